@@ -1,10 +1,12 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "core/startup.h"
+
+#include <cstring>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.show();
-    return app.exec();
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--gdb") == 0)
+            return submain(argc, argv);
+    }
+    return submain(argc, argv);
 }

@@ -1,0 +1,85 @@
+#include "startup.h"
+
+#include "camera/cdevicedescription.h"
+#include "core/cmainwindow.h"
+#include "core/trace.h"
+#include "notifications/cabstractreminder.h"
+#include "teamroom/crosternotification.h"
+
+#include <QApplication>
+#include <QTextCodec>
+#include <csignal>
+
+namespace Startup {
+const char *const version = "3.12.19";
+const int revision = 10459;
+const char *const architecture = "x86_64";
+
+QString startupLine(int loggerType)
+{
+    QString line = QStringLiteral("Application started ");
+    line += QStringLiteral("[version %1] ").arg(QLatin1String(version));
+    line += QStringLiteral("[revision %1] ").arg(revision);
+    QString arch = QStringLiteral("[arch %1]").arg(QLatin1String(architecture));
+    if (arch.contains(QLatin1String("%1")))
+        arch = arch.arg(QStringLiteral("Unknown"));
+    line += arch;
+    line += QStringLiteral(" oldType==%1").arg(loggerType);
+    return line;
+}
+} // namespace Startup
+
+QString optionValue(const QStringList &arguments, const QString &option)
+{
+    const int index = arguments.indexOf(option);
+    if (index < 0 || index + 1 >= arguments.size())
+        return QString();
+    return arguments.at(index + 1);
+}
+
+void registerMetaTypes()
+{
+    qRegisterMetaTypeStreamOperators<CAbstractReminder::ReminderType>("CAbstractReminder::ReminderType");
+    qRegisterMetaTypeStreamOperators<CDeviceDescription>("CDeviceDescription");
+    qRegisterMetaTypeStreamOperators<CRosterNotificationPair>("QPair<QString,CRosterNotification>");
+}
+
+void registerEventTypes()
+{
+}
+
+int submain(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setAttribute(Qt::AA_NativeWindows);
+    registerMetaTypes();
+
+    const QStringList arguments = QCoreApplication::arguments();
+
+    const bool sigpipeIgnored = ::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    qDebug() << Z_FUNC << ": ignore SIGPIPE = " << sigpipeIgnored;
+    qDebug() << Z_FUNC << ": args =" << arguments;
+
+    registerEventTypes();
+
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zirko Team"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Zirko"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("zirko.example.com"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("Linux/%1").arg(QLatin1String(Startup::version)));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    qDebug().noquote() << Startup::startupLine(0);
+
+    auto *mainWindow = new CMainWindow;
+    qDebug() << Z_FUNC << ": args =" << arguments;
+    CMainWindow::setupApplicationStyle(optionValue(arguments, QStringLiteral("--style")));
+    if (!mainWindow->startMinimized())
+        mainWindow->show();
+
+    const int result = QApplication::exec();
+
+    qDebug() << Z_FUNC << ": at [1] event loop ended with" << result;
+    delete mainWindow;
+    return result;
+}
