@@ -1,0 +1,576 @@
+#include <QtTest>
+#include <QBuffer>
+#include <QDataStream>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include "network/cnetworkrequest.h"
+
+namespace {
+
+const QByteArray B = CNetworkRequest::boundary();
+
+QByteArray textPart(const QByteArray &name, const QByteArray &value, const QByteArray &boundary = B)
+{
+    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+}
+
+QByteArray binaryPart(const QByteArray &name, const QByteArray &fileName, const QByteArray &content)
+{
+    return "--" + B + "\r\nContent-Disposition: form-data; name=\"" + name + "\"; filename=\"" + fileName
+        + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n";
+}
+
+QByteArray closing(const QByteArray &boundary = B)
+{
+    return "--" + boundary + "--";
+}
+
+// A multipart reader of our own: the fields a server would see, as
+// name -> content, in body order.
+QList<QPair<QByteArray, QByteArray>> readForm(const QByteArray &body, const QByteArray &boundary)
+{
+    QList<QPair<QByteArray, QByteArray>> fields;
+    const QByteArray delimiter = "--" + boundary;
+    if (!body.startsWith(delimiter + "\r\n") || !body.endsWith(delimiter + "--"))
+        return fields;
+    QByteArray rest = body.mid(delimiter.size() + 2);
+    rest.chop(delimiter.size() + 2);
+    int from = 0;
+    while (from < rest.size()) {
+        int end = rest.indexOf("\r\n" + delimiter, from);
+        if (end < 0)
+            end = rest.size() - 2; // the last part's CR LF
+        const QByteArray part = rest.mid(from, end - from);
+        const int headersEnd = part.indexOf("\r\n\r\n");
+        const QByteArray headers = part.left(headersEnd);
+        const int nameAt = headers.indexOf("name=\"") + 6;
+        fields << qMakePair(headers.mid(nameAt, headers.indexOf('"', nameAt) - nameAt), part.mid(headersEnd + 4));
+        from = end + 2 + delimiter.size() + 2;
+    }
+    return fields;
+}
+
+QImage testImage()
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 3, 3, Qt::yellow);
+    return image;
+}
+
+// The request whose record is committed as data/request-v11.bin (written
+// byte by byte by data/make_request_record.py).
+CNetworkRequest goldenRequest()
+{
+    CNetworkRequest request(QUrl(QStringLiteral("https://team.example.com/client/receiver/?session=abc")),
+                            CNetworkRequest::Post);
+    request.setParameter(QStringLiteral("top"), 4294967294u);
+    request.setParameter(QStringLiteral("a"), QStringLiteral("1"));
+    request.setParameter(QStringLiteral("bytes"), QByteArray("raw\0tail", 8));
+    request.setParameter(QStringLiteral("count"), -3);
+    request.setParameter(QStringLiteral("flag"), true);
+    request.setParameter(QStringLiteral("memo"), QStringLiteral("Caf\u00e9 \u20ac"));
+    request.setParameter(QStringLiteral("time"),
+                         QDateTime(QDate(2021, 1, 1), QTime(12, 30, 15), Qt::UTC));
+    request.addFile(QStringLiteral("extra"), QStringLiteral("/tmp/\u00fcber.txt"));
+    request.addFile(QStringLiteral("attachment"), QStringLiteral("/tmp/logs/zirko.tar.bz2"));
+    request.setSize(42);
+    request.setRequestId(QStringLiteral("SessionId"));
+    request.setName(QStringLiteral("Screensnap"));
+    request.setRawHeader(QStringLiteral("X-Trace"), QStringLiteral("on"));
+    return request;
+}
+
+QByteArray golden()
+{
+    QFile file(QStringLiteral(ZIRKO_TEST_DATA "/data/request-v11.bin"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+} // namespace
+
+class NetworkRequestTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initialValues()
+    {
+        CNetworkRequest request;
+        QCOMPARE(request.method(), int(CNetworkRequest::Post));
+        QCOMPARE(request.size(), 0);
+        QVERIFY(request.isEmpty());
+        QVERIFY(request.url().isEmpty());
+        QCOMPARE(B, QByteArray("----ZIIIRRRRKKKKOOOOOO"));
+        QCOMPARE(CNetworkRequest::contentType(B), QByteArray("multipart/form-data; boundary=\"----ZIIIRRRRKKKKOOOOOO\""));
+
+        const CNetworkRequest get(QUrl(QStringLiteral("https://www.example.com/x")), CNetworkRequest::Get);
+        QCOMPARE(get.method(), int(CNetworkRequest::Get));
+        QCOMPARE(get.url(), QUrl(QStringLiteral("https://www.example.com/x")));
+    }
+
+    void copiesAreDeep()
+    {
+        CNetworkRequest original = goldenRequest();
+        CNetworkRequest copy(original);
+        CNetworkRequest assigned;
+        assigned = original;
+        QCOMPARE(copy, original);
+        QCOMPARE(assigned, original);
+        copy.setParameter(QStringLiteral("a"), QStringLiteral("2"));
+        assigned.addFile(QStringLiteral("more"), QStringLiteral("/tmp/x"));
+        QCOMPARE(original.parameter(QStringLiteral("a")).toString(), QStringLiteral("1"));
+        QCOMPARE(original.files().size(), 2);
+        QVERIFY(copy != original);
+        QVERIFY(assigned != original);
+        assigned = assigned; // to itself: nothing happens
+        QCOMPARE(assigned.files().size(), 3);
+    }
+
+    void parametersAndFiles()
+    {
+        CNetworkRequest request;
+        request.setParameter(QStringLiteral("b"), 1);
+        request.setParameter(QStringLiteral("a"), 2);
+        request.setParameter(QStringLiteral("b"), 3);
+        QCOMPARE(request.parameterNames(), QStringList({"a", "b"}));
+        QCOMPARE(request.parameter(QStringLiteral("b")), QVariant(3));
+        QVERIFY(request.parameter(QStringLiteral("missing")).isNull());
+        request.removeParameter(QStringLiteral("a"));
+        QCOMPARE(request.parameters().keys(), QStringList({"b"}));
+        request.addFile(QStringLiteral("attachment"), QStringLiteral("/tmp/one"));
+        request.addFile(QStringLiteral("attachment"), QStringLiteral("/tmp/two"));
+        QCOMPARE(request.files().value(QStringLiteral("attachment")), QStringLiteral("/tmp/two"));
+        QCOMPARE(request.files().size(), 1);
+        request.setRawHeader(QStringLiteral("Accept"), QStringLiteral("text/xml"));
+        request.setRawHeader(QStringLiteral("Accept"), QStringLiteral("application/xml"));
+        QCOMPARE(request.rawHeaders().value(QStringLiteral("Accept")), QStringLiteral("application/xml"));
+
+        CNetworkRequest onlyFile;
+        onlyFile.addFile(QStringLiteral("f"), QStringLiteral("/tmp/one"));
+        QVERIFY(!onlyFile.isEmpty());
+    }
+
+    void clearRestoresInitialValues()
+    {
+        CNetworkRequest request = goldenRequest();
+        request.setMethod(CNetworkRequest::Get);
+        request.clear();
+        QCOMPARE(request, CNetworkRequest());
+        QVERIFY(request.files().isEmpty());
+        QVERIFY(request.rawHeaders().isEmpty());
+        QCOMPARE(request.method(), int(CNetworkRequest::Post));
+        QVERIFY(request.multipartBody().isEmpty());
+    }
+
+    void equality_data()
+    {
+        QTest::addColumn<int>("change");
+        for (int i = 0; i < 8; ++i)
+            QTest::addRow("change %d", i) << i;
+    }
+    void equality()
+    {
+        QFETCH(int, change);
+        CNetworkRequest request = goldenRequest();
+        bool equal = false;
+        switch (change) {
+        case 0: request.setParameter(QStringLiteral("count"), -4); break;
+        case 1: request.setUrl(QUrl(QStringLiteral("https://team.example.com/"))); break;
+        case 2: request.addFile(QStringLiteral("extra"), QStringLiteral("/tmp/other")); break;
+        case 3: request.setName(QStringLiteral("ShortURL")); break;
+        case 4: request.setRequestId(QStringLiteral("other")); break;
+        case 5: request.setSize(43); break;
+        case 6: request.setMethod(CNetworkRequest::Get); break;
+        case 7: request.setRawHeader(QStringLiteral("X-Trace"), QStringLiteral("off")); equal = true; break;
+        }
+        QCOMPARE(request == goldenRequest(), equal);
+    }
+
+    // The body of a single parameter, to the byte.
+    void singleParameterBody()
+    {
+        CNetworkRequest request;
+        request.setParameter(QStringLiteral("a"), QStringLiteral("1"));
+        QByteArray used;
+        const QByteArray body = request.multipartBody(&used);
+        QCOMPARE(body, QByteArray("------ZIIIRRRRKKKKOOOOOO\r\n"
+                                  "Content-Disposition: form-data; name=\"a\"\r\n\r\n"
+                                  "1\r\n"
+                                  "------ZIIIRRRRKKKKOOOOOO--"));
+        QCOMPARE(used, B);
+    }
+
+    void emptyBody()
+    {
+        QByteArray used;
+        QCOMPARE(CNetworkRequest().multipartBody(&used), QByteArray());
+        QCOMPARE(used, B);
+    }
+
+    void partsInNameOrderThenFiles()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("notes.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("file body");
+        file.close();
+
+        CNetworkRequest request;
+        request.addFile(QStringLiteral("a_file"), path);
+        request.setParameter(QStringLiteral("zeta"), QStringLiteral("z"));
+        request.setParameter(QStringLiteral("Zeta"), QStringLiteral("Z"));
+        request.setParameter(QStringLiteral("alpha"), QStringLiteral("x"));
+        request.setParameter(QStringLiteral("_under"), QStringLiteral("u"));
+        // UTF-16 order: "Zeta" < "_under" < "alpha" < "zeta"; the file comes last.
+        QCOMPARE(request.multipartBody(),
+                 textPart("Zeta", "Z") + textPart("_under", "u") + textPart("alpha", "x") + textPart("zeta", "z")
+                     + binaryPart("a_file", "notes.txt", "file body") + closing());
+    }
+
+    void valueKinds_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("dropped"); // the debug line of a left-out value
+
+        QTest::newRow("true") << QVariant(true) << QByteArray("true") << QString();
+        QTest::newRow("false") << QVariant(false) << QByteArray("false") << QString();
+        QTest::newRow("int") << QVariant(1234) << QByteArray("1234") << QString();
+        QTest::newRow("negative int") << QVariant(-56) << QByteArray("-56") << QString();
+        QTest::newRow("int minimum") << QVariant(int(-2147483647 - 1)) << QByteArray("-2147483648") << QString();
+        QTest::newRow("unsigned") << QVariant(4294967295u) << QByteArray("4294967295") << QString();
+        QTest::newRow("string") << QVariant(QStringLiteral("Window \u00e9\u20ac \"x\"")) << QByteArray("Window \xc3\xa9\xe2\x82\xac \"x\"") << QString();
+        QTest::newRow("empty string") << QVariant(QString()) << QByteArray("") << QString();
+        QTest::newRow("bytes cut at zero") << QVariant(QByteArray("ab\0cd", 5)) << QByteArray("ab") << QString();
+        QTest::newRow("bytes as UTF-8") << QVariant(QByteArray("\xc3\xa9t\xc3\xa9")) << QByteArray("\xc3\xa9t\xc3\xa9") << QString();
+        QTest::newRow("utc date-time") << QVariant(QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC))
+                                       << QByteArray("1609459200") << QString();
+        QTest::newRow("offset date-time") << QVariant(QDateTime(QDate(2021, 1, 1), QTime(2, 0), Qt::OffsetFromUTC, 7200))
+                                          << QByteArray("1609459200") << QString();
+        QTest::newRow("epoch") << QVariant(QDateTime::fromSecsSinceEpoch(0, Qt::UTC)) << QByteArray("0") << QString();
+        QTest::newRow("invalid date-time") << QVariant(QDateTime()) << QByteArray("4294967295") << QString();
+        QTest::newRow("before 1970") << QVariant(QDateTime(QDate(1969, 12, 31), QTime(23, 59), Qt::UTC))
+                                     << QByteArray("4294967295") << QString();
+        QTest::newRow("last second") << QVariant(QDateTime::fromSecsSinceEpoch(4294967294LL, Qt::UTC))
+                                     << QByteArray("4294967294") << QString();
+        QTest::newRow("beyond 32 bits") << QVariant(QDateTime::fromSecsSinceEpoch(4294967296LL, Qt::UTC))
+                                        << QByteArray("4294967295") << QString();
+        QTest::newRow("double") << QVariant(1.5) << QByteArray() << "double";
+        QTest::newRow("64-bit") << QVariant(qlonglong(7)) << QByteArray() << "qlonglong";
+        QTest::newRow("unsigned 64-bit") << QVariant(qulonglong(7)) << QByteArray() << "qulonglong";
+        QTest::newRow("list") << QVariant(QVariantList{1}) << QByteArray() << "QVariantList";
+        QTest::newRow("map") << QVariant(QVariantMap{{"k", 1}}) << QByteArray() << "QVariantMap";
+        QTest::newRow("date") << QVariant(QDate(2021, 1, 1)) << QByteArray() << "QDate";
+    }
+    void valueKinds()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, dropped);
+        CNetworkRequest request;
+        request.setParameter(QStringLiteral("v"), value);
+        if (!dropped.isEmpty()) {
+            QTest::ignoreMessage(QtDebugMsg,
+                                 qPrintable(QStringLiteral("CNetworkRequestPrivate: unsupported value type (%1)").arg(dropped)));
+            QCOMPARE(request.multipartBody(), QByteArray());
+            // The other parts still go.
+            request.setParameter(QStringLiteral("w"), 1);
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("unsupported value type"));
+            QCOMPARE(request.multipartBody(), textPart("w", "1") + closing());
+        } else {
+            QCOMPARE(request.multipartBody(), textPart("v", text) + closing());
+        }
+    }
+
+    void imagePart_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("image") << QVariant(testImage());
+        QTest::newRow("pixmap") << QVariant(QPixmap::fromImage(testImage()));
+    }
+    void imagePart()
+    {
+        QFETCH(QVariant, value);
+        CNetworkRequest request;
+        request.setParameter(QStringLiteral("screen"), value);
+        request.setParameter(QStringLiteral("status"), QStringLiteral("C_NORMAL"));
+        const QByteArray body = request.multipartBody();
+        const QByteArray head = "--" + B + "\r\nContent-Disposition: form-data; name=\"screen\"; filename=\"screen.jpeg\""
+                                           "\r\nContent-Type: application/octet-stream\r\n\r\n";
+        QVERIFY2(body.startsWith(head), body.left(200).constData());
+        QVERIFY(body.endsWith("\r\n" + textPart("status", "C_NORMAL") + closing()));
+        const QByteArray content = body.mid(head.size(), body.size() - head.size() - 2 - textPart("status", "C_NORMAL").size() - closing().size());
+        QVERIFY(content.startsWith("\xff\xd8")); // JPEG start of image
+        QImage decoded;
+        QVERIFY(decoded.loadFromData(content, "JPEG"));
+        QCOMPARE(decoded.size(), testImage().size());
+    }
+
+    void nullImagesAreLeftOut_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("image") << QVariant(QImage());
+        QTest::newRow("pixmap") << QVariant(QPixmap());
+    }
+    void nullImagesAreLeftOut()
+    {
+        QFETCH(QVariant, value);
+        CNetworkRequest request;
+        request.setParameter(QStringLiteral("camera"), value);
+        request.setParameter(QStringLiteral("status"), QStringLiteral("C_NORMAL"));
+        QTest::ignoreMessage(QtDebugMsg, "CNetworkRequestPrivate: pixmap with key camera is null");
+        QCOMPARE(request.multipartBody(), textPart("status", "C_NORMAL") + closing());
+    }
+
+    void fileParts_data()
+    {
+        QTest::addColumn<QString>("fileName"); // empty: the path names a folder
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("plain") << "report.txt" << true << QByteArray("a\0b\r\nc", 6) << QString();
+        QTest::newRow("non-ASCII name") << "B\u00fcro \u20ac.log" << true << QByteArray("x") << QString();
+        QTest::newRow("empty file") << "empty.bin" << true << QByteArray() << QString();
+        QTest::newRow("missing") << "gone.txt" << false << QByteArray() << "CNetworkRequestPrivate: file %1 not exists";
+        QTest::newRow("folder") << "" << false << QByteArray() << "CNetworkRequestPrivate: can't open file %1 for read";
+    }
+    void fileParts()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(bool, create);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = fileName.isEmpty() ? dir.path() : dir.filePath(fileName);
+        if (create) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        CNetworkRequest request;
+        request.addFile(QStringLiteral("attachment"), path);
+        if (message.isEmpty()) {
+            QCOMPARE(request.multipartBody(), binaryPart("attachment", fileName.toUtf8(), content) + closing());
+        } else {
+            QTest::ignoreMessage(QtDebugMsg, qPrintable(message.arg(path)));
+            QCOMPARE(request.multipartBody(), QByteArray());
+        }
+    }
+
+    void unreadableFile()
+    {
+        if (geteuid() == 0)
+            QSKIP("file modes do not stop root");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("secret"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::Permissions()));
+        CNetworkRequest request;
+        request.addFile(QStringLiteral("attachment"), path);
+        request.setParameter(QStringLiteral("a"), QStringLiteral("1"));
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("CNetworkRequestPrivate: can't open file %1 for read").arg(path)));
+        QCOMPARE(request.multipartBody(), textPart("a", "1") + closing());
+    }
+
+    // A value or file that holds the boundary gets a body with a fresh
+    // boundary, so that it cannot start fields of its own.
+    void boundaryInsideAPart_data()
+    {
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<bool>("inFile");
+        const QByteArray forged = "x\r\n--" + B + "\r\nContent-Disposition: form-data; name=\"status\"\r\n\r\nC_EXIT";
+        QTest::newRow("forged field in a title") << forged << false;
+        QTest::newRow("bare boundary in a title") << QByteArray(B) << false;
+        QTest::newRow("closing delimiter in a title") << QByteArray("--" + B + "--") << false;
+        QTest::newRow("forged field in a file") << forged << true;
+    }
+    void boundaryInsideAPart()
+    {
+        QFETCH(QByteArray, title);
+        QFETCH(bool, inFile);
+        QTemporaryDir dir;
+        CNetworkRequest request;
+        request.setParameter(QStringLiteral("status"), QStringLiteral("C_NORMAL"));
+        if (inFile) {
+            QFile file(dir.filePath(QStringLiteral("log.txt")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(title);
+            file.close();
+            request.addFile(QStringLiteral("attachment"), file.fileName());
+        } else {
+            request.setParameter(QStringLiteral("window_title"), QString::fromUtf8(title));
+        }
+        QByteArray used;
+        const QByteArray body = request.multipartBody(&used);
+        QVERIFY(used != B);
+        QVERIFY(used.startsWith(B));
+        QVERIFY(used.size() <= 70);
+        QVERIFY(!title.contains(used));
+
+        const auto fields = readForm(body, used);
+        QCOMPARE(fields.size(), 2);
+        QCOMPARE(fields.at(0).first, QByteArray("status"));
+        QCOMPARE(fields.at(0).second, QByteArray("C_NORMAL"));
+        QCOMPARE(fields.at(1).first, inFile ? QByteArray("attachment") : QByteArray("window_title"));
+        QCOMPARE(fields.at(1).second, title);
+
+        // Each body draws its own boundary.
+        QByteArray again;
+        request.multipartBody(&again);
+        QVERIFY(again != used);
+    }
+
+    void debugDump_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("password") << "password" << "abc" << "\"password\" ***";
+        QTest::newRow("any passw name") << "proxyPassword" << "s3cr3t" << "\"proxyPassword\" ******";
+        QTest::newRow("session id") << "session_id" << "0123456789" << "\"session_id\" **********";
+        QTest::newRow("empty password") << "password" << "" << "\"password\"  \n";
+        QTest::newRow("permission password") << "permissions" << "password:hunter 2" << "\"permissions\" == \"password:********\"";
+        QTest::newRow("team permission") << "permissions" << "team" << "\"permissions\" == \"team\"";
+        QTest::newRow("plain value") << "username" << "alice" << "\"username\" == \"alice\"";
+    }
+    void debugDump()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        CNetworkRequest request(QUrl(QStringLiteral("https://www.example.com/api/tasks?session=TOKEN42")), CNetworkRequest::Get);
+        request.setParameter(name, value);
+        request.setSize(3);
+        request.setRequestId(QStringLiteral("SessionId"));
+        QString out;
+        QDebug(&out) << request;
+        QVERIFY2(out.contains(shown), qPrintable(out));
+        if (shown.contains(QLatin1Char('*')))
+            QVERIFY2(!out.contains(value.section(QLatin1Char(':'), -1)), qPrintable(out));
+        QVERIFY2(!out.contains(QLatin1String("TOKEN42")), qPrintable(out));
+        QVERIFY(out.contains(QLatin1String("Url == \"https://www.example.com/api/tasks\"")));
+        QVERIFY(out.contains(QLatin1String("Size in minutes == 3")));
+        QVERIFY(out.contains(QLatin1String("Request id == \"SessionId\"")));
+        QVERIFY(out.contains(QLatin1String("Method == CNetworkRequest::Get")));
+    }
+
+    void debugDumpMethodsAndFiles()
+    {
+        CNetworkRequest request;
+        request.addFile(QStringLiteral("attachment"), QStringLiteral("/tmp/a.tar.bz2"));
+        request.addFile(QStringLiteral("extra"), QStringLiteral("/tmp/b.txt"));
+        QString out;
+        QDebug(&out) << request;
+        QVERIFY2(out.contains(QLatin1String("\"attachment\" == \"/tmp/a.tar.bz2\" \"extra\" == \"/tmp/b.txt\"")), qPrintable(out));
+        QVERIFY(out.contains(QLatin1String("Method == CNetworkRequest::Post")));
+        request.setMethod(7);
+        out.clear();
+        QDebug(&out) << request;
+        QVERIFY(out.contains(QLatin1String("Method == Unknown request method")));
+    }
+
+    void streamMatchesGolden()
+    {
+        const QByteArray expected = golden();
+        QVERIFY(!expected.isEmpty());
+        QByteArray written;
+        QDataStream out(&written, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_5);
+        out << goldenRequest();
+        QCOMPARE(written.toHex(), expected.toHex());
+    }
+
+    void streamReadsGolden()
+    {
+        QByteArray record = golden();
+        QDataStream in(&record, QIODevice::ReadOnly);
+        in.setVersion(QDataStream::Qt_4_5);
+        CNetworkRequest read;
+        in >> read;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QVERIFY(in.atEnd());
+        CNetworkRequest expected = goldenRequest();
+        QCOMPARE(read.parameters(), expected.parameters());
+        QCOMPARE(read.size(), 42);
+        QCOMPARE(read.url(), expected.url());
+        QCOMPARE(read.files(), expected.files());
+        QCOMPARE(read.requestId(), QStringLiteral("SessionId"));
+        QCOMPARE(read.method(), int(CNetworkRequest::Post));
+        // Name and extra headers are not stored.
+        QVERIFY(read.name().isEmpty());
+        QVERIFY(read.rawHeaders().isEmpty());
+        expected.setName(QString());
+        QCOMPARE(read, expected);
+    }
+
+    void streamRoundTripWithPictures()
+    {
+        CNetworkRequest request(QUrl(QStringLiteral("https://team.example.com/client/receiver/")), CNetworkRequest::Get);
+        request.setParameter(QStringLiteral("screen"), testImage());
+        request.setParameter(QStringLiteral("camera"), QPixmap::fromImage(testImage()));
+        QByteArray data;
+        {
+            QDataStream out(&data, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_4_5);
+            out << request;
+        }
+        QDataStream in(&data, QIODevice::ReadOnly);
+        in.setVersion(QDataStream::Qt_4_5);
+        CNetworkRequest read;
+        in >> read;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QCOMPARE(read.parameter(QStringLiteral("screen")).value<QImage>(), testImage());
+        QCOMPARE(read.parameter(QStringLiteral("camera")).value<QPixmap>().toImage(), testImage());
+        QCOMPARE(read.method(), int(CNetworkRequest::Get));
+    }
+
+    void readingMerges()
+    {
+        QByteArray record = golden();
+        QDataStream in(&record, QIODevice::ReadOnly);
+        in.setVersion(QDataStream::Qt_4_5);
+        CNetworkRequest target;
+        target.setParameter(QStringLiteral("a"), QStringLiteral("old"));
+        target.setParameter(QStringLiteral("kept"), 5);
+        target.addFile(QStringLiteral("own"), QStringLiteral("/tmp/own"));
+        in >> target;
+        QCOMPARE(target.parameter(QStringLiteral("a")).toString(), QStringLiteral("1"));
+        QCOMPARE(target.parameter(QStringLiteral("kept")).toInt(), 5);
+        QCOMPARE(target.files().size(), 3);
+    }
+
+    // A cut record leaves the target as it was and the stream in error.
+    void truncatedRecord()
+    {
+        const QByteArray record = golden();
+        QVERIFY(record.size() > 16);
+        for (int length = 0; length < record.size(); length += 7) {
+            QByteArray cut = record.left(length);
+            QDataStream in(&cut, QIODevice::ReadOnly);
+            in.setVersion(QDataStream::Qt_4_5);
+            CNetworkRequest target;
+            target.setRequestId(QStringLiteral("untouched"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("request record is unreadable"));
+            in >> target;
+            QVERIFY2(in.status() != QDataStream::Ok, qPrintable(QString::number(length)));
+            QCOMPARE(target.requestId(), QStringLiteral("untouched"));
+            QVERIFY(target.parameters().isEmpty());
+        }
+    }
+};
+
+QTEST_MAIN(NetworkRequestTest)
+#include "tst_networkrequest.moc"
