@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -22,6 +23,100 @@ quint16 freePort()
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
+}
+
+} // namespace TestSupport
+
+namespace TestSupport {
+
+namespace {
+
+QString decodeKey(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QByteArray out;
+    const QByteArray in = text.toLatin1();
+    for (int i = 0; i < in.size(); ++i) {
+        if (in.at(i) == '%' && i + 2 < in.size()) {
+            out.append(char(in.mid(i + 1, 2).toInt(nullptr, 16)));
+            i += 2;
+        } else {
+            out.append(in.at(i));
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
+QString decodeValue(const QString &text)
+{
+    QString value = text.trimmed();
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        value = value.mid(1, value.size() - 2);
+    QString out;
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != QLatin1Char('\\') || i + 1 >= value.size()) {
+            out.append(c);
+            continue;
+        }
+        const QChar e = value.at(++i);
+        if (e == QLatin1Char('x')) {
+            int code = 0;
+            while (i + 1 < value.size() && isxdigit(value.at(i + 1).toLatin1()))
+                code = code * 16 + QString(value.at(++i)).toInt(nullptr, 16);
+            out.append(QChar(code));
+        } else if (e >= QLatin1Char('0') && e <= QLatin1Char('7')) {
+            int code = e.digitValue();
+            while (i + 1 < value.size() && value.at(i + 1) >= QLatin1Char('0') && value.at(i + 1) <= QLatin1Char('7'))
+                code = code * 8 + value.at(++i).digitValue();
+            out.append(QChar(code));
+        } else {
+            static const QString from = QStringLiteral("abfnrtv");
+            static const char to[] = "\a\b\f\n\r\t\v";
+            const int at = from.indexOf(e);
+            out.append(at >= 0 ? QChar(QLatin1Char(to[at])) : e);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QMap<QString, QString> readIniFile(const QString &fileName, int *sections, int *keyLines)
+{
+    QMap<QString, QString> values;
+    int sectionCount = 0;
+    int keyCount = 0;
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly)) {
+        QString group;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (const QByteArray &raw : lines) {
+            const QString line = QString::fromLatin1(raw).trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+                continue;
+            if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+                ++sectionCount;
+                const QString name = line.mid(1, line.size() - 2);
+                group = name == QLatin1String("General") ? QString()
+                        : name.startsWith(QLatin1Char('%')) && name.mid(1) == QLatin1String("General")
+                            ? QStringLiteral("General")
+                            : decodeKey(name);
+                continue;
+            }
+            const int eq = line.indexOf(QLatin1Char('='));
+            if (eq <= 0)
+                continue;
+            ++keyCount;
+            const QString key = decodeKey(line.left(eq).trimmed());
+            values.insert(group.isEmpty() ? key : group + QLatin1Char('/') + key, decodeValue(line.mid(eq + 1)));
+        }
+    }
+    if (sections)
+        *sections = sectionCount;
+    if (keyLines)
+        *keyLines = keyCount;
+    return values;
 }
 
 } // namespace TestSupport

@@ -1,0 +1,273 @@
+#include "core/configv2.h"
+#include "core/configv2_p.h"
+#include "core/trace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+QString ConfigV2::m_path2files;
+
+namespace {
+
+const QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const QFileDevice::Permissions ownerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+bool makeOwnerOnlyFolder(const QString &path)
+{
+    if (!QDir().mkpath(path))
+        return false;
+    QFile::setPermissions(path, ownerOnlyFolder);
+    return true;
+}
+
+// Creates a missing file as 0600 before the toolkit first writes it, so the
+// password file is never readable by others, not even for a moment.
+void createOwnerOnlyFile(const QString &fileName)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void tightenFile(const QString &fileName)
+{
+    QFileInfo info(fileName);
+    if (info.isFile() && info.permissions() != ownerOnlyFile)
+        QFile::setPermissions(fileName, ownerOnlyFile);
+}
+
+// Secrets appear in traces as one "*" per character.
+bool isSecretKey(const QString &fullKey)
+{
+    const QString name = fullKey.section(QLatin1Char('/'), -1);
+    return ConfigV2::isPasswordKey(fullKey) || name == QLatin1String("session_id")
+        || name.contains(QLatin1String("ProxyUserName"));
+}
+
+ConfigV2::Values readAllFrom(QSettings &settings)
+{
+    while (!settings.group().isEmpty())
+        settings.endGroup();
+    ConfigV2::Values values;
+    const QStringList keys = settings.allKeys();
+    for (const QString &key : keys)
+        values.insert(key, settings.value(key, QVariant()));
+    return values;
+}
+
+QString freeName(const QString &base)
+{
+    QString name = base;
+    for (int n = 1; QFileInfo::exists(name); ++n)
+        name = base + QLatin1Char('.') + QString::number(n);
+    return name;
+}
+
+} // namespace
+
+void ConfigV2Private::openLayer(Layer &layer, const QString &fileName, bool mask)
+{
+    layer.mask = mask;
+    QFileInfo info(fileName);
+    if (info.exists()) {
+        QFile probe(fileName);
+        if (!info.isFile() || !probe.open(QIODevice::ReadOnly)) {
+            qWarning() << Z_FUNC << ": cannot read" << fileName
+                       << "- it is left as it is and settings are not saved to it";
+            layer.writable = false;
+        } else {
+            tightenFile(fileName);
+        }
+    } else {
+        createOwnerOnlyFile(fileName);
+    }
+
+    layer.file.reset(new CStoreFile(fileName));
+    switch (layer.file->status()) {
+    case QSettings::NoError:
+        break;
+    case QSettings::FormatError: {
+        // What could be parsed is used; the file as it was is kept beside it,
+        // since the next write-back rewrites it from the parsed keys only.
+        const QString copy = freeName(fileName + QLatin1String(".damaged"));
+        const bool kept = QFile::copy(fileName, copy);
+        if (kept)
+            QFile::setPermissions(copy, ownerOnlyFile);
+        qWarning() << Z_FUNC << ": settings file" << fileName << "is damaged; the readable keys are used"
+                   << (kept ? "and the file as it was is kept in" : "and it could not be copied to") << copy;
+        if (!kept)
+            layer.writable = false;
+        break;
+    }
+    case QSettings::AccessError:
+        if (layer.writable)
+            qWarning() << Z_FUNC << ": cannot read" << fileName
+                       << "- it is left as it is and settings are not saved to it";
+        layer.writable = false;
+        break;
+    }
+}
+
+const ConfigV2::Values &ConfigV2Private::values(Layer &layer)
+{
+    if (!layer.cacheValid) {
+        layer.cache = readAllFrom(*layer.file);
+        layer.cacheValid = true;
+    }
+    return layer.cache;
+}
+
+void ConfigV2Private::writeLayer(Layer &layer, const ConfigV2::Values &tree, const QSet<QString> &written)
+{
+    const QString fileName = layer.file->fileName();
+    if (!layer.writable) {
+        if (!written.isEmpty())
+            qWarning() << Z_FUNC << ": changes not saved, the file could not be read:" << fileName;
+        return;
+    }
+    while (!layer.file->group().isEmpty())
+        layer.file->endGroup();
+
+    bool changed = false;
+    for (auto it = tree.constBegin(); it != tree.constEnd(); ++it) {
+        const QString &key = it.key();
+        const QVariant defaultValue = defaults.value(key);
+        if (written.contains(key)) {
+            if (layer.mask || isSecretKey(key))
+                qDebug() << Z_FUNC << ": key " << key << " value " << QString(it.value().toString().size(), QLatin1Char('*'));
+            else
+                qDebug() << Z_FUNC << ": key " << key << " value " << it.value();
+            if (it.value() == defaultValue)
+                layer.file->remove(key);
+            else
+                layer.file->setValue(key, it.value());
+            changed = true;
+        } else if (layer.file->contains(key) && layer.file->value(key) == defaultValue) {
+            // Held but not set through this view: only a stored copy of the
+            // default goes, which changes no reading.
+            qDebug() << Z_FUNC << ": key " << key << " equals its default, removed";
+            layer.file->remove(key);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+
+    layer.file->sync();
+    layer.cacheValid = false;
+    if (layer.file->status() != QSettings::NoError)
+        qWarning() << Z_FUNC << ": unable to write" << fileName << "status" << layer.file->status();
+    tightenFile(fileName);
+}
+
+ConfigV2::ConfigV2()
+    : d_ptr(new ConfigV2Private)
+{
+    Q_D(ConfigV2);
+    while (!m_path2files.isEmpty() && m_path2files.endsWith(QLatin1Char('/')))
+        m_path2files.chop(1);
+    const bool ownFolder = m_path2files.isEmpty();
+    if (ownFolder)
+        m_path2files = qEnvironmentVariable("HOME") + QLatin1String("/.config/Zirko");
+    d->folder = m_path2files;
+
+    QFileInfo folder(d->folder);
+    if (!folder.exists()) {
+        if (!makeOwnerOnlyFolder(d->folder))
+            qWarning() << Z_FUNC << ": unable to create config storage dir" << folder.absoluteFilePath();
+    } else if (ownFolder && folder.isDir() && folder.permissions() != ownerOnlyFolder) {
+        QFile::setPermissions(d->folder, ownerOnlyFolder);
+    }
+
+    d->defaults = readAll(defaultsFileName());
+    d->openLayer(d->user, userFileName(), false);
+    d->openLayer(d->passwords, passwordFileName(), true);
+    qDebug() << "ConfigV2::ConfigV2(): fn_settings=" << userFileName() << " fn_passwords=" << passwordFileName();
+}
+
+ConfigV2::~ConfigV2() = default;
+
+void ConfigV2::set_path2files(const QString &path)
+{
+    qDebug() << Z_FUNC << ": at [0] path==" << path;
+    QString folder = path;
+    QFileInfo info(path);
+    if (info.exists() && !info.isDir()) {
+        qWarning() << Z_FUNC << ": path to files should be a directory";
+        const QString absolute = info.absoluteFilePath();
+        const int cut = absolute.lastIndexOf(QLatin1Char('/'));
+        if (cut > 0)
+            folder = absolute.left(cut);
+    }
+    if (!QFileInfo(folder).exists() && !makeOwnerOnlyFolder(folder))
+        qWarning() << Z_FUNC << ": unable to create config storage dir" << QFileInfo(folder).absoluteFilePath();
+    m_path2files = QFileInfo(folder).absoluteFilePath();
+    qDebug() << Z_FUNC << ": at [2] m_path2files=" << m_path2files;
+}
+
+ConfigV2 *ConfigV2::instance()
+{
+    static ConfigV2 *const config = new ConfigV2; // lives to the end of the process
+    return config;
+}
+
+QString ConfigV2::folder() const
+{
+    return d_func()->folder;
+}
+
+QString ConfigV2::userFileName() const
+{
+    return d_func()->folder + QLatin1String("/KVX.conf");
+}
+
+QString ConfigV2::passwordFileName() const
+{
+    return d_func()->folder + QLatin1String("/KVX_passwords.conf");
+}
+
+QString ConfigV2::defaultsFileName()
+{
+    return QStringLiteral(":/resources/default.conf");
+}
+
+QString ConfigV2::olderDefaultsFileName()
+{
+    return QStringLiteral(":/resources/default_v38.conf");
+}
+
+bool ConfigV2::isPasswordKey(const QString &key)
+{
+    return key.contains(QLatin1String("passw"), Qt::CaseInsensitive);
+}
+
+ConfigV2::Values ConfigV2::readAll(const QString &fileName)
+{
+    QSettings settings(fileName, QSettings::IniFormat);
+    return readAllFrom(settings);
+}
+
+void ConfigV2::snapshot(Values *user, Values *passwords, Values *defaults)
+{
+    Q_D(ConfigV2);
+    QMutexLocker locker(&d->mutex);
+    *user = d->values(d->user);
+    *passwords = d->values(d->passwords);
+    *defaults = d->defaults;
+}
+
+void ConfigV2::writeBack(const Values &user, const QSet<QString> &userWritten,
+                         const Values &passwords, const QSet<QString> &passwordsWritten)
+{
+    Q_D(ConfigV2);
+    QMutexLocker locker(&d->mutex);
+    d->writeLayer(d->user, user, userWritten);
+    d->writeLayer(d->passwords, passwords, passwordsWritten);
+}

@@ -1,0 +1,47 @@
+#ifndef CSETTINGSV2_H
+#define CSETTINGSV2_H
+
+#include <QScopedPointer>
+#include <QStringList>
+#include <QVariant>
+
+class CSettingsV2Private;
+
+// Base of the settings views: a snapshot of the user file, the password
+// file and the embedded defaults, taken when the view is made. A key whose
+// name as passed contains "passw" (any letter case) is looked up in the
+// password file, any other in the user file; a null value falls back to the
+// embedded default, and a key found nowhere reads as a null QVariant.
+//
+// Views are made on the stack where a value is needed and dropped right
+// after; changes made through other views show only in views made later.
+class CSettingsV2
+{
+public:
+    virtual ~CSettingsV2();
+
+    void beginGroup(const QString &prefix);
+    void endGroup();
+
+    // The value of key, or fallback when no layer holds one.
+    QVariant value(const QString &key, const QVariant &fallback = QVariant()) const;
+    // Whether the user or password file holds the key (defaults not counted);
+    // line is the caller's source line, for the trace.
+    bool contains(const QString &key, int line = 0) const;
+    QStringList childKeys() const;
+    QStringList childGroups() const;
+
+    // Only a writable view keeps these; a read-only one logs a warning.
+    void setValue(const QString &key, const QVariant &value);
+    // Forgets the key in this view only (the user file keeps what it holds).
+    void remove(const QString &key);
+
+protected:
+    CSettingsV2(bool writable, bool fromDefaults);
+
+    QScopedPointer<CSettingsV2Private> d_ptr;
+    Q_DECLARE_PRIVATE(CSettingsV2)
+    Q_DISABLE_COPY(CSettingsV2)
+};
+
+#endif // CSETTINGSV2_H

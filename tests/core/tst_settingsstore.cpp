@@ -1,0 +1,364 @@
+#include "core/configv2.h"
+#include "core/csettingsv2ro.h"
+#include "core/csettingsv2rw.h"
+#include "support/testsupport.h"
+
+#include <QColor>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+void writeFile(const QString &fileName, const QByteArray &text)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+void enterGroups(CSettingsV2 &view, const QString &groups)
+{
+    const QStringList parts = groups.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts)
+        view.beginGroup(part);
+}
+
+// A typed INI value ("@Variant(...)", "@ByteArray(...)") as the toolkit reads it.
+QVariant typedValue(const QString &text)
+{
+    const QByteArray bytes = text.toLatin1();
+    if (bytes.startsWith("@ByteArray("))
+        return bytes.mid(11, bytes.size() - 12);
+    QDataStream stream(bytes.mid(9, bytes.size() - 10));
+    stream.setVersion(QDataStream::Qt_4_0);
+    QVariant value;
+    stream >> value;
+    return value;
+}
+
+} // namespace
+
+// The layered settings store seen through its views: the user file and the
+// password file are seeded before the first view, then read and written.
+class tst_SettingsStore : public QObject
+{
+    Q_OBJECT
+
+    QString m_folder;
+    QMap<QString, QString> userFile() const { return TestSupport::readIniFile(m_folder + "/KVX.conf"); }
+    QMap<QString, QString> passwordFile() const { return TestSupport::readIniFile(m_folder + "/KVX_passwords.conf"); }
+
+private slots:
+    void initTestCase();
+    void lookup_data();
+    void lookup();
+    void routing_data();
+    void routing();
+    void writeBackDropsDefaults_data();
+    void writeBackDropsDefaults();
+    void heldDefaultCopiesAreDropped();
+    void concurrentViews();
+    void removeIsLocalToTheView();
+    void readOnlyViews();
+    void containsAndChildren();
+    void syncResetsGroup();
+    void defaultsReadBack_data();
+    void defaultsReadBack();
+    void defaultFilesShape();
+};
+
+void tst_SettingsStore::initTestCase()
+{
+    // The stored form of the reminder type names it; a stand-in registration
+    // lets this test read it back as the program does once the type exists.
+    qRegisterMetaType<int>("CAbstractReminder::ReminderType");
+
+    m_folder = TestSupport::configDir() + "/store";
+    QVERIFY(QDir().mkpath(m_folder));
+    writeFile(m_folder + "/KVX.conf",
+              "[Zirko]\nserver=dev3\n"
+              "[Routing]\nplain=from user\n"
+              "[LoginDialog]\nsavePassword=false\n"
+              "[Password]\nx=user x\n"
+              "[Twice]\nmyPassword=in user file\n"
+              "[Snapshots]\nimageFormat=jpeg\n");
+    writeFile(m_folder + "/KVX_passwords.conf",
+              "[Advanced]\nConnection\\httpsProxyPassword=pw1\n"
+              "[Routing]\nuserPASSWORD=pw2\n"
+              "[Password]\nx=wrong\n"
+              "[Twice]\nmyPassword=in password file\n");
+    ConfigV2::set_path2files(m_folder);
+}
+
+void tst_SettingsStore::lookup_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("user file over default") << "Zirko" << "server" << QVariant("dev3");
+    QTest::newRow("default when user file lacks it") << "Zirko" << "style" << QVariant("plastique");
+    QTest::newRow("user file, no default") << "Routing" << "plain" << QVariant("from user");
+    QTest::newRow("password file") << "Advanced/Connection" << "httpsProxyPassword" << QVariant("pw1");
+    QTest::newRow("password, other letter case") << "Routing" << "userPASSWORD" << QVariant("pw2");
+    QTest::newRow("passw key in user file ignored") << "LoginDialog" << "savePassword" << QVariant("true");
+    QTest::newRow("group name does not route") << "Password" << "x" << QVariant("user x");
+    QTest::newRow("missing key") << "Routing" << "absent" << QVariant();
+    QTest::newRow("missing passw key") << "Routing" << "absentPassword" << QVariant();
+    QTest::newRow("missing group") << "NoSuchGroup" << "server" << QVariant();
+    QTest::newRow("%General is a group") << "General" << "confirmExit" << QVariant("true");
+    QTest::newRow("%General is not the root") << "" << "confirmExit" << QVariant();
+    QTest::newRow("sub-group key") << "Advanced/General" << "loggingOn" << QVariant("true");
+    QTest::newRow("sub-group as key path") << "Advanced" << "General/loggingOn" << QVariant("true");
+    QTest::newRow("blanks in names") << "Global shortcuts" << "Start tracking time" << QVariant("Ctrl+Alt+<Page Up>");
+    QTest::newRow("quoted value")
+        << "ZirkoServerTemplates" << "OpenTasksPath"
+        << QVariant("{httpswww}/bugzilla/buglist.cgi?cny={team}&email1={uid}&bug_status=NEW&bug_status=ASSIGNED"
+                    "&bug_status=REOPENED&emailtype1=exact&emailassigned_to1=1");
+}
+
+void tst_SettingsStore::lookup()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, key);
+    QFETCH(QVariant, expected);
+
+    CSettingsV2RO view;
+    enterGroups(view, group);
+    const QVariant value = view.value(key);
+    QCOMPARE(value.isNull(), expected.isNull());
+    QCOMPARE(value.toString(), expected.toString());
+}
+
+void tst_SettingsStore::routing_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("toPasswordFile");
+
+    QTest::newRow("savePassword") << "LoginDialog" << "savePassword" << QVariant(false) << true;
+    QTest::newRow("https proxy password") << "Advanced/Connection" << "httpsProxyPassword" << QVariant("s3cret") << true;
+    QTest::newRow("persistent proxy password") << "Advanced/Connection" << "persistentProxyPassword" << QVariant("p") << true;
+    QTest::newRow("mixed case") << "Routing" << "MyPaSsWoRd" << QVariant("m") << true;
+    QTest::newRow("group Password, plain key") << "Password" << "y" << QVariant("y") << false;
+    QTest::newRow("ordinary key") << "Zirko" << "server" << QVariant("stage") << false;
+    QTest::newRow("near miss") << "Routing" << "pass_word" << QVariant("n") << false;
+}
+
+void tst_SettingsStore::routing()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(bool, toPasswordFile);
+
+    const QString fullKey = group + "/" + key;
+    const QMap<QString, QString> userBefore = userFile();
+    {
+        CSettingsV2RW view;
+        enterGroups(view, group);
+        view.setValue(key, value);
+        QCOMPARE(view.value(key).toString(), value.toString());
+    }
+    QCOMPARE(passwordFile().value(fullKey), toPasswordFile ? value.toString() : QString());
+    QCOMPARE(userFile().value(fullKey), toPasswordFile ? userBefore.value(fullKey) : value.toString());
+
+    CSettingsV2RO view;
+    enterGroups(view, group);
+    QCOMPARE(view.value(key).toString(), value.toString());
+}
+
+void tst_SettingsStore::writeBackDropsDefaults_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("other");
+    QTest::addColumn<QVariant>("defaultValue");
+
+    QTest::newRow("text") << "Zirko" << "style" << QVariant("fusion") << QVariant("plastique");
+    QTest::newRow("bool") << "Zirko" << "isBeta" << QVariant(false) << QVariant(true);
+    QTest::newRow("number") << "Zirko" << "idleInterval" << QVariant(60000) << QVariant(600000);
+    QTest::newRow("colour") << "Screensnap" << "color" << QVariant(QColor(Qt::red)) << QVariant(QColor(Qt::black));
+    QTest::newRow("password default") << "LoginDialog" << "savePassword" << QVariant(false) << QVariant(true);
+}
+
+void tst_SettingsStore::writeBackDropsDefaults()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, key);
+    QFETCH(QVariant, other);
+    QFETCH(QVariant, defaultValue);
+
+    const QString fullKey = group + "/" + key;
+    const bool secret = ConfigV2::isPasswordKey(key);
+    auto stored = [&] { return (secret ? passwordFile() : userFile()).contains(fullKey); };
+    auto set = [&](const QVariant &value) {
+        CSettingsV2RW view;
+        view.beginGroup(group);
+        view.setValue(key, value);
+    };
+
+    set(other);
+    QVERIFY(stored());
+    set(defaultValue);
+    QVERIFY(!stored());
+
+    CSettingsV2RO view;
+    view.beginGroup(group);
+    QCOMPARE(view.value(key), view.value(key)); // stable
+    QVERIFY(view.value(key) == defaultValue);
+}
+
+void tst_SettingsStore::heldDefaultCopiesAreDropped()
+{
+    // The seeded user file holds a copy of a default; any write-back drops it.
+    { CSettingsV2RW view; view.setValue("Routing/touch", 1); }
+    QVERIFY(!userFile().contains("Snapshots/imageFormat"));
+    CSettingsV2RO view;
+    QCOMPARE(view.value("Snapshots/imageFormat").toString(), QString("jpeg"));
+}
+
+void tst_SettingsStore::concurrentViews()
+{
+    // A worker's view and the GUI's view alive at once, dropped in either order.
+    {
+        CSettingsV2RW gui;
+        CSettingsV2RW worker;
+        gui.setValue("Jabber/server", "gui.example.com");
+        worker.setValue("Jabber/port", 5223);
+        worker.setValue("Concurrent/both", "worker");
+        gui.setValue("Concurrent/both", "gui");
+        QCOMPARE(worker.value("Jabber/server").toString(), QString("chat.example.com"));
+    } // worker is written back first, then gui
+    {
+        CSettingsV2RO view;
+        QCOMPARE(view.value("Jabber/server").toString(), QString("gui.example.com"));
+        QCOMPARE(view.value("Jabber/port").toInt(), 5223);
+        QCOMPARE(view.value("Concurrent/both").toString(), QString("gui"));
+    }
+
+    // A view that only holds a key (made before another view changed it)
+    // does not put the old value back.
+    {
+        auto stale = new CSettingsV2RW;
+        { CSettingsV2RW fresh; fresh.setValue("Jabber/server", "fresh.example.com"); }
+        stale->setValue("Concurrent/other", "x");
+        delete stale;
+    }
+    CSettingsV2RO view;
+    QCOMPARE(view.value("Jabber/server").toString(), QString("fresh.example.com"));
+    QCOMPARE(view.value("Concurrent/other").toString(), QString("x"));
+    QCOMPARE(userFile().value("Jabber/server"), QString("fresh.example.com"));
+}
+
+void tst_SettingsStore::removeIsLocalToTheView()
+{
+    { CSettingsV2RW view; view.setValue("Advanced/General/logFileMaxSize", 2097152); }
+    {
+        CSettingsV2RW view;
+        view.beginGroup("Advanced");
+        view.beginGroup("General");
+        view.setValue("logFileMaxSize", 3145728);
+        view.remove("logFileMaxSize");
+        QCOMPARE(view.value("logFileMaxSize").toInt(), 400000); // the default, in this view
+    }
+    // The value stored earlier stays in the file.
+    QCOMPARE(userFile().value("Advanced/General/logFileMaxSize"), QString("2097152"));
+}
+
+void tst_SettingsStore::readOnlyViews()
+{
+    CSettingsV2RO view;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("object is not writable, changes will ve lost"));
+    view.setValue("Zirko/server", "ignored");
+    QVERIFY(view.value("Zirko/server").toString() != "ignored");
+
+    CSettingsV2RO defaults(true);
+    QCOMPARE(defaults.value("Zirko/server").toString(), QString("prod"));
+    QCOMPARE(defaults.value("Routing/plain"), QVariant());
+    QCOMPARE(defaults.value("Routing/userPASSWORD").toString(), QString("pw2"));
+}
+
+void tst_SettingsStore::containsAndChildren()
+{
+    CSettingsV2RO view;
+    QVERIFY(view.contains("Routing/plain", __LINE__));
+    QVERIFY(view.contains("Routing/userPASSWORD", __LINE__));
+    QVERIFY(!view.contains("Zirko/checkSystemTray", __LINE__)); // defaults do not count
+    QVERIFY(view.childGroups().contains("Routing"));
+    QVERIFY(!view.childGroups().contains("Logger"));
+    view.beginGroup("Twice");
+    QCOMPARE(view.childKeys(), QStringList({"myPassword", "myPassword"}));
+    QCOMPARE(view.value("myPassword").toString(), QString("in password file"));
+}
+
+void tst_SettingsStore::syncResetsGroup()
+{
+    CSettingsV2RW view;
+    view.beginGroup("Minicam");
+    view.setValue("delay", 3);
+    view.sync();
+    QCOMPARE(userFile().value("Minicam/delay"), QString("3"));
+    QCOMPARE(view.value("Minicam/delay").toInt(), 3); // at the root again
+    view.setValue("Minicam/delay", 1);
+    view.sync();
+    QVERIFY(!userFile().contains("Minicam/delay"));
+}
+
+void tst_SettingsStore::defaultsReadBack_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    const QMap<QString, QString> defaults = TestSupport::readIniFile(ConfigV2::defaultsFileName());
+    for (auto it = defaults.constBegin(); it != defaults.constEnd(); ++it)
+        QTest::newRow(qPrintable(it.key())) << it.key() << it.value();
+}
+
+void tst_SettingsStore::defaultsReadBack()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+
+    // Through a view made from defaults, except where the password file answers.
+    CSettingsV2RO view(true);
+    if (ConfigV2::isPasswordKey(key) && view.contains(key))
+        return;
+    const QVariant value = view.value(key);
+    if (text.startsWith("@Variant(") || text.startsWith("@ByteArray(")) {
+        const QVariant expected = typedValue(text);
+        QVERIFY(expected.isValid());
+        QCOMPARE(value, expected);
+    } else {
+        QVERIFY(!value.isNull() || text.isEmpty());
+        QCOMPARE(value.toString(), text);
+    }
+}
+
+void tst_SettingsStore::defaultFilesShape()
+{
+    int sections = 0;
+    int keyLines = 0;
+    const QMap<QString, QString> current = TestSupport::readIniFile(ConfigV2::defaultsFileName(), &sections, &keyLines);
+    QCOMPARE(sections, 28);
+    QCOMPARE(keyLines, 188);
+    QCOMPARE(current.size(), 187);
+
+    const QMap<QString, QString> older = TestSupport::readIniFile(ConfigV2::olderDefaultsFileName(), &sections, &keyLines);
+    QCOMPARE(sections, 20);
+    QCOMPARE(keyLines, 172);
+    QCOMPARE(older.size(), 171);
+
+    int changed = 0;
+    for (auto it = older.constBegin(); it != older.constEnd(); ++it) {
+        QVERIFY2(current.contains(it.key()), qPrintable(it.key()));
+        changed += current.value(it.key()) != it.value();
+    }
+    QCOMPARE(changed, 17);
+}
+
+QTEST_GUILESS_MAIN(tst_SettingsStore)
+#include "tst_settingsstore.moc"
