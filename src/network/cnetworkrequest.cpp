@@ -11,17 +11,19 @@
 #include <QPixmap>
 #include <QRandomGenerator>
 
+#include "core/csettingsv2ro.h"
 #include "core/trace.h"
 
 namespace {
 
 const QByteArray crlf("\r\n");
 
-// Group "Snapshots", key "imageFormat"; the embedded default until the
-// settings store is in.
+// Read afresh for every picture.
 QString imageFormatSetting()
 {
-    return QStringLiteral("jpeg");
+    CSettingsV2RO settings;
+    settings.beginGroup(QStringLiteral("Snapshots"));
+    return settings.value(QStringLiteral("imageFormat")).toString();
 }
 
 QString mask(const QString &text)

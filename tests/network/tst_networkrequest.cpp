@@ -9,7 +9,10 @@
 
 #include <unistd.h>
 
+#include "core/configv2.h"
+#include "core/csettingsv2rw.h"
 #include "network/cnetworkrequest.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -88,6 +91,14 @@ CNetworkRequest goldenRequest()
     return request;
 }
 
+// Group "Snapshots", key "imageFormat"; empty restores the default.
+void setImageFormat(const QString &format)
+{
+    CSettingsV2RW settings;
+    settings.beginGroup(QStringLiteral("Snapshots"));
+    settings.setValue(QStringLiteral("imageFormat"), format.isEmpty() ? QStringLiteral("jpeg") : format);
+}
+
 QByteArray golden()
 {
     QFile file(QStringLiteral(ZIRKO_TEST_DATA "/data/request-v11.bin"));
@@ -103,6 +114,9 @@ class NetworkRequestTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ConfigV2::set_path2files(TestSupport::configDir()); }
+    void cleanup() { setImageFormat(QString()); }
+
     void initialValues()
     {
         CNetworkRequest request;
@@ -296,25 +310,44 @@ private slots:
     void imagePart_data()
     {
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("image") << QVariant(testImage());
-        QTest::newRow("pixmap") << QVariant(QPixmap::fromImage(testImage()));
+        QTest::addColumn<QString>("format"); // empty: the embedded default
+        QTest::addColumn<QByteArray>("signature");
+        QTest::newRow("image, default jpeg") << QVariant(testImage()) << QString() << QByteArray("\xff\xd8");
+        QTest::newRow("pixmap, default jpeg") << QVariant(QPixmap::fromImage(testImage())) << QString() << QByteArray("\xff\xd8");
+        QTest::newRow("image, png") << QVariant(testImage()) << "png" << QByteArray("\x89PNG\r\n");
+        QTest::newRow("pixmap, png") << QVariant(QPixmap::fromImage(testImage())) << "png" << QByteArray("\x89PNG\r\n");
+        // The writer fails: the part still goes, without bytes.
+        QTest::newRow("unknown format") << QVariant(testImage()) << "nonsense" << QByteArray();
     }
     void imagePart()
     {
         QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QByteArray, signature);
+        setImageFormat(format);
+        const QString extension = format.isEmpty() ? QStringLiteral("jpeg") : format;
         CNetworkRequest request;
         request.setParameter(QStringLiteral("screen"), value);
         request.setParameter(QStringLiteral("status"), QStringLiteral("C_NORMAL"));
+        if (signature.isEmpty())
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("formatImage : Can't save image in  \"nonsense\""));
         const QByteArray body = request.multipartBody();
-        const QByteArray head = "--" + B + "\r\nContent-Disposition: form-data; name=\"screen\"; filename=\"screen.jpeg\""
-                                           "\r\nContent-Type: application/octet-stream\r\n\r\n";
+        const QByteArray head = "--" + B + "\r\nContent-Disposition: form-data; name=\"screen\"; filename=\"screen."
+            + extension.toLatin1() + "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
+        const QByteArray tail = "\r\n" + textPart("status", "C_NORMAL") + closing();
         QVERIFY2(body.startsWith(head), body.left(200).constData());
-        QVERIFY(body.endsWith("\r\n" + textPart("status", "C_NORMAL") + closing()));
-        const QByteArray content = body.mid(head.size(), body.size() - head.size() - 2 - textPart("status", "C_NORMAL").size() - closing().size());
-        QVERIFY(content.startsWith("\xff\xd8")); // JPEG start of image
+        QVERIFY(body.endsWith(tail));
+        const QByteArray content = body.mid(head.size(), body.size() - head.size() - tail.size());
+        QVERIFY(content.startsWith(signature));
+        if (signature.isEmpty()) {
+            QVERIFY(content.isEmpty());
+            return;
+        }
         QImage decoded;
-        QVERIFY(decoded.loadFromData(content, "JPEG"));
+        QVERIFY(decoded.loadFromData(content));
         QCOMPARE(decoded.size(), testImage().size());
+        if (format == QLatin1String("png"))
+            QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), testImage());
     }
 
     void nullImagesAreLeftOut_data()
