@@ -2,8 +2,11 @@
 
 #include "camera/cdevicedescription.h"
 #include "core/cmainwindow.h"
+#include "core/contract.h"
+#include "core/cteam.h"
 #include "core/trace.h"
 #include "notifications/cabstractreminder.h"
+#include "tasks/ctask.h"
 #include "teamroom/crosternotification.h"
 
 #include <QApplication>
@@ -40,8 +43,11 @@ QString optionValue(const QStringList &arguments, const QString &option)
 void registerMetaTypes()
 {
     qRegisterMetaTypeStreamOperators<CAbstractReminder::ReminderType>("CAbstractReminder::ReminderType");
+    qRegisterMetaTypeStreamOperators<CTask>("CTask");
+    qRegisterMetaTypeStreamOperators<CTeam>("CTeam");
     qRegisterMetaTypeStreamOperators<CDeviceDescription>("CDeviceDescription");
     qRegisterMetaTypeStreamOperators<CRosterNotificationPair>("QPair<QString,CRosterNotification>");
+    qRegisterMetaTypeStreamOperators<Contract>("Contract");
 }
 
 void registerEventTypes()
