@@ -1,5 +1,6 @@
 #include "cmainwindow.h"
 
+#include "core/csettingsv2ro.h"
 #include "core/trace.h"
 
 #include <QAction>
@@ -37,8 +38,12 @@ QObject *CMainWindow::instance()
 void CMainWindow::setupApplicationStyle(const QString &style)
 {
     QString name = style;
-    if (name.isEmpty())
-        name = QStringLiteral("plastique");
+    if (name.isEmpty()) {
+        CSettingsV2RO settings;
+        settings.beginGroup(QStringLiteral("Zirko"));
+        name = settings.value(QStringLiteral("style")).toString();
+        settings.endGroup();
+    }
     for (const QString &key : QStyleFactory::keys()) {
         if (key.compare(name, Qt::CaseInsensitive) == 0) {
             QApplication::setStyle(QStyleFactory::create(key));
@@ -50,13 +55,18 @@ void CMainWindow::setupApplicationStyle(const QString &style)
 
 bool CMainWindow::startMinimized() const
 {
-    return false;
+    CSettingsV2RO settings;
+    settings.beginGroup(QStringLiteral("Advanced"));
+    settings.beginGroup(QStringLiteral("General"));
+    return settings.value(QStringLiteral("startMinimized")).toBool();
 }
 
 void CMainWindow::exit()
 {
     qDebug() << Z_FUNC << ": at [1]";
-    const bool confirm = false;
+    CSettingsV2RO settings;
+    settings.beginGroup(QStringLiteral("General"));
+    const bool confirm = settings.value(QStringLiteral("confirmExit")).toBool();
     if (confirm
         && QMessageBox::question(this, tr("Exit - Zirko Team"), tr("Do you really want to exit?"))
                != QMessageBox::Yes)

@@ -2,7 +2,9 @@
 
 #include "camera/cdevicedescription.h"
 #include "core/cmainwindow.h"
+#include "core/configv2.h"
 #include "core/contract.h"
+#include "core/csettingsv2rw.h"
 #include "core/cteam.h"
 #include "core/trace.h"
 #include "notifications/cabstractreminder.h"
@@ -10,6 +12,7 @@
 #include "teamroom/crosternotification.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QTextCodec>
 #include <csignal>
 
@@ -54,6 +57,18 @@ void registerEventTypes()
 {
 }
 
+// The beta flag always follows the embedded defaults: the view stores it, and
+// the store then keeps it out of the user's file because it equals the default.
+static void copyBetaFlag()
+{
+    QSettings defaults(ConfigV2::defaultsFileName(), QSettings::IniFormat);
+    const bool isBeta = defaults.value(QStringLiteral("Zirko/isBeta")).toBool();
+    CSettingsV2RW settings;
+    settings.beginGroup(QStringLiteral("Zirko"));
+    settings.setValue(QStringLiteral("isBeta"), isBeta);
+    settings.endGroup();
+}
+
 int submain(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -61,6 +76,10 @@ int submain(int argc, char **argv)
     registerMetaTypes();
 
     const QStringList arguments = QCoreApplication::arguments();
+    const QString configFolder = optionValue(arguments, QStringLiteral("--config"));
+    // The store reads its folder once, on the first view.
+    if (!configFolder.isEmpty())
+        ConfigV2::set_path2files(configFolder);
 
     const bool sigpipeIgnored = ::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
     qDebug() << Z_FUNC << ": ignore SIGPIPE = " << sigpipeIgnored;
@@ -75,6 +94,7 @@ int submain(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral("Linux/%1").arg(QLatin1String(Startup::version)));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    copyBetaFlag();
     qDebug().noquote() << Startup::startupLine(0);
 
     auto *mainWindow = new CMainWindow;
