@@ -1,0 +1,67 @@
+#ifndef CZIRKO_H
+#define CZIRKO_H
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+class QWidget;
+
+// Static helpers used all over the program: the storage folders under the
+// home folder (made once at start-up), the start-up configuration check
+// (import of an earlier version's settings, the installation GUID), the
+// operating-system description sent with several requests, and small
+// formatters and window-placement helpers. Every function may run on any
+// thread except the window helpers.
+class CZirko
+{
+public:
+    // Storage kinds understood by location().
+    enum Location {
+        ServiceLocation = 0,
+        RosterPixmapsLocation = 1,
+        CacheLocation = 2,
+        SnapshotsCacheLocation = 3,
+        TasksCacheLocation = 4,
+        ChatHistoryLocation = 5,
+        ChatLocation = 6,
+        LogLocation = 7,
+        LogsLocation = 8,
+        RecentScreensnapsLocation = 9
+    };
+
+    static QString location(int kind);
+    static void createLocations();
+    static bool makePath(const QString &path);
+    static void checkConfig(const QString &path);
+
+    static QString systemName();
+    // The description as systemName() builds it, from the release files of
+    // the folder etcPath and the given kernel name and release; not cached.
+    static QString describeSystem(const QString &etcPath, const QString &sysName,
+                                  const QString &release);
+    static QString readReleaseValue(QIODevice &file, const QString &key, char delimiter);
+    static QString readReleaseWords(QIODevice &file, const QString &key, int index);
+
+    static QString computerName();
+    static int dataStreamVersion();
+    static QString architecture();
+    static QStringList supportedImageFormats();
+    static QString memoText(const QString &memo);
+    static QString passwordMask(const QString &text);
+    static QString dateTimeText(const QDateTime &dateTime);
+    static double percent(double part, double whole);
+    static int threadStopTimeout();
+    static void hexDump(const unsigned char *data, int size, int tag = -1);
+    static QStringList hexDumpLines(const unsigned char *data, int size, int tag = -1);
+    static QStringList splitLines(const QByteArray &data);
+
+    static void centerInParent(QWidget *reference, QWidget *widget);
+    static void centerOnCursorScreen(QWidget *widget);
+
+private:
+    CZirko() = delete;
+};
+
+#endif // CZIRKO_H
