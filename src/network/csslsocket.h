@@ -1,0 +1,46 @@
+#ifndef CSSLSOCKET_H
+#define CSSLSOCKET_H
+
+#include <QList>
+#include <QSslError>
+#include <QSslSocket>
+
+// The TLS socket of every connection the program opens itself. On top of
+// QSslSocket it controls TCP keep-alive on its descriptor and adopts an
+// already connected descriptor (the end of a proxy tunnel) with the peer name
+// the certificate check needs. It never ignores certificate errors by itself:
+// its owner decides, in its own handler of sslErrors(), whether to call
+// ignoreSslErrors().
+class CSslSocket : public QSslSocket
+{
+    Q_OBJECT
+public:
+    explicit CSslSocket(QObject *parent = nullptr);
+
+    // True when SO_KEEPALIVE can be read from the socket's descriptor.
+    bool isKeepAliveAvailable() const;
+
+    // Adopts a connected descriptor; from then on the socket owns it.
+    bool setSocketDescriptor(int descriptor, QAbstractSocket::SocketState state = ConnectedState,
+                             QIODevice::OpenMode mode = ReadWrite);
+    // The adopted descriptor, -1 when none was given.
+    int descriptor() const { return m_descriptor; }
+    // The name the certificate of an adopted connection is checked against.
+    void setPeerName(const QString &name);
+    // Lets the owner of an adopted connection run its connected() handler.
+    void emitConnected();
+
+public slots:
+    void setKeepAliveActive(bool active);
+    void setKeepAliveTimeout(int seconds);
+    void setKeepAliveCount(int count);
+    void setKeepAliveInterval(int seconds);
+    void handle_sslErrors(const QList<QSslError> &errors);
+
+private:
+    void setOption(int level, int option, int value, const char *name);
+
+    int m_descriptor;
+};
+
+#endif // CSSLSOCKET_H

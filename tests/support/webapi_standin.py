@@ -1,0 +1,489 @@
+#!/usr/bin/env python3
+"""Stand-in for the marketplace's web API, used by the tests.
+
+It serves HTTPS on 127.0.0.1 with a certificate signed by a test CA that it
+makes with openssl when it starts, logs every request it receives as one JSON
+line, and answers either from rules that the test scripts or from the per-path
+table below.
+
+    webapi_standin.py --dir DIR [--port N] [--names localhost,127.0.0.1] [--plain]
+
+DIR receives ca.pem (the CA to trust), server.pem/server.key and the request
+log requests.jsonl. --names lists the DNS names and IP addresses that the
+server certificate carries. --plain serves HTTP without TLS.
+
+Once listening it prints one JSON line on stdout:
+    {"port": N, "ca": "DIR/ca.pem", "log": "DIR/requests.jsonl"}
+
+Control: one JSON object per line on stdin, each answered by one JSON line
+({"ok": true} or {"ok": false, "error": ...}) on stdout:
+    {"cmd": "script", "rules": [RULE, ...]}   replace the scripted rules
+    {"cmd": "add", "rule": RULE}              append one rule
+    {"cmd": "reset"}                          drop every rule
+    {"cmd": "quit"}                           stop
+End of stdin stops the stand-in too, so it never outlives its test.
+
+A RULE holds what it matches and the answer it gives. Rules are tried in
+order; the first that matches answers. When none does, the path table answers;
+a path that is not in the table gets 404.
+  "path"    exact request path ("*" matches every path)
+  "method"  "GET" or "POST" (any when absent)
+  "fields"  {name: value}: form fields or query items the request must carry
+  "times"   how many requests the rule answers (no limit when absent)
+
+An ANSWER (a rule, or what a path handler returns) may hold:
+  "status" (200), "reason" (the standard phrase), "status_line" (the whole
+      first line, replacing both)
+  "status_word" with optional "errmsg" and "response" {..}: a JSON body
+      {"response": {..., "status": WORD, "errmsg": TEXT}}
+  "json": any value sent as the JSON body; "body": text sent as the body
+  "content_type": the Content-Type header ("application/json" for the two
+      JSON forms above, none otherwise)
+  "headers": [[name, value], ...] sent after the generated ones, as given
+  "framing": "length" (Content-Length, the default), "chunked" or "none"
+  "chunks": sizes of the chunks for "chunked" (one chunk when absent)
+  "raw": the whole answer as Latin-1 text, sent as it is (replaces the above)
+  "delay_ms": pause before the first byte of the answer
+  "split_at" / "split_body_at": offsets in the answer (or from the start of
+      its body) at which a write ends; "piece_delay_ms" (100) between writes
+  "cut_at" / "cut_body_at": close the connection after that many bytes
+  "silence": true: send nothing, keep the connection until the client closes
+  "keep_open_ms": keep the connection open that long after the answer
+      (-1: until the client closes it); by default it is closed at once
+
+Log lines carry "event": "request" for a request (method, target, path,
+query, version, headers, head (the raw header block), body_size, body_b64,
+fields, field_order, files, sni, time, ms_accept_to_head, body_arrivals (pairs
+of ms after the header block and bytes received so far) and the answer's
+"answered_by"), "handshake-failed" for a TLS handshake the client broke off.
+"""
+
+import argparse
+import base64
+import json
+import os
+import socket
+import socketserver
+import ssl
+import subprocess
+import sys
+import threading
+import time
+import urllib.parse
+from http import HTTPStatus
+
+
+# ---------------------------------------------------------------------------
+# Per-path table: path -> handler(request) -> answer. Later tests add the
+# paths of their own requests here.
+
+def answer_receiver(request):
+    # Tracking requests (log-in, snapshot, log-out, ping) share one path and
+    # differ by their "status" field.
+    return {"status_word": "S_OK"}
+
+
+PATHS = {
+    "/client/receiver/": answer_receiver,
+}
+
+
+# ---------------------------------------------------------------------------
+
+class State:
+    def __init__(self, log_path):
+        self.lock = threading.Lock()
+        self.rules = []          # [rule, remaining answers or None]
+        self.log_path = log_path
+        self.seq = 0
+
+    def set_rules(self, rules):
+        with self.lock:
+            self.rules = [[r, r.get("times")] for r in rules]
+
+    def add_rule(self, rule):
+        with self.lock:
+            self.rules.append([rule, rule.get("times")])
+
+    def take_answer(self, request):
+        with self.lock:
+            for entry in self.rules:
+                rule, left = entry
+                if left is not None and left <= 0:
+                    continue
+                if not matches(rule, request):
+                    continue
+                if left is not None:
+                    entry[1] = left - 1
+                return rule, "rule %d" % self.rules.index(entry)
+        handler = PATHS.get(request["path"])
+        if handler:
+            return handler(request), "path table"
+        return {"status": 404, "body": "Not found", "content_type": "text/html"}, "not found"
+
+    def log(self, record):
+        with self.lock:
+            self.seq += 1
+            record["seq"] = self.seq
+            with open(self.log_path, "a", encoding="utf-8") as f:
+                f.write(json.dumps(record) + "\n")
+
+
+def matches(rule, request):
+    path = rule.get("path", "*")
+    if path != "*" and path != request["path"]:
+        return False
+    if "method" in rule and rule["method"] != request["method"]:
+        return False
+    values = dict(request["query"])
+    values.update(request["fields"])
+    for name, value in rule.get("fields", {}).items():
+        if values.get(name) != value:
+            return False
+    return True
+
+
+# ---------------------------------------------------------------------------
+# Request parsing
+
+def header_value(headers, name):
+    for n, v in headers:
+        if n.lower() == name.lower():
+            return v
+    return None
+
+
+def parse_form(headers, body):
+    """Form fields (text values), their order and the file parts."""
+    fields, order, files = {}, [], {}
+    ctype = header_value(headers, "Content-Type") or ""
+    if ctype.startswith("multipart/form-data"):
+        boundary = None
+        for param in ctype.split(";")[1:]:
+            key, _, value = param.strip().partition("=")
+            if key == "boundary":
+                boundary = value.strip('"').encode("latin-1")
+        if not boundary:
+            return fields, order, files
+        for part in body.split(b"--" + boundary)[1:]:
+            if part.startswith(b"--"):
+                break
+            if part.startswith(b"\r\n"):
+                part = part[2:]
+            head, _, data = part.partition(b"\r\n\r\n")
+            if data.endswith(b"\r\n"):
+                data = data[:-2]
+            name, filename, part_type = None, None, None
+            for line in head.decode("latin-1").split("\r\n"):
+                key, _, value = line.partition(":")
+                if key.lower() == "content-disposition":
+                    for param in value.split(";")[1:]:
+                        k, _, v = param.strip().partition("=")
+                        if k == "name":
+                            name = v.strip('"')
+                        elif k == "filename":
+                            filename = v.strip('"')
+                elif key.lower() == "content-type":
+                    part_type = value.strip()
+            if name is None:
+                continue
+            order.append(name)
+            if filename is not None:
+                files[name] = {"filename": filename, "size": len(data), "content_type": part_type}
+            else:
+                fields[name] = data.decode("utf-8", "replace")
+    elif ctype.startswith("application/x-www-form-urlencoded"):
+        for name, value in urllib.parse.parse_qsl(body.decode("latin-1"), keep_blank_values=True):
+            order.append(name)
+            fields[name] = value
+    return fields, order, files
+
+
+# ---------------------------------------------------------------------------
+# Answer building
+
+def build_answer(answer):
+    """The answer's bytes and the offset where its body starts."""
+    if "raw" in answer:
+        raw = answer["raw"].encode("latin-1")
+        return raw, raw.find(b"\r\n\r\n") + 4 if b"\r\n\r\n" in raw else len(raw)
+
+    status = int(answer.get("status", 200))
+    content_type = answer.get("content_type")
+    if "status_word" in answer:
+        response = dict(answer.get("response", {}))
+        response["status"] = answer["status_word"]
+        if "errmsg" in answer:
+            response["errmsg"] = answer["errmsg"]
+        body = json.dumps({"response": response}).encode("utf-8")
+        content_type = content_type or "application/json"
+    elif "json" in answer:
+        body = json.dumps(answer["json"]).encode("utf-8")
+        content_type = content_type or "application/json"
+    else:
+        body = answer.get("body", "").encode("utf-8")
+
+    if "status_line" in answer:
+        lines = [answer["status_line"]]
+    else:
+        reason = answer.get("reason")
+        if reason is None:
+            try:
+                reason = HTTPStatus(status).phrase
+            except ValueError:
+                reason = "Status"
+        lines = ["HTTP/1.1 %d %s" % (status, reason)]
+    lines.append("Server: zirko-webapi-standin")
+    if content_type:
+        lines.append("Content-Type: " + content_type)
+    framing = answer.get("framing", "length")
+    if framing == "length":
+        lines.append("Content-Length: %d" % len(body))
+    elif framing == "chunked":
+        lines.append("Transfer-Encoding: chunked")
+        sizes = answer.get("chunks") or [len(body)]
+        coded, pos = b"", 0
+        for size in sizes:
+            piece = body[pos:pos + size]
+            pos += size
+            if piece:
+                coded += b"%x\r\n" % len(piece) + piece + b"\r\n"
+        if pos < len(body):
+            coded += b"%x\r\n" % (len(body) - pos) + body[pos:] + b"\r\n"
+        body = coded + b"0\r\n\r\n"
+    for name, value in answer.get("headers", []):
+        lines.append("%s: %s" % (name, value))
+    head = ("\r\n".join(lines) + "\r\n\r\n").encode("latin-1")
+    return head + body, len(head)
+
+
+class Handler(socketserver.BaseRequestHandler):
+    def setup(self):
+        self.accepted = time.monotonic()
+        self.conn = self.request
+
+    def handle(self):
+        state = self.server.state
+        if self.server.context is not None:
+            try:
+                self.conn = self.server.context.wrap_socket(self.request, server_side=True)
+            except (ssl.SSLError, OSError) as e:
+                state.log({"event": "handshake-failed", "error": str(e), "time": time.time()})
+                return
+        try:
+            request = self.read_request()
+        except OSError:
+            return
+        if request is None:
+            return
+        answer, answered_by = state.take_answer(request)
+        request["answered_by"] = answered_by
+        state.log(request)
+        try:
+            self.send_answer(answer)
+        except OSError:
+            pass
+
+    def read_request(self):
+        data = b""
+        while b"\r\n\r\n" not in data:
+            got = self.conn.recv(65536)
+            if not got:
+                return None
+            data += got
+            if len(data) > 1 << 20:
+                return None
+        head_end = time.monotonic()
+        head, _, body = data.partition(b"\r\n\r\n")
+        lines = head.decode("latin-1").split("\r\n")
+        parts = lines[0].split(" ")
+        method, target, version = (parts + ["", "", ""])[:3]
+        headers = []
+        for line in lines[1:]:
+            name, sep, value = line.partition(": ")
+            headers.append([name, value] if sep else [line, None])
+        arrivals = [[0, len(body)]] if body else []
+        length = header_value(headers, "Content-Length")
+        try:
+            length = int(length) if length is not None else 0
+        except ValueError:
+            length = 0
+        while len(body) < length:
+            got = self.conn.recv(65536)
+            if not got:
+                break
+            body += got
+            arrivals.append([round((time.monotonic() - head_end) * 1000), len(body)])
+        split = urllib.parse.urlsplit(target)
+        fields, order, files = parse_form(headers, body)
+        return {
+            "event": "request",
+            "time": time.time(),
+            "method": method,
+            "target": target,
+            "path": split.path,
+            "query": urllib.parse.parse_qsl(split.query, keep_blank_values=True),
+            "version": version,
+            "headers": headers,
+            "head": (head + b"\r\n\r\n").decode("latin-1"),
+            "body_size": len(body),
+            "body_b64": base64.b64encode(body).decode("ascii"),
+            "fields": fields,
+            "field_order": order,
+            "files": files,
+            "sni": getattr(self.conn, "zirko_sni", None),
+            "ms_accept_to_head": round((head_end - self.accepted) * 1000),
+            "body_arrivals": arrivals,
+        }
+
+    def send_answer(self, answer):
+        if answer.get("silence"):
+            self.wait_for_close(-1)
+            return
+        data, body_start = build_answer(answer)
+        cut = None
+        if "cut_at" in answer:
+            cut = int(answer["cut_at"])
+        elif "cut_body_at" in answer:
+            cut = body_start + int(answer["cut_body_at"])
+        if cut is not None:
+            data = data[:cut]
+        splits = [int(o) for o in answer.get("split_at", [])]
+        splits += [body_start + int(o) for o in answer.get("split_body_at", [])]
+        splits = sorted(o for o in set(splits) if 0 < o < len(data))
+        pause = answer.get("piece_delay_ms", 100) / 1000.0
+        if answer.get("delay_ms"):
+            time.sleep(answer["delay_ms"] / 1000.0)
+        start = 0
+        for offset in splits + [len(data)]:
+            if start > 0:
+                time.sleep(pause)
+            self.conn.sendall(data[start:offset])
+            start = offset
+        if cut is None:
+            self.wait_for_close(answer.get("keep_open_ms", 0))
+
+    def wait_for_close(self, ms):
+        """Keeps the connection for ms (-1: until the client closes it)."""
+        if ms == 0:
+            return
+        self.conn.settimeout(None if ms < 0 else ms / 1000.0)
+        try:
+            while self.conn.recv(65536):
+                pass
+        except (socket.timeout, OSError):
+            pass
+
+    def finish(self):
+        try:
+            self.conn.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        self.conn.close()
+
+
+class Server(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+# ---------------------------------------------------------------------------
+# Test CA
+
+def run(cmd):
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def make_certificates(folder, names):
+    ca_key, ca_pem = os.path.join(folder, "ca.key"), os.path.join(folder, "ca.pem")
+    key, csr, pem = (os.path.join(folder, n) for n in ("server.key", "server.csr", "server.pem"))
+    ext = os.path.join(folder, "server.ext")
+    ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+    run(["openssl", "req", "-x509"] + ec + ["-keyout", ca_key, "-out", ca_pem, "-days", "2",
+         "-subj", "/CN=Zirko Test CA",
+         "-addext", "basicConstraints=critical,CA:TRUE",
+         "-addext", "keyUsage=critical,keyCertSign,cRLSign"])
+    alt = []
+    for n in names:
+        try:
+            socket.inet_aton(n)
+            alt.append("IP:" + n)
+        except OSError:
+            alt.append("DNS:" + n)
+    with open(ext, "w") as f:
+        f.write("basicConstraints=CA:FALSE\n")
+        f.write("keyUsage=digitalSignature,keyEncipherment\n")
+        f.write("extendedKeyUsage=serverAuth\n")
+        f.write("subjectAltName=" + ",".join(alt) + "\n")
+    run(["openssl", "req"] + ec + ["-keyout", key, "-out", csr, "-subj", "/CN=" + names[0]])
+    run(["openssl", "x509", "-req", "-in", csr, "-CA", ca_pem, "-CAkey", ca_key,
+         "-CAcreateserial", "-out", pem, "-days", "2", "-extfile", ext])
+    return ca_pem, pem, key
+
+
+# ---------------------------------------------------------------------------
+
+def control(server, state):
+    for line in sys.stdin:
+        line = line.strip()
+        if not line:
+            continue
+        try:
+            command = json.loads(line)
+            cmd = command.get("cmd")
+            if cmd == "script":
+                state.set_rules(command.get("rules", []))
+            elif cmd == "add":
+                state.add_rule(command["rule"])
+            elif cmd == "reset":
+                state.set_rules([])
+            elif cmd == "quit":
+                reply({"ok": True})
+                break
+            else:
+                raise ValueError("unknown command %r" % cmd)
+            reply({"ok": True})
+        except (ValueError, KeyError, TypeError) as e:
+            reply({"ok": False, "error": str(e)})
+    server.shutdown()
+
+
+def reply(obj):
+    sys.stdout.write(json.dumps(obj) + "\n")
+    sys.stdout.flush()
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Web API stand-in for tests")
+    parser.add_argument("--dir", required=True)
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--names", default="localhost,127.0.0.1")
+    parser.add_argument("--plain", action="store_true")
+    args = parser.parse_args()
+
+    os.makedirs(args.dir, exist_ok=True)
+    log_path = os.path.join(args.dir, "requests.jsonl")
+    open(log_path, "w").close()
+    state = State(log_path)
+
+    context, ca_pem = None, None
+    if not args.plain:
+        ca_pem, pem, key = make_certificates(args.dir, [n for n in args.names.split(",") if n])
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(pem, key)
+
+        def remember_sni(sslsocket, name, ctx):
+            sslsocket.zirko_sni = name
+        context.sni_callback = remember_sni
+
+    server = Server(("127.0.0.1", args.port), Handler)
+    server.state = state
+    server.context = context
+    reply({"port": server.server_address[1], "ca": ca_pem, "log": log_path})
+    threading.Thread(target=control, args=(server, state), daemon=True).start()
+    server.serve_forever(poll_interval=0.05)
+    server.server_close()
+
+
+if __name__ == "__main__":
+    main()

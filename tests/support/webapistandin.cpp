@@ -1,0 +1,173 @@
+#include "webapistandin.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSslConfiguration>
+#include <QStandardPaths>
+#include <QThread>
+
+WebApiStandIn::WebApiStandIn(QObject *parent)
+    : QObject(parent)
+{
+    // Its diagnostics belong in the test's output; stdout carries its answers.
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+WebApiStandIn::~WebApiStandIn()
+{
+    stop();
+}
+
+QStringList WebApiStandIn::defaultNames()
+{
+    return {QStringLiteral("localhost"), QStringLiteral("127.0.0.1")};
+}
+
+bool WebApiStandIn::start(const QStringList &certificateNames, bool plain)
+{
+    stop();
+    QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFile::exists(python))
+        python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    QStringList args{QStringLiteral(ZIRKO_SUPPORT_DIR "/webapi_standin.py"),
+                     QStringLiteral("--dir"), m_dir.path(),
+                     QStringLiteral("--names"), certificateNames.join(QLatin1Char(','))};
+    if (plain)
+        args << QStringLiteral("--plain");
+    m_plain = plain;
+    m_process.start(python, args);
+    if (!m_process.waitForStarted(5000)) {
+        m_error = QStringLiteral("cannot start %1: %2").arg(python, m_process.errorString());
+        return false;
+    }
+    const QJsonObject ready = QJsonDocument::fromJson(readLine(20000)).object();
+    m_port = quint16(ready.value(QStringLiteral("port")).toInt());
+    m_caFile = ready.value(QStringLiteral("ca")).toString();
+    m_logFile = ready.value(QStringLiteral("log")).toString();
+    if (m_port == 0) {
+        m_error = QStringLiteral("the stand-in did not report its port");
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void WebApiStandIn::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.closeWriteChannel();  // end of its control input stops it
+    if (!m_process.waitForFinished(3000)) {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+}
+
+bool WebApiStandIn::isRunning() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+QUrl WebApiStandIn::url(const QString &pathAndQuery, const QString &host) const
+{
+    return QUrl(QStringLiteral("%1://%2:%3%4")
+                    .arg(m_plain ? QStringLiteral("http") : QStringLiteral("https"), host)
+                    .arg(m_port)
+                    .arg(pathAndQuery));
+}
+
+QList<QSslCertificate> WebApiStandIn::caCertificates() const
+{
+    return QSslCertificate::fromPath(m_caFile);
+}
+
+void WebApiStandIn::trustCa() const
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(caCertificates());
+    QSslConfiguration::setDefaultConfiguration(config);
+}
+
+bool WebApiStandIn::setRules(const QJsonArray &rules)
+{
+    return command({{QStringLiteral("cmd"), QStringLiteral("script")}, {QStringLiteral("rules"), rules}});
+}
+
+bool WebApiStandIn::addRule(const QJsonObject &rule)
+{
+    return command({{QStringLiteral("cmd"), QStringLiteral("add")}, {QStringLiteral("rule"), rule}});
+}
+
+bool WebApiStandIn::clearRules()
+{
+    return command({{QStringLiteral("cmd"), QStringLiteral("reset")}});
+}
+
+bool WebApiStandIn::command(const QJsonObject &command)
+{
+    if (!isRunning()) {
+        m_error = QStringLiteral("the stand-in is not running");
+        return false;
+    }
+    m_process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+    const QJsonObject answer = QJsonDocument::fromJson(readLine(5000)).object();
+    if (!answer.value(QStringLiteral("ok")).toBool()) {
+        m_error = answer.value(QStringLiteral("error")).toString(QStringLiteral("no answer"));
+        return false;
+    }
+    return true;
+}
+
+QByteArray WebApiStandIn::readLine(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!m_process.canReadLine() && !deadline.hasExpired()) {
+        if (!m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+            break;
+    }
+    return m_process.readLine().trimmed();
+}
+
+QList<QJsonObject> WebApiStandIn::events() const
+{
+    QList<QJsonObject> result;
+    QFile file(m_logFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    // A line is complete once its newline is there.
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QJsonObject event = QJsonDocument::fromJson(line).object();
+        if (!event.isEmpty())
+            result << event;
+    }
+    return result;
+}
+
+QList<QJsonObject> WebApiStandIn::requests() const
+{
+    QList<QJsonObject> result;
+    for (const QJsonObject &event : events()) {
+        if (event.value(QStringLiteral("event")).toString() == QLatin1String("request"))
+            result << event;
+    }
+    return result;
+}
+
+bool WebApiStandIn::waitForRequests(int count, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (requests().size() < count) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+QByteArray WebApiStandIn::body(const QJsonObject &request)
+{
+    return QByteArray::fromBase64(request.value(QStringLiteral("body_b64")).toString().toLatin1());
+}

@@ -1,0 +1,80 @@
+#ifndef WEBAPISTANDIN_H
+#define WEBAPISTANDIN_H
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+// Runs the web-API stand-in (webapi_standin.py) for one test: HTTPS on a free
+// port of 127.0.0.1 with a certificate from a CA made at start, answers
+// scripted through rules (see the program's header for their keys), and the
+// log of the requests it received.
+//
+//     WebApiStandIn server;
+//     QVERIFY2(server.start(), qPrintable(server.errorString()));
+//     server.trustCa();
+//     server.setRules({QJsonObject{{"path", "/x"}, {"status", 404}}});
+//     ... send to server.url("/x") ...
+//     QVERIFY(server.waitForRequests(1));
+//     QCOMPARE(server.requests().at(0).value("method").toString(), "GET");
+class WebApiStandIn : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WebApiStandIn(QObject *parent = nullptr);
+    ~WebApiStandIn() override;
+
+    // Starts the stand-in; its certificate names the given DNS names and IP
+    // addresses. With plain true it serves HTTP without TLS.
+    bool start(const QStringList &certificateNames = defaultNames(), bool plain = false);
+    void stop();
+    bool isRunning() const;
+    static QStringList defaultNames();
+
+    quint16 port() const { return m_port; }
+    // https://<host>:<port><pathAndQuery> (http:// for a plain stand-in).
+    QUrl url(const QString &pathAndQuery = QStringLiteral("/"),
+             const QString &host = QStringLiteral("localhost")) const;
+    QString folder() const { return m_dir.path(); }
+    QString caFile() const { return m_caFile; }
+    QList<QSslCertificate> caCertificates() const;
+    // Makes every TLS socket created from now on in this process trust the
+    // stand-in's CA, as a CA that the system knew would be.
+    void trustCa() const;
+
+    // Scripted answers; each returns false (with errorString()) when the
+    // stand-in refused the command.
+    bool setRules(const QJsonArray &rules);
+    bool addRule(const QJsonObject &rule);
+    bool clearRules();
+
+    // The request log: every line, or only the requests, in arrival order.
+    QList<QJsonObject> events() const;
+    QList<QJsonObject> requests() const;
+    // Runs the event loop until the log holds at least count requests.
+    bool waitForRequests(int count, int timeoutMs = 5000) const;
+    // Decoded body of a logged request.
+    static QByteArray body(const QJsonObject &request);
+
+    QString errorString() const { return m_error; }
+
+private:
+    bool command(const QJsonObject &command);
+    QByteArray readLine(int timeoutMs);
+
+    QProcess m_process;
+    QTemporaryDir m_dir;
+    quint16 m_port = 0;
+    bool m_plain = false;
+    QString m_caFile;
+    QString m_logFile;
+    QString m_error;
+};
+
+#endif // WEBAPISTANDIN_H
