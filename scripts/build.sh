@@ -5,4 +5,11 @@ cd "$(dirname "$0")/.."
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug
 fi
+# moc's Ninja depfiles only know the headers of their previous run: when
+# files come or go (a rebase, a new class), let every moc step look again.
+sources=$(find src tests -name '*.h' -o -name '*.cpp' | sort | md5sum)
+if [ "$sources" != "$(cat build/.zirko-sources 2>/dev/null)" ]; then
+  find build -path '*_autogen/timestamp' -delete
+fi
 cmake --build build -j "$(nproc)"
+echo "$sources" > build/.zirko-sources
