@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 
 #include "core/csettingsv2ro.h"
+#include "core/czirko.h"
 #include "core/trace.h"
 
 namespace {
@@ -24,11 +25,6 @@ QString imageFormatSetting()
     CSettingsV2RO settings;
     settings.beginGroup(QStringLiteral("Snapshots"));
     return settings.value(QStringLiteral("imageFormat")).toString();
-}
-
-QString mask(const QString &text)
-{
-    return QString(text.size(), QLatin1Char('*'));
 }
 
 bool isSecretName(const QString &name)
@@ -45,7 +41,7 @@ QString maskPermission(const QString &text)
     if (at < 0)
         return text;
     const int start = at + marker.size();
-    return text.left(start) + mask(text.mid(start));
+    return text.left(start) + CZirko::passwordMask(text.mid(start));
 }
 
 } // namespace
@@ -354,7 +350,7 @@ QDebug operator<<(QDebug debug, const CNetworkRequest &request)
         debug << '\n';
         if (isSecretName(it.key())) {
             debug << it.key();
-            debug.noquote() << mask(value.toString());
+            debug.noquote() << CZirko::passwordMask(value.toString());
             debug.quote();
         } else if (value.userType() == QMetaType::QString || value.userType() == QMetaType::QByteArray) {
             debug << it.key() << "==" << maskPermission(value.toString());

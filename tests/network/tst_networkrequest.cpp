@@ -11,6 +11,7 @@
 
 #include "core/configv2.h"
 #include "core/csettingsv2rw.h"
+#include "core/czirko.h"
 #include "network/cnetworkrequest.h"
 #include "support/testsupport.h"
 
@@ -521,7 +522,7 @@ private slots:
         QVERIFY(!expected.isEmpty());
         QByteArray written;
         QDataStream out(&written, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_4_5);
+        out.setVersion(QDataStream::Version(CZirko::dataStreamVersion()));
         out << goldenRequest();
         QCOMPARE(written.toHex(), expected.toHex());
     }
@@ -530,7 +531,7 @@ private slots:
     {
         QByteArray record = golden();
         QDataStream in(&record, QIODevice::ReadOnly);
-        in.setVersion(QDataStream::Qt_4_5);
+        in.setVersion(QDataStream::Version(CZirko::dataStreamVersion()));
         CNetworkRequest read;
         in >> read;
         QCOMPARE(in.status(), QDataStream::Ok);
@@ -557,11 +558,11 @@ private slots:
         QByteArray data;
         {
             QDataStream out(&data, QIODevice::WriteOnly);
-            out.setVersion(QDataStream::Qt_4_5);
+            out.setVersion(QDataStream::Version(CZirko::dataStreamVersion()));
             out << request;
         }
         QDataStream in(&data, QIODevice::ReadOnly);
-        in.setVersion(QDataStream::Qt_4_5);
+        in.setVersion(QDataStream::Version(CZirko::dataStreamVersion()));
         CNetworkRequest read;
         in >> read;
         QCOMPARE(in.status(), QDataStream::Ok);
@@ -574,7 +575,7 @@ private slots:
     {
         QByteArray record = golden();
         QDataStream in(&record, QIODevice::ReadOnly);
-        in.setVersion(QDataStream::Qt_4_5);
+        in.setVersion(QDataStream::Version(CZirko::dataStreamVersion()));
         CNetworkRequest target;
         target.setParameter(QStringLiteral("a"), QStringLiteral("old"));
         target.setParameter(QStringLiteral("kept"), 5);
@@ -593,7 +594,7 @@ private slots:
         for (int length = 0; length < record.size(); length += 7) {
             QByteArray cut = record.left(length);
             QDataStream in(&cut, QIODevice::ReadOnly);
-            in.setVersion(QDataStream::Qt_4_5);
+            in.setVersion(QDataStream::Version(CZirko::dataStreamVersion()));
             CNetworkRequest target;
             target.setRequestId(QStringLiteral("untouched"));
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("request record is unreadable"));
