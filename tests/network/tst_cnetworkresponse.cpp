@@ -1,6 +1,9 @@
 #include <QtTest>
 
+#include "core/configv2.h"
+#include "core/csettingsv2rw.h"
 #include "network/cnetworkresponse.h"
+#include "support/testsupport.h"
 
 Q_DECLARE_METATYPE(CZirkoNetworkError::Code)
 
@@ -52,6 +55,8 @@ class CNetworkResponseTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { ConfigV2::set_path2files(TestSupport::configDir()); }
+
     void emptyValue()
     {
         const CNetworkResponse response;
@@ -392,6 +397,11 @@ private slots:
 
     void taskSets()
     {
+        {
+            CSettingsV2RW settings;
+            settings.beginGroup(QStringLiteral("UserSettings"));
+            settings.setValue(QStringLiteral("userId_received"), QStringLiteral("joe"));
+        }
         const QByteArray body(
             "{\"response\":{\"task_sets\":{"
             "\"set1\":{\"hash\":\"h1\",\"type\":\"kind\",\"tasks\":{"
@@ -416,6 +426,7 @@ private slots:
                 QCOMPARE(task.code(), QString("C1"));
             }
             QCOMPARE(task.type(), task.id() == "9" ? QString() : QString("kind"));
+            QCOMPARE(task.userId(), QString("joe"));
         }
     }
 
