@@ -62,6 +62,33 @@ ConfigV2::Values readAllFrom(QSettings &settings)
     return values;
 }
 
+// The line number of the first line the toolkit would drop, 0 when none.
+// Such lines vanish at the next write-back, so the file is kept aside first.
+int firstDamagedLine(const QByteArray &content)
+{
+    const int nul = content.indexOf('\0');
+    if (nul >= 0)
+        return content.left(nul).count('\n') + 1;
+    const QList<QByteArray> lines = content.split('\n');
+    bool continued = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const bool wasContinued = continued;
+        continued = line.endsWith('\\');
+        if (wasContinued || line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[')) {
+            if (!line.endsWith(']'))
+                return i + 1;
+            continue;
+        }
+        const int eq = line.indexOf('=');
+        if (eq <= 0 || line.left(eq).contains('"'))
+            return i + 1;
+    }
+    return 0;
+}
+
 QString freeName(const QString &base)
 {
     QString name = base;
@@ -75,6 +102,7 @@ QString freeName(const QString &base)
 void ConfigV2Private::openLayer(Layer &layer, const QString &fileName, bool mask)
 {
     layer.mask = mask;
+    int damagedLine = 0;
     QFileInfo info(fileName);
     if (info.exists()) {
         QFile probe(fileName);
@@ -83,6 +111,7 @@ void ConfigV2Private::openLayer(Layer &layer, const QString &fileName, bool mask
                        << "- it is left as it is and settings are not saved to it";
             layer.writable = false;
         } else {
+            damagedLine = firstDamagedLine(probe.readAll());
             tightenFile(fileName);
         }
     } else {
@@ -90,28 +119,26 @@ void ConfigV2Private::openLayer(Layer &layer, const QString &fileName, bool mask
     }
 
     layer.file.reset(new CStoreFile(fileName));
-    switch (layer.file->status()) {
-    case QSettings::NoError:
-        break;
-    case QSettings::FormatError: {
-        // What could be parsed is used; the file as it was is kept beside it,
-        // since the next write-back rewrites it from the parsed keys only.
+    layer.file->allKeys(); // parses every section, so status() tells
+    if (layer.writable && layer.file->status() == QSettings::AccessError) {
+        qWarning() << Z_FUNC << ": cannot read" << fileName
+                   << "- it is left as it is and settings are not saved to it";
+        layer.writable = false;
+    }
+    if (layer.writable && (damagedLine > 0 || layer.file->status() == QSettings::FormatError)) {
+        // The readable keys are used; the file as it was is kept beside it,
+        // since the next write-back rewrites it from those keys only.
         const QString copy = freeName(fileName + QLatin1String(".damaged"));
         const bool kept = QFile::copy(fileName, copy);
-        if (kept)
+        if (kept) {
             QFile::setPermissions(copy, ownerOnlyFile);
-        qWarning() << Z_FUNC << ": settings file" << fileName << "is damaged; the readable keys are used"
-                   << (kept ? "and the file as it was is kept in" : "and it could not be copied to") << copy;
-        if (!kept)
+            qWarning() << Z_FUNC << ": settings file" << fileName << "is damaged at line" << damagedLine
+                       << "- the readable keys are used and the file as it was is kept in" << copy;
+        } else {
+            qWarning() << Z_FUNC << ": settings file" << fileName << "is damaged at line" << damagedLine
+                       << "and cannot be copied to" << copy << "- settings are not saved to it";
             layer.writable = false;
-        break;
-    }
-    case QSettings::AccessError:
-        if (layer.writable)
-            qWarning() << Z_FUNC << ": cannot read" << fileName
-                       << "- it is left as it is and settings are not saved to it";
-        layer.writable = false;
-        break;
+        }
     }
 }
 

@@ -8,9 +8,17 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 #include <QtTest>
 
 namespace {
+
+QStringList *capturedMessages = nullptr;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    capturedMessages->append(message);
+}
 
 void writeFile(const QString &fileName, const QByteArray &text)
 {
@@ -61,6 +69,9 @@ private slots:
     void writeBackDropsDefaults();
     void heldDefaultCopiesAreDropped();
     void concurrentViews();
+    void viewsOnTwoThreads();
+    void secretsMaskedInTraces_data();
+    void secretsMaskedInTraces();
     void removeIsLocalToTheView();
     void readOnlyViews();
     void containsAndChildren();
@@ -253,6 +264,61 @@ void tst_SettingsStore::concurrentViews()
     QCOMPARE(view.value("Jabber/server").toString(), QString("fresh.example.com"));
     QCOMPARE(view.value("Concurrent/other").toString(), QString("x"));
     QCOMPARE(userFile().value("Jabber/server"), QString("fresh.example.com"));
+}
+
+void tst_SettingsStore::viewsOnTwoThreads()
+{
+    // Each thread keeps writing its own keys through fresh views; none of
+    // them may be lost to the other thread's write-backs.
+    const int rounds = 50;
+    auto writer = [rounds](const QString &group) {
+        for (int i = 1; i <= rounds; ++i) {
+            CSettingsV2RW view;
+            view.beginGroup(group);
+            view.setValue("round", i);
+            view.setValue(QString("key%1").arg(i % 7), i);
+        }
+    };
+    QScopedPointer<QThread> worker(QThread::create(writer, QString("Worker")));
+    worker->start();
+    writer("Gui");
+    QVERIFY(worker->wait(60000));
+
+    CSettingsV2RO view;
+    for (const QString group : {"Worker", "Gui"}) {
+        QCOMPARE(view.value(group + "/round").toInt(), rounds);
+        for (int k = 0; k < 7; ++k)
+            QCOMPARE(view.value(QString("%1/key%2").arg(group).arg(k)).toInt(), rounds - (rounds - k) % 7);
+    }
+}
+
+void tst_SettingsStore::secretsMaskedInTraces_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("proxy password") << "Advanced/Connection/httpsProxyPassword";
+    QTest::newRow("proxy user name") << "Advanced/Connection/persistentProxyUserName";
+    QTest::newRow("session id") << "Zirko/session_id";
+}
+
+void tst_SettingsStore::secretsMaskedInTraces()
+{
+    QFETCH(QString, key);
+    const QString secret = "Zx9-secret-value";
+    QStringList messages;
+    capturedMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    {
+        CSettingsV2RW view;
+        view.setValue(key, secret);
+    }
+    qInstallMessageHandler(previous);
+    capturedMessages = nullptr;
+
+    QVERIFY(messages.filter(key).size() > 0);
+    QVERIFY2(messages.filter(secret).isEmpty(), qPrintable(messages.filter(secret).join('\n')));
+    QVERIFY(messages.filter(QString(secret.size(), '*')).size() > 0);
+    CSettingsV2RO view;
+    QCOMPARE(view.value(key).toString(), secret);
 }
 
 void tst_SettingsStore::removeIsLocalToTheView()
