@@ -1,0 +1,23 @@
+#ifndef ATCOMMANDEVENT_H
+#define ATCOMMANDEVENT_H
+
+#include <QStringList>
+
+#include "core/zirkoevent.h"
+
+// An automation command, as words.
+class ATcommandEvent : public ZirkoEvent
+{
+public:
+    explicit ATcommandEvent(const QStringList &command);
+    ~ATcommandEvent() override;
+
+    ATcommandEvent *clone() const override;
+
+    QStringList command() const { return m_command; }
+
+private:
+    QStringList m_command;
+};
+
+#endif // ATCOMMANDEVENT_H
