@@ -18,6 +18,7 @@
 #include "core/memoevent.h"
 #include "core/openteamroomrequestevent.h"
 #include "core/servermaintenanceevent.h"
+#include "core/serverresponseevent.h"
 #include "core/shorturlevent.h"
 #include "core/showmemochangeballoonrequestevent.h"
 #include "core/showmemodialogrequestevent.h"

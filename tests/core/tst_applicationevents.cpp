@@ -61,6 +61,24 @@ CNetworkRequest snapshotRequest()
     return request;
 }
 
+CNetworkResponse signInAnswer()
+{
+    CNetworkResponse response;
+    response.setFormat(QStringLiteral("application/json"));
+    response.setRawData(QByteArrayLiteral("{\"status\":\"S_PAUSE\",\"errmsg\":\"Paused\",\"period\":\"600\"}"));
+    response.setHttpStatusCode(200);
+    response.setRequestId(QStringLiteral("r-9"));
+    response.parseAccording2DetectedFormat();
+    return response;
+}
+
+QVariantList answerFields(const CNetworkResponse &response)
+{
+    return QVariantList{response.rawData(), response.format(), response.httpStatusCode(), response.requestId(),
+                        response.value(QStringLiteral("period")), int(response.serverError().code()),
+                        response.serverError().message()};
+}
+
 // One event class: how to make one with a payload, and its payload as the
 // accessors give it.
 struct Case
@@ -142,6 +160,10 @@ const QList<Case> &cases()
          [](const ZirkoEvent *e) { return QVariantList{as<ChatStatusEvent>(e)->status()}; }, {int(Zirko::Away)}},
         {"OpenTeamRoomRequestEvent", ZirkoEvent::OpenTeamRoomWindowRequest,
          [] { return new OpenTeamRoomRequestEvent; }, [](const ZirkoEvent *) { return QVariantList(); }, {}},
+        {"ServerResponseEvent", ZirkoEvent::ServerResponseEvent,
+         [] { return new ServerResponseEvent(signInAnswer()); },
+         [](const ZirkoEvent *e) { return answerFields(as<ServerResponseEvent>(e)->response()); },
+         answerFields(signInAnswer())},
         {"CacheEvent", ZirkoEvent::Cache, [] { return new CacheEvent(120, 30, true, 40); },
          [](const ZirkoEvent *e) {
              const CacheEvent *c = as<CacheEvent>(e);
@@ -285,6 +307,14 @@ private slots:
         // The copy stands alone.
         event.reset();
         QCOMPARE(c.payload(copy.data()), c.expected);
+    }
+
+    void serverAnswerIsParsed()
+    {
+        // The answer row above is only worth something with a parsed answer in it.
+        const QVariantList fields = answerFields(signInAnswer());
+        QCOMPARE(fields.at(4).toString(), QStringLiteral("600"));
+        QVERIFY(fields.at(5).toInt() != 0);
     }
 
     void snapshotCloneSharesPictures()
