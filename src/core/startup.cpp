@@ -5,9 +5,11 @@
 #include "core/configv2.h"
 #include "core/contract.h"
 #include "core/csettingsv2rw.h"
+#include "core/czirko.h"
 #include "core/cteam.h"
 #include "core/trace.h"
 #include "notifications/cabstractreminder.h"
+#include "notifications/cresourcemanager.h"
 #include "tasks/ctask.h"
 #include "teamroom/crosternotification.h"
 
@@ -94,8 +96,13 @@ int submain(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral("Linux/%1").arg(QLatin1String(Startup::version)));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    CZirko::createLocations();
     copyBetaFlag();
     qDebug().noquote() << Startup::startupLine(0);
+
+    qDebug() << "submain: checkConfig(" << configFolder << ");";
+    CZirko::checkConfig(configFolder);
+    CResourceManager::installSounds();
 
     auto *mainWindow = new CMainWindow;
     qDebug() << Z_FUNC << ": args =" << arguments;
