@@ -8,6 +8,7 @@
 #include "core/czirko.h"
 #include "core/cteam.h"
 #include "core/trace.h"
+#include "core/zirkoeventregistration.h"
 #include "notifications/cabstractreminder.h"
 #include "notifications/cresourcemanager.h"
 #include "tasks/ctask.h"
@@ -57,6 +58,9 @@ void registerMetaTypes()
 
 void registerEventTypes()
 {
+    // Only logged: nothing depends on the registry granting the wished number.
+    for (const ZirkoEventRegistration &registration : ZirkoEventRegistration::all())
+        qDebug() << qPrintable(registration.logText()) << QEvent::registerEventType(registration.type());
 }
 
 // The beta flag always follows the embedded defaults: the view stores it, and

@@ -28,6 +28,24 @@ private slots:
         QCOMPARE(::optionValue(arguments, option), value);
     }
 
+    void eventTypesKeepTheirNumbers()
+    {
+        QStringList lines;
+        static QStringList *sink = nullptr;
+        sink = &lines;
+        QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+            sink->append(m);
+        });
+        registerEventTypes();
+        qInstallMessageHandler(previous);
+        QCOMPARE(lines.size(), 37);
+        QCOMPARE(lines.first(), QStringLiteral("ZirkoEvent: register ChangeMemo event:  1000"));
+        QCOMPARE(lines.at(23), QStringLiteral("ZirkoEvent: register DelayedSS event:  1024"));
+        QCOMPARE(lines.at(24), QStringLiteral("ZirkoEvent: register SSClipboard event:  1023"));
+        QCOMPARE(lines.at(34), QStringLiteral("ZirkoEvent: register ATevent:  1034"));
+        QCOMPARE(lines.last(), QStringLiteral("ZirkoEvent: register Null event:  1100"));
+    }
+
     void startupLine()
     {
         QCOMPARE(Startup::startupLine(0),
