@@ -106,7 +106,8 @@ void TestBackoffTimer::timeoutFiresOnce()
     clock.start();
     timer.start();
     QVERIFY(spy.wait(1000));
-    QVERIFY(clock.elapsed() >= timer.interval() - 1);
+    // A coarse timer may fire up to 5 % early.
+    QVERIFY(clock.elapsed() >= timer.interval() * 95 / 100 - 1);
     QVERIFY(!timer.isActive());
     QTest::qWait(600);
     QCOMPARE(spy.count(), 1);
