@@ -1,0 +1,6 @@
+#include "cbiasedtime.h"
+
+QDateTime CBiasedTime::currentDateTime()
+{
+    return QDateTime::currentDateTime();
+}

@@ -1,0 +1,375 @@
+#include "clogger.h"
+
+#include "core/cbiasedtime.h"
+#include "core/csettingsv2ro.h"
+#include "core/czirko.h"
+#include "core/trace.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const qint64 DefaultMaxFileSize = 4194304;
+const qint64 SmallestMaxFileSize = 1048576;
+
+// Set while this thread is inside the handler: a message raised from there
+// (a toolkit warning, say) must not wait for the write lock it already holds.
+thread_local bool tInHandler = false;
+
+QByteArray name(const char *signature)
+{
+    return Trace::functionName(signature).toLocal8Bit();
+}
+
+qint64 fileSize(const QByteArray &path)
+{
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+bool fileExists(const QByteArray &path)
+{
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0;
+}
+
+// Logs hold traces of everything the user did: only the user may read them.
+int openForAppend(const QByteArray &path)
+{
+    return ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+}
+
+} // namespace
+
+CLogger::CLogger()
+    : QObject(nullptr)
+{
+}
+
+CLogger *CLogger::instance()
+{
+    static CLogger *logger = new CLogger;
+    return logger;
+}
+
+QString CLogger::defaultLogFileName()
+{
+    return QStringLiteral("zazevozar.log");
+}
+
+void CLogger::writeToLogFile(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    const QString text = QDateTime::currentDateTime().toString(QStringLiteral("[d.M.yy hh:mm:ss.zzz|"))
+                         + QStringLiteral("%1] ").arg(::getpid()) + message + QLatin1Char('\n');
+    const QByteArray line = text.toLocal8Bit();
+    if (tInHandler) {
+        ::fputs(line.constData(), stderr);
+        return;
+    }
+    tInHandler = true;
+    instance()->writeLine(line);
+    tInHandler = false;
+}
+
+void CLogger::writeLine(const QByteArray &line)
+{
+    QByteArray path;
+    qint64 limit;
+    {
+        QMutexLocker locker(&mWriteLock);
+        path = livePathLocked().toLocal8Bit();
+        limit = mMaxFileSize;
+        if (!mFile || !fileExists(path)) {
+            const QString folder = QFileInfo(QString::fromLocal8Bit(path)).absolutePath();
+            if (!QFileInfo(folder).isDir())
+                QDir().mkpath(folder);
+            if (mFile)
+                ::fclose(mFile);
+            mFile = nullptr;
+            const int fd = openForAppend(path);
+            if (fd >= 0) {
+                mFile = ::fdopen(fd, "a");
+                if (!mFile)
+                    ::close(fd);
+            }
+        }
+        if (mFile) {
+            ::fwrite(line.constData(), 1, size_t(line.size()), mFile);
+            ::fflush(mFile);
+        } else {
+            ::fprintf(stderr, "%s: Can't open file %s for writing\n", name(Q_FUNC_INFO).constData(),
+                      path.constData());
+            return;
+        }
+    }
+
+    if (fileSize(path) < limit)
+        return;
+    // One rotation at a time; a thread that finds one running leaves it be,
+    // and the size is looked at again so a file is never rotated twice.
+    if (!mRotationLock.tryLock())
+        return;
+    if (fileSize(path) >= limit)
+        renameFiles();
+    mRotationLock.unlock();
+}
+
+void CLogger::installMsgHanlder()
+{
+    if (mType == 1)
+        qInstallMessageHandler(nullptr);
+    else
+        qInstallMessageHandler(&CLogger::writeToLogFile);
+}
+
+void CLogger::setType(int type)
+{
+    if (type == mType)
+        return;
+    mType = type;
+    installMsgHanlder();
+}
+
+int CLogger::type() const
+{
+    return mType;
+}
+
+void CLogger::readSettings()
+{
+    readSettings(QString());
+}
+
+void CLogger::readSettings(const QString &logFilePath)
+{
+    {
+        QMutexLocker locker(&mSettingsLock);
+        CSettingsV2RO settings;
+        const QString path = logFilePath.isEmpty() ? this->logFilePath() : logFilePath;
+        settings.beginGroup(QStringLiteral("Advanced"));
+        settings.beginGroup(QStringLiteral("General"));
+        if (settings.value(QStringLiteral("loggingOn")).toBool()) {
+            setType(0);
+            const int maxIndex = settings.value(QStringLiteral("maxLogFileIndex")).toInt();
+            {
+                QMutexLocker writeLocker(&mWriteLock);
+                mMaxLogFileIndex = maxIndex;
+            }
+            setLogFilePath(path);
+        }
+        settings.endGroup();
+        settings.endGroup();
+    }
+    updateSizes(true);
+}
+
+void CLogger::updateSizes(bool)
+{
+    CSettingsV2RO settings;
+    settings.beginGroup(QStringLiteral("Zirko"));
+    const qint64 rotation = settings.value(QStringLiteral("rotationLogFileSize")).toLongLong();
+    settings.endGroup();
+
+    settings.beginGroup(QStringLiteral("Advanced"));
+    settings.beginGroup(QStringLiteral("General"));
+    qint64 limit = DefaultMaxFileSize;
+    if (settings.value(QStringLiteral("limitSizeOfLog")).toBool()) {
+        limit = settings.value(QStringLiteral("logFileMaxSize")).toLongLong();
+        if (limit < SmallestMaxFileSize)
+            limit = SmallestMaxFileSize;
+    }
+    settings.endGroup();
+    settings.endGroup();
+
+    {
+        QMutexLocker locker(&mWriteLock);
+        mRotationLogFileSize = rotation;
+        mMaxFileSize = limit;
+    }
+    qDebug() << Z_FUNC << ": at [1] mRotationLogFileSize=" << rotation << " mMaxFileSize=" << limit;
+}
+
+void CLogger::grabStdStreams()
+{
+    const QByteArray fn = name(Q_FUNC_INFO);
+    if (mType != 0) {
+        ::fprintf(stderr, "%s: logging is off\n", fn.constData());
+        return;
+    }
+    const bool in = grabFd(0);
+    const bool err = grabFd(2);
+    const bool out = grabFd(1);
+    // Ends with a line feed so that the next log line starts a line of its own.
+    ::fprintf(stderr, "%s: try to grab streams :grab STDOUT: %d grab STDERR: %d %s gtab STDIN :%d\n",
+              fn.constData(), int(out), int(err), fn.constData(), int(in));
+}
+
+bool CLogger::grabFd(int fd)
+{
+    const QByteArray fn = name(Q_FUNC_INFO);
+    ::fprintf(stderr, "%s: try to grab streams\n", fn.constData());
+    const QString path = logFilePath();
+    // The log folder may not exist yet on a first start: the writer would
+    // make it for its first line, so make it here too.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        QDir().mkpath(folder);
+    const QByteArray local = path.toLocal8Bit();
+    const int newFd = openForAppend(local);
+    if (newFd < 0) {
+        ::fprintf(stderr, "%s: Can't open file %s for writing\n", fn.constData(), local.constData());
+        return false;
+    }
+    return ::dup2(newFd, fd) != -1;
+}
+
+void CLogger::renameFiles()
+{
+    QString location, fileName, live;
+    int maxIndex;
+    {
+        QMutexLocker locker(&mWriteLock);
+        live = livePathLocked();
+        location = mLogLocation;
+        fileName = mLogFileName.isEmpty() ? defaultLogFileName() : mLogFileName;
+        maxIndex = mMaxLogFileIndex;
+    }
+    if (!QFileInfo(location).isDir()) {
+        ::fprintf(stderr, "%s: cache location doesn't exist\n", name(Q_FUNC_INFO).constData());
+        return;
+    }
+    const QString pattern = QStringLiteral("*.%1").arg(QFileInfo(fileName).suffix());
+    if (QDir(location).entryList({pattern}, QDir::Files, QDir::Unsorted).isEmpty())
+        return;
+
+    QFile::remove(rotatedFileName(maxIndex));
+    for (int i = maxIndex - 1; i >= 0; --i) {
+        const QString from = rotatedFileName(i);
+        if (QFileInfo::exists(from))
+            QFile::rename(from, rotatedFileName(i + 1));
+    }
+    QFile::rename(live, rotatedFileName(0));
+}
+
+void CLogger::setLogLocation(const QString &location)
+{
+    QMutexLocker locker(&mSettingsLock);
+    QMutexLocker writeLocker(&mWriteLock);
+    mLogLocation = location;
+}
+
+QString CLogger::logLocation() const
+{
+    QMutexLocker locker(&mWriteLock);
+    return mLogLocation;
+}
+
+void CLogger::setLogFilePath(const QString &path)
+{
+    const QFileInfo info(path);
+    QMutexLocker locker(&mWriteLock);
+    mLogLocation = info.absolutePath();
+    mLogFileName = info.fileName();
+}
+
+void CLogger::setLogFileName(const QString &name)
+{
+    {
+        QMutexLocker locker(&mWriteLock);
+        mLogFileName = name;
+    }
+    if (name.isEmpty()) {
+        mType = 1;
+        installMsgHanlder();
+    }
+}
+
+QString CLogger::logFileName() const
+{
+    QMutexLocker locker(&mWriteLock);
+    return mLogFileName.isEmpty() ? defaultLogFileName() : mLogFileName;
+}
+
+QString CLogger::logFilePath()
+{
+    QMutexLocker locker(&mWriteLock);
+    return livePathLocked();
+}
+
+QString CLogger::livePathLocked()
+{
+    if (mLogLocation.isEmpty())
+        mLogLocation = CZirko::location(CZirko::LogLocation);
+    return mLogLocation + QDir::separator() + (mLogFileName.isEmpty() ? defaultLogFileName() : mLogFileName);
+}
+
+QString CLogger::rotatedFileName(int index) const
+{
+    QMutexLocker locker(&mWriteLock);
+    return rotatedFileNameLocked(index);
+}
+
+QString CLogger::rotatedFileNameLocked(int index) const
+{
+    QString location = mLogLocation.isEmpty() ? CZirko::location(CZirko::LogLocation) : mLogLocation;
+    if (!location.endsWith(QDir::separator()))
+        location += QDir::separator();
+    const QFileInfo info(mLogFileName.isEmpty() ? defaultLogFileName() : mLogFileName);
+    return location + info.baseName() + QLatin1Char('.') + QString::number(index) + QLatin1Char('.')
+           + info.suffix();
+}
+
+QStringList CLogger::logFileNames() const
+{
+    QMutexLocker locker(&mWriteLock);
+    QStringList names;
+    for (int i = mMaxLogFileIndex; i >= 0; --i)
+        names << rotatedFileNameLocked(i);
+    return names;
+}
+
+QString CLogger::renameForArchive()
+{
+    // The clock traces on first use, so it is read before the lock.
+    const qint64 seconds = CBiasedTime::currentDateTime().toSecsSinceEpoch();
+
+    QMutexLocker locker(&mWriteLock);
+    if (mFile)
+        ::fclose(mFile);
+    mFile = nullptr;
+
+    const QFileInfo live(livePathLocked());
+    // Two packs within one second must not overwrite the log moved aside by
+    // the first: the next free second is taken.
+    QString archive;
+    for (qint64 s = seconds;; ++s) {
+        archive = live.absolutePath() + QDir::separator() + QString::number(s) + QLatin1Char('_') + live.fileName();
+        if (!fileExists(archive.toLocal8Bit()))
+            break;
+    }
+    ::rename(live.absoluteFilePath().toLocal8Bit().constData(), archive.toLocal8Bit().constData());
+    return archive;
+}
+
+qint64 CLogger::maxFileSize() const
+{
+    QMutexLocker locker(&mWriteLock);
+    return mMaxFileSize;
+}
+
+void CLogger::setMaxFileSize(qint64 size)
+{
+    QMutexLocker locker(&mWriteLock);
+    mMaxFileSize = size;
+}
+
+void CLogger::aboutToExit()
+{
+}

@@ -1,0 +1,74 @@
+#ifndef CLOGGER_H
+#define CLOGGER_H
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+// The process-wide sink of trace lines. With type 0 its message handler
+// appends every message, behind "[d.M.yy hh:mm:ss.zzz|pid] ", to the live log
+// (zazevozar.log in the log folder, or the "--log" file); with type 1 the
+// toolkit's own handler writes to standard error. The live file is rotated
+// into numbered files when it reaches the size limit, and moved aside under a
+// time-stamped name for the log archiver. The handler runs on any thread and
+// never makes a settings view (the settings store traces under its lock).
+class CLogger : public QObject
+{
+    Q_OBJECT
+public:
+    static CLogger *instance();
+    static void writeToLogFile(QtMsgType type, const QMessageLogContext &context, const QString &message);
+    static QString defaultLogFileName();
+
+    void setType(int type);
+    int type() const;
+
+    void updateSizes(bool unused = true);
+    void grabStdStreams();
+    bool grabFd(int fd);
+    void renameFiles();
+
+    void setLogLocation(const QString &location);
+    QString logLocation() const;
+    void setLogFilePath(const QString &path);
+    void setLogFileName(const QString &name);
+    QString logFileName() const;
+    QString logFilePath();
+    QString rotatedFileName(int index) const;
+    QStringList logFileNames() const;
+    QString renameForArchive();
+    qint64 maxFileSize() const;
+    // Size limit override for tests; settings reads replace it.
+    void setMaxFileSize(qint64 size);
+
+public slots:
+    void installMsgHanlder();
+    void readSettings(const QString &logFilePath);
+    void readSettings();
+    void aboutToExit();
+
+private:
+    CLogger();
+    void writeLine(const QByteArray &line);
+    QString livePathLocked();
+    QString rotatedFileNameLocked(int index) const;
+
+    int mType = 1;
+    QString mLogFileName;
+    QString mLogLocation;
+    qint64 mMaxFileSize = 4194304;
+    qint64 mRotationLogFileSize = 0;
+    int mMaxLogFileIndex = 2;
+    FILE *mFile = nullptr;
+
+    // Guards the file and the names the writer reads; nothing that traces
+    // runs while it is held.
+    mutable QMutex mWriteLock;
+    QMutex mSettingsLock;
+    QMutex mRotationLock;
+};
+
+#endif // CLOGGER_H
