@@ -1,0 +1,33 @@
+#ifndef LOGCOMPRESSTHREAD_H
+#define LOGCOMPRESSTHREAD_H
+
+#include <QThread>
+
+// Runs one LogFileCompressor on a worker thread. Without an output file name
+// the archive goes to the log folder under archiveFileName(). Users wait for
+// finished() and then look for the archive file.
+class LogCompressThread : public QThread
+{
+    Q_OBJECT
+public:
+    explicit LogCompressThread(QObject *parent = nullptr);
+
+    void setOutputFileName(const QString &fileName);
+    QString outputFileName() const;
+    static QString archiveFileName();
+
+public slots:
+    void stop();
+
+signals:
+    void killRequest();
+    void outputAvailable(const QString &text);
+
+protected:
+    void run() override;
+
+private:
+    QString mOutputFileName;
+};
+
+#endif // LOGCOMPRESSTHREAD_H

@@ -1,0 +1,128 @@
+#include "logfilecompressor.h"
+
+#include "core/clogger.h"
+#include "core/csettingsv2ro.h"
+#include "core/trace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+const int FirstOutputTimeout = 30000;
+} // namespace
+
+LogFileCompressor::LogFileCompressor(QObject *parent)
+    : QObject(parent)
+    , mProcess(new QProcess(this))
+{
+}
+
+void LogFileCompressor::setOutputFileName(const QString &fileName)
+{
+    mOutputFileName = fileName;
+}
+
+CLinuxCommand LogFileCompressor::compressCommand()
+{
+    CSettingsV2RO settings;
+    settings.beginGroup(QStringLiteral("Native"));
+    const QString commandText = settings.value(QStringLiteral("archiveCommand")).toString();
+    const QString flags = settings.value(QStringLiteral("archiveCommandFlags")).toString();
+    settings.endGroup();
+
+    CLogger *logger = CLogger::instance();
+    QStringList files{logger->renameForArchive()};
+    const QStringList rotated = logger->logFileNames();
+    for (const QString &path : rotated) {
+        if (QFileInfo::exists(path))
+            files << path;
+    }
+
+    const QFileInfo output(mOutputFileName);
+    const QString target = output.absolutePath() + QDir::separator() + output.baseName();
+
+    // The template is split into words before the placeholders are filled,
+    // so a folder or file name with blanks stays one argument, and "{args}"
+    // standing alone becomes one argument per log file.
+    static const QRegularExpression argsPlaceholder(QStringLiteral("\\{args\\}"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+    const CLinuxCommand base(commandText);
+    QStringList arguments = base.arguments();
+    const QStringList pieces = flags.isEmpty() ? QStringList() : flags.split(QLatin1Char(' '));
+    for (const QString &piece : pieces) {
+        if (piece.compare(QLatin1String("{args}"), Qt::CaseInsensitive) == 0) {
+            arguments << files;
+            continue;
+        }
+        QStringList parts = piece.split(argsPlaceholder);
+        for (QString &part : parts)
+            part.replace(QLatin1String("{fileName}"), target, Qt::CaseInsensitive);
+        arguments << parts.join(files.join(QLatin1Char(' ')));
+    }
+
+    const CLinuxCommand command(base.program(), arguments);
+    qDebug() << Z_FUNC << ": cmdLine " << command.toString();
+    return command;
+}
+
+void LogFileCompressor::compressFile()
+{
+    const CLinuxCommand command = compressCommand();
+    int waitTime;
+    {
+        CSettingsV2RO settings;
+        settings.beginGroup(QStringLiteral("Logger"));
+        waitTime = settings.value(QStringLiteral("compressProcessWaitTime")).toInt();
+        settings.endGroup();
+    }
+
+    if (!command.isValid()) {
+        qDebug() << "LogFileCompressor: command " << command << "is wrong";
+        return;
+    }
+
+    mProcess->setProcessChannelMode(QProcess::MergedChannels);
+    mProcess->start(command.program(), command.arguments(), QIODevice::ReadWrite);
+    setOutput(command.toString(), Info);
+
+    if (!mProcess->waitForStarted(waitTime)) {
+        qDebug() << "LogFileCompressor: process doesn't start";
+        return;
+    }
+    if (!mProcess->waitForReadyRead(FirstOutputTimeout))
+        qWarning() << Z_FUNC << ": waitForReadyRead failed, " << mProcess->readAllStandardError();
+
+    if (mProcess->waitForFinished(waitTime))
+        setOutput(QString::fromUtf8(mProcess->readAllStandardOutput()), Info);
+    else
+        setOutput(QString::fromUtf8(mProcess->readAllStandardError()), Error);
+
+    qDebug() << Z_FUNC << ": exit code " << mProcess->exitCode();
+    qDebug() << Z_FUNC << ": exit status " << mProcess->exitStatus();
+    if (mProcess->exitStatus() != QProcess::NormalExit)
+        qDebug() << Z_FUNC << ": seems like process is crashed";
+
+    // The archive holds the logs: only the user may read it, as the logs.
+    if (QFileInfo(mOutputFileName).isFile())
+        QFile::setPermissions(mOutputFileName, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void LogFileCompressor::kill()
+{
+    if (mProcess->state() != QProcess::NotRunning)
+        mProcess->kill();
+    else
+        qDebug() << Z_FUNC << ": process is not running";
+}
+
+void LogFileCompressor::setOutput(const QString &text, MessageStatus status)
+{
+    if (status == Info)
+        qDebug() << text;
+    else if (status == Error)
+        qWarning() << text;
+    emit outputAvailable(text);
+}
