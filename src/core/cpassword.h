@@ -1,0 +1,20 @@
+#ifndef CPASSWORD_H
+#define CPASSWORD_H
+
+#include <QString>
+
+// A password in plain or stored form. The Tovani scheme scrambles a password
+// into 68 hexadecimal characters (34 bytes) and back; it hides a password
+// from a glance at a settings file, it is no encryption.
+class CPassword : public QString
+{
+public:
+    enum CryptoAlgorithm { Tovani = 0, NoAlgorithm = 1 };
+
+    CPassword(const QString &text = QString());
+
+    QString encrypted(CryptoAlgorithm algorithm) const;
+    QString decrypted(CryptoAlgorithm algorithm) const;
+};
+
+#endif // CPASSWORD_H
