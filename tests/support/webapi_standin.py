@@ -476,7 +476,11 @@ def main():
             sslsocket.zirko_sni = name
         context.sni_callback = remember_sni
 
-    server = Server(("127.0.0.1", args.port), Handler)
+    try:
+        server = Server(("127.0.0.1", args.port), Handler)
+    except OSError as e:
+        sys.stderr.write("webapi_standin: cannot listen on port %d: %s\n" % (args.port, e))
+        sys.exit(1)
     server.state = state
     server.context = context
     reply({"port": server.server_address[1], "ca": ca_pem, "log": log_path})

@@ -25,7 +25,7 @@ QStringList WebApiStandIn::defaultNames()
     return {QStringLiteral("localhost"), QStringLiteral("127.0.0.1")};
 }
 
-bool WebApiStandIn::start(const QStringList &certificateNames, bool plain)
+bool WebApiStandIn::start(const QStringList &certificateNames, bool plain, quint16 port)
 {
     stop();
     QString python = QStringLiteral("/usr/bin/python3");
@@ -33,7 +33,8 @@ bool WebApiStandIn::start(const QStringList &certificateNames, bool plain)
         python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     QStringList args{QStringLiteral(ZIRKO_SUPPORT_DIR "/webapi_standin.py"),
                      QStringLiteral("--dir"), m_dir.path(),
-                     QStringLiteral("--names"), certificateNames.join(QLatin1Char(','))};
+                     QStringLiteral("--names"), certificateNames.join(QLatin1Char(',')),
+                     QStringLiteral("--port"), QString::number(port)};
     if (plain)
         args << QStringLiteral("--plain");
     m_plain = plain;

@@ -31,8 +31,10 @@ public:
     ~WebApiStandIn() override;
 
     // Starts the stand-in; its certificate names the given DNS names and IP
-    // addresses. With plain true it serves HTTP without TLS.
-    bool start(const QStringList &certificateNames = defaultNames(), bool plain = false);
+    // addresses. With plain true it serves HTTP without TLS. Port 0 takes a
+    // free one.
+    bool start(const QStringList &certificateNames = defaultNames(), bool plain = false,
+               quint16 port = 0);
     void stop();
     bool isRunning() const;
     static QStringList defaultNames();

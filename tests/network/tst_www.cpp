@@ -1,0 +1,519 @@
+#include <QtTest>
+
+#include "core/configv2.h"
+#include "core/csettingsv2rw.h"
+#include "network/cnetworkreply.h"
+#include "network/cwww.h"
+#include "support/testsupport.h"
+#include "support/webapistandin.h"
+
+using Headers = QList<QPair<QByteArray, QByteArray>>;
+Q_DECLARE_METATYPE(Headers)
+
+// What one request through CWww produced, in the order the reply said it.
+struct Outcome
+{
+    QStringList events;  // "finished", "error <code>"
+    QStringList errorTexts;
+    QByteArray body;     // taken at finished(), as the request pipe does
+    QVariant status;
+    QList<bool> maintenance;
+    QList<qint64> progressSent;
+    QList<qint64> progressTotal;
+    QList<qint64> progressMs;
+    qint64 finishedMs = -1;
+    QList<QSslError> sslErrors;
+    QSslCertificate peerCertificate;
+};
+
+static void setUrlSuffix(const QString &suffix)
+{
+    CSettingsV2RW settings;
+    settings.beginGroup(QStringLiteral("Zirko"));
+    settings.setValue(QStringLiteral("AutomatedTestURLSuffix"), suffix);
+    settings.endGroup();
+}
+
+static QStringList captured;
+static void captureMessages(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    captured << message;
+}
+
+class WwwTest : public QObject
+{
+    Q_OBJECT
+    WebApiStandIn m_server;
+    WebApiStandIn m_wrongName;
+
+    // Sends one request and waits until the connection has ended, which the
+    // reply reports as a socket error (the server closes after its answer).
+    Outcome send(const QByteArray &method, const QUrl &url, const QByteArray &body = QByteArray(),
+                 const Headers &headers = Headers(), int kbps = 0, bool ignoreSsl = false,
+                 bool abortAtOnce = false)
+    {
+        Outcome out;
+        CWww www;
+        connect(&www, &CWww::serverMaintenance, this, [&](bool on) { out.maintenance << on; });
+        if (kbps)
+            www.setUploadSpeedLimit(kbps);
+        QNetworkRequest request(url);
+        for (const auto &header : headers)
+            request.setRawHeader(header.first, header.second);
+        CNetworkReply *reply = method == "GET" ? www.get(request) : www.post(request, body);
+        QElapsedTimer clock;
+        clock.start();
+        bool socketEnded = false;
+        connect(reply, &QNetworkReply::finished, this, [&] {
+            out.events << QStringLiteral("finished");
+            out.finishedMs = clock.elapsed();
+            out.body = reply->takeData();
+            out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        });
+        connect(reply, &QNetworkReply::errorOccurred, this, [&](QNetworkReply::NetworkError code) {
+            out.events << QStringLiteral("error %1").arg(int(code));
+            out.errorTexts << reply->errorString();
+            if (out.status.isNull())
+                out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            // Codes below 200 are the connection's own (network and proxy).
+            socketEnded |= int(code) < 200;
+        });
+        connect(reply, &QNetworkReply::uploadProgress, this, [&](qint64 sent, qint64 total) {
+            out.progressSent << sent;
+            out.progressTotal << total;
+            out.progressMs << clock.elapsed();
+        });
+        connect(reply, &QNetworkReply::sslErrors, this, [&](const QList<QSslError> &errors) {
+            out.sslErrors = errors;
+            if (ignoreSsl)
+                reply->ignoreSslErrors();
+        });
+        if (abortAtOnce)
+            reply->abort();
+        QDeadlineTimer deadline(15000);
+        while (!socketEnded && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        if (!socketEnded)
+            out.events << QStringLiteral("still open");
+        out.peerCertificate = reply->sslConfiguration().peerCertificate();
+        // Anything that would still come after the end.
+        QTest::qWait(100);
+        return out;
+    }
+
+    QByteArray expectedHead(const QByteArray &lines) const
+    {
+        QByteArray head = lines;
+        head.replace("PORT", QByteArray::number(m_server.port()));
+        return head;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ConfigV2::set_path2files(TestSupport::configDir());
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+        QVERIFY2(m_wrongName.start({QStringLiteral("wrong.example.com")}), qPrintable(m_wrongName.errorString()));
+        m_server.trustCa();
+        m_wrongName.trustCa();
+    }
+
+    void requestBytes_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<Headers>("headers");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("head");
+
+        const QByteArray body = "--x\r\nContent-Disposition: form-data; name=\"status\"\r\n\r\nC_PING\r\n--x--";
+        const Headers postHeaders{{"Content-Type", "multipart/form-data; boundary=x"},
+                                  {"Content-Length", QByteArray::number(body.size())},
+                                  {"Accept", "*/*"}};
+        QTest::newRow("GET with query") << QByteArray("GET") << "/api/x?a=1&b=x y" << Headers() << QByteArray()
+                                        << QByteArray("GET /api/x?a=1&b=x%20y HTTP/1.0\r\nHost: localhost:PORT\r\n"
+                                                      "Connection: close\r\n\r\n");
+        QTest::newRow("GET without query") << QByteArray("GET") << "/api/x" << Headers() << QByteArray()
+                                           << QByteArray("GET /api/x HTTP/1.0\r\nHost: localhost:PORT\r\n"
+                                                         "Connection: close\r\n\r\n");
+        QTest::newRow("POST drops the query")
+            << QByteArray("POST") << "/client/receiver/?sid=secret" << postHeaders << body
+            << QByteArray("POST /client/receiver/ HTTP/1.1\r\nHost: localhost:PORT\r\n"
+                          "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 67\r\n"
+                          "Accept: */*\r\nConnection: close\r\n\r\n");
+        QTest::newRow("own Connection header")
+            << QByteArray("GET") << "/api/x" << Headers{{"Connection", "keep-alive"}} << QByteArray()
+            << QByteArray("GET /api/x HTTP/1.0\r\nHost: localhost:PORT\r\nConnection: keep-alive\r\n\r\n");
+        QTest::newRow("lower-case connection header is not ours")
+            << QByteArray("GET") << "/api/x" << Headers{{"connection", "keep-alive"}} << QByteArray()
+            << QByteArray("GET /api/x HTTP/1.0\r\nHost: localhost:PORT\r\nconnection: keep-alive\r\n"
+                          "Connection: close\r\n\r\n");
+    }
+    void requestBytes()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, target);
+        QFETCH(Headers, headers);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, head);
+        QVERIFY(m_server.clearRules());
+        const int before = m_server.requests().size();
+
+        send(method, m_server.url(target), body, headers);
+
+        QVERIFY(m_server.waitForRequests(before + 1));
+        const QJsonObject logged = m_server.requests().last();
+        QCOMPARE(logged.value("head").toString().toLatin1(), expectedHead(head));
+        QCOMPARE(WebApiStandIn::body(logged), body);
+        QCOMPARE(logged.value("sni").toString(), QStringLiteral("localhost"));
+    }
+
+    void framing_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("maintenance");
+
+        const QString json = QStringLiteral("{\"status\":\"S_OK\",\"errmsg\":\"\",\"hours\":[1,2,3]}");
+        const int firstMember = json.indexOf(QLatin1Char(',')) + 1;  // after "status":"S_OK",
+        const QStringList whole{"finished", "error 2"};
+        const QStringList closed{"error 2"};
+        const QJsonObject jsonOpen{{"body", json}, {"content_type", "application/json"},
+                                   {"framing", "none"}, {"keep_open_ms", 600}};
+        auto with = [](QJsonObject answer, const QString &key, const QJsonValue &value) {
+            answer.insert(key, value);
+            return answer;
+        };
+        const QString ok = QStringLiteral("HTTP/1.1 200 OK\r\n");
+
+        QTest::newRow("content length")
+            << QJsonObject{{"body", json}, {"content_type", "application/json"}} << whole << json.toUtf8() << 200 << false;
+        QTest::newRow("content length in pieces")
+            << QJsonObject{{"body", json}, {"split_body_at", QJsonArray{4, 20}}} << whole << json.toUtf8() << 200 << false;
+        // Pieces end inside a size line, after it, and one byte short of a chunk's end.
+        QTest::newRow("chunked in delayed pieces")
+            << QJsonObject{{"body", "hello world!"}, {"framing", "chunked"}, {"chunks", QJsonArray{5, 7}},
+                           {"split_body_at", QJsonArray{1, 3, 9, 14}}, {"piece_delay_ms", 150}}
+            << whole << QByteArray("hello world!") << 200 << false;
+        QTest::newRow("chunked wins over length")
+            << QJsonObject{{"raw", ok + "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n5\r\nhello\r\n0\r\n\r\n"}}
+            << whole << QByteArray("hello") << 200 << false;
+        QTest::newRow("chunk extension")
+            << QJsonObject{{"raw", ok + "Transfer-Encoding: chunked\r\n\r\n5;v=1\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"}}
+            << whole << QByteArray("hello world") << 200 << false;
+        QTest::newRow("malformed chunk size is an error")
+            << QJsonObject{{"raw", ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n"}}
+            << QStringList{"error 399", "error 2"} << QByteArray() << 200 << false;
+        QTest::newRow("length wins over json")
+            << QJsonObject{{"raw", ok + "Content-Type: application/json\r\nContent-Length: 5\r\n\r\n{\"a\":1}"}}
+            << whole << QByteArray("{\"a\":") << 200 << false;
+        QTest::newRow("malformed length reads as empty")
+            << QJsonObject{{"raw", ok + "Content-Length: abc\r\n\r\nhello"}} << whole << QByteArray() << 200 << false;
+        QTest::newRow("lower-case length selects nothing")
+            << QJsonObject{{"raw", ok + "content-length: 5\r\n\r\nhello"}} << closed << QByteArray() << 200 << false;
+        QTest::newRow("no rule: ends only by close")
+            << QJsonObject{{"body", "<p>hi</p>"}, {"content_type", "text/html"}, {"framing", "none"}}
+            << closed << QByteArray() << 200 << false;
+        QTest::newRow("json complete before close") << jsonOpen << whole << json.toUtf8() << 200 << false;
+        QTest::newRow("json with a character set")
+            << with(jsonOpen, "content_type", "application/json; charset=utf-8") << whole << json.toUtf8() << 200 << false;
+        QTest::newRow("json object waits after its first member")
+            << with(with(jsonOpen, "split_body_at", QJsonArray{firstMember}), "piece_delay_ms", 300)
+            << whole << json.toUtf8() << 200 << false;
+        QTest::newRow("json object cut after its first member")
+            << with(jsonOpen, "cut_body_at", firstMember) << closed << QByteArray() << 200 << false;
+        QTest::newRow("json object cut inside a value")
+            << with(jsonOpen, "cut_body_at", json.indexOf(QLatin1String("2,3"))) << closed << QByteArray() << 200 << false;
+        QTest::newRow("json array in pieces")
+            << with(with(jsonOpen, "body", "[1,[2],3]"), "split_body_at", QJsonArray{3, 6})
+            << whole << QByteArray("[1,[2],3]") << 200 << false;
+        const QString tricky = QStringLiteral("{\"a\":\"}]{\",\"b\":\"x\\\"}\",\"c\":{\"d\":[]}}");
+        QTest::newRow("json brackets inside strings")
+            << with(with(jsonOpen, "body", tricky), "split_body_at", QJsonArray{8, 19, 24})
+            << whole << tricky.toUtf8() << 200 << false;
+        const QJsonObject xml{{"body", "<r><status>S_OK</status></r>"}, {"content_type", "text/xml"},
+                              {"framing", "none"}, {"keep_open_ms", 600}};
+        QTest::newRow("xml complete before close")
+            << with(xml, "split_body_at", QJsonArray{10}) << whole << QByteArray("<r><status>S_OK</status></r>") << 200 << false;
+        QTest::newRow("xml cut") << with(xml, "cut_body_at", 10) << closed << QByteArray() << 200 << false;
+        QTest::newRow("503 maintenance")
+            << QJsonObject{{"status", 503}, {"body", "<html>down for maintenance</html>"},
+                           {"content_type", "text/html"}, {"split_body_at", QJsonArray{5, 12}}}
+            << QStringList{"error 299", "finished", "error 2"} << QByteArray() << 503 << true;
+        QTest::newRow("401") << QJsonObject{{"status", 401}, {"body", "no"}}
+                             << QStringList{"error 201", "finished", "error 2"} << QByteArray() << 401 << false;
+        QTest::newRow("404") << QJsonObject{{"status", 404}, {"body", "no"}}
+                             << QStringList{"error 203", "finished", "error 2"} << QByteArray() << 404 << false;
+        QTest::newRow("status line without code")
+            << QJsonObject{{"raw", "HTTP/1.1\r\nContent-Length: 0\r\n\r\n"}}
+            << QStringList{"error 299", "finished", "error 2"} << QByteArray() << 0 << false;
+    }
+    void framing()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(QStringList, events);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(bool, maintenance);
+        answer.insert("path", "/f");
+        QVERIFY(m_server.setRules({answer}));
+
+        const Outcome out = send("GET", m_server.url("/f"));
+
+        QCOMPARE(out.events, events);
+        QCOMPARE(out.body, body);
+        QCOMPARE(out.status.toInt(), status);
+        QVERIFY(!out.maintenance.isEmpty());
+        QCOMPARE(out.maintenance.first(), maintenance);
+        QCOMPARE(out.errorTexts.last(), QStringLiteral("Remote host closed"));
+    }
+
+    void jsonCompletesBeforeClose()
+    {
+        QVERIFY(m_server.setRules({QJsonObject{{"path", "/f"}, {"body", "{\"status\":\"S_OK\"}"},
+                                               {"content_type", "application/json"},
+                                               {"framing", "none"}, {"keep_open_ms", 1500}}}));
+        const Outcome out = send("GET", m_server.url("/f"));
+        QCOMPARE(out.events, (QStringList{"finished", "error 2"}));
+        QVERIFY2(out.finishedMs < 1000, qPrintable(QString::number(out.finishedMs)));
+    }
+
+    void progress_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("kbps");
+        QTest::addColumn<QList<qint64>>("sent");
+        QTest::addColumn<QList<qint64>>("atMs");  // after the first report; -1: not checked
+
+        QTest::newRow("no limit") << QByteArray("POST") << 2500 << 0 << QList<qint64>{1024, 2048, 2500}
+                                  << QList<qint64>{-1, -1, -1};
+        QTest::newRow("8 kbit/s") << QByteArray("POST") << 3072 << 8 << QList<qint64>{1024, 2048, 3072}
+                                  << QList<qint64>{0, 1000, 2000};
+        QTest::newRow("empty body") << QByteArray("POST") << 0 << 8 << QList<qint64>() << QList<qint64>();
+        QTest::newRow("GET") << QByteArray("GET") << 0 << 0 << QList<qint64>() << QList<qint64>();
+    }
+    void progress()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(int, size);
+        QFETCH(int, kbps);
+        QFETCH(QList<qint64>, sent);
+        QFETCH(QList<qint64>, atMs);
+        QVERIFY(m_server.clearRules());
+        const int before = m_server.requests().size();
+        const QByteArray body(size, 'z');
+
+        const Outcome out = send(method, m_server.url("/client/receiver/"), body,
+                                 Headers{{"Content-Length", QByteArray::number(size)}}, kbps);
+
+        QCOMPARE(out.progressSent, sent);
+        for (qint64 total : out.progressTotal)
+            QCOMPARE(total, qint64(size));
+        QVERIFY(m_server.waitForRequests(before + 1));
+        const QJsonObject logged = m_server.requests().last();
+        QCOMPARE(WebApiStandIn::body(logged), body);
+        const QJsonArray arrivals = logged.value("body_arrivals").toArray();
+        for (int i = 0; i < atMs.size(); ++i) {
+            if (atMs.at(i) < 0) {
+                // Unpaced: the whole body goes out at once.
+                QVERIFY(out.progressMs.at(i) - out.progressMs.first() < 300);
+                continue;
+            }
+            const qint64 clientMs = out.progressMs.at(i) - out.progressMs.first();
+            QVERIFY2(qAbs(clientMs - atMs.at(i)) < 300, qPrintable(QString::number(clientMs)));
+            // The server sees each piece arrive on the same schedule.
+            bool seen = false;
+            for (const QJsonValue &arrival : arrivals) {
+                const QJsonArray pair = arrival.toArray();
+                if (pair.at(1).toInt() == sent.at(i)) {
+                    seen = true;
+                    QVERIFY2(qAbs(pair.at(0).toInt() - atMs.at(i)) < 300, qPrintable(QString::number(pair.at(0).toInt())));
+                }
+            }
+            QVERIFY2(seen, qPrintable(QJsonDocument(arrivals).toJson(QJsonDocument::Compact)));
+        }
+    }
+
+    void speedWarning_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("kbps");
+        QTest::addColumn<QString>("warning");
+        const QString text = QStringLiteral("WARNING: upload speed limit %1 kbit/s is too few. "
+                                            "Set the speed at at least %2 kbit/s");
+        QTest::newRow("exactly 180 s") << 180 * 1280 << 10 << text.arg(10).arg(10);
+        QTest::newRow("300000 bytes at 10 kbit/s") << 300000 << 10 << text.arg(10).arg(14);
+        QTest::newRow("just under 180 s") << 180 * 1280 - 1 << 10 << QString();
+        QTest::newRow("no limit") << 300000 << 0 << QString();
+    }
+    void speedWarning()
+    {
+        QFETCH(int, size);
+        QFETCH(int, kbps);
+        QFETCH(QString, warning);
+        QVERIFY(m_server.clearRules());
+        captured.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessages);
+        {
+            CWww www;
+            www.setUploadSpeedLimit(kbps);
+            CNetworkReply *reply = www.post(QNetworkRequest(m_server.url("/client/receiver/")), QByteArray(size, 'z'));
+            QSignalSpy progress(reply, &QNetworkReply::uploadProgress);
+            QVERIFY(progress.wait(5000));  // the header block has been written
+        }
+        qInstallMessageHandler(previous);
+        const QStringList warnings = captured.filter(QStringLiteral("WARNING: upload speed limit"));
+        if (warning.isEmpty()) {
+            QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        } else {
+            QCOMPARE(warnings.size(), 1);
+            QVERIFY2(warnings.first().endsWith(warning), qPrintable(warnings.first()));
+        }
+    }
+
+    void wrongCertificateName_data()
+    {
+        QTest::addColumn<bool>("ignore");
+        QTest::newRow("refused") << false;
+        QTest::newRow("ignored by the receiver") << true;
+    }
+    void wrongCertificateName()
+    {
+        QFETCH(bool, ignore);
+        QVERIFY(m_wrongName.setRules({QJsonObject{{"path", "/f"}, {"body", "ok"}}}));
+        const int before = m_wrongName.requests().size();
+        auto brokenHandshakes = [this] {
+            int count = 0;
+            for (const QJsonObject &event : m_wrongName.events())
+                count += event.value("event").toString() == QLatin1String("handshake-failed");
+            return count;
+        };
+        const int broken = brokenHandshakes();
+
+        const Outcome out = send("GET", m_wrongName.url("/f"), QByteArray(), Headers(), 0, ignore);
+
+        bool mismatch = false;
+        for (const QSslError &error : out.sslErrors)
+            mismatch |= error.error() == QSslError::HostNameMismatch;
+        QVERIFY(mismatch);
+        if (ignore) {
+            QCOMPARE(out.events, (QStringList{"finished", "error 2"}));
+            QCOMPARE(out.body, QByteArray("ok"));
+            QCOMPARE(out.peerCertificate.subjectInfo(QSslCertificate::CommonName),
+                     QStringList{"wrong.example.com"});
+            QVERIFY(m_wrongName.waitForRequests(before + 1));
+        } else {
+            QCOMPARE(out.events, QStringList{"error 6"});
+            QCOMPARE(out.errorTexts, QStringList{"SSL handshake failed"});
+            QTest::qWait(200);
+            QCOMPARE(m_wrongName.requests().size(), before);  // not one byte of the request
+            QTRY_COMPARE(brokenHandshakes(), broken + 1);
+        }
+    }
+
+    void hostSuffix()
+    {
+        QVERIFY(m_server.clearRules());
+        const int before = m_server.requests().size();
+        setUrlSuffix(QStringLiteral(".nonexisting"));
+        const Outcome blocked = send("GET", m_server.url("/client/receiver/"));
+        setUrlSuffix(QString());
+        QCOMPARE(blocked.events, QStringList{"error 3"});
+        QCOMPARE(blocked.errorTexts, QStringList{"Host not found"});
+        QCOMPARE(m_server.requests().size(), before);
+
+        const Outcome open = send("GET", m_server.url("/client/receiver/"));
+        QCOMPARE(open.events, (QStringList{"finished", "error 2"}));
+        QVERIFY(m_server.waitForRequests(before + 1));
+        QVERIFY(m_server.requests().last().value("head").toString().contains(
+            QStringLiteral("\r\nHost: localhost:%1\r\n").arg(m_server.port())));
+    }
+
+    void connectionRefused()
+    {
+        QUrl url = m_server.url("/x");
+        url.setPort(TestSupport::freePort());
+        const Outcome out = send("GET", url);
+        QCOMPARE(out.events, QStringList{"error 1"});
+        QCOMPARE(out.errorTexts, QStringList{"Connection refused"});
+    }
+
+    void socketErrorTable_data()
+    {
+        QTest::addColumn<int>("socketError");
+        QTest::addColumn<int>("replyError");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused") << 0 << 1 << "Connection refused";
+        QTest::newRow("closed") << 1 << 2 << "Remote host closed";
+        QTest::newRow("not found") << 2 << 3 << "Host not found";
+        QTest::newRow("access") << 3 << 99 << "Socket access error";
+        QTest::newRow("resource") << 4 << 99 << "Socket resource error";
+        QTest::newRow("timeout") << 5 << 99 << "Socket timeout error";
+        QTest::newRow("datagram") << 6 << 99 << "Datagram too large";
+        QTest::newRow("network") << 7 << 99 << "Unknown network error";
+        QTest::newRow("address in use") << 8 << 99 << "Address in use";
+        QTest::newRow("address not available") << 9 << 99 << "Socket address is not available";
+        QTest::newRow("unsupported, leading blank") << 10 << 99 << " Unsupported socket operation";
+        QTest::newRow("unfinished") << 11 << 99 << "Unfinished socket operation";
+        QTest::newRow("proxy authentication") << 12 << 105 << "Proxy authentication required";
+        QTest::newRow("handshake") << 13 << 6 << "SSL handshake failed";
+        QTest::newRow("proxy refused") << 14 << 101 << "Proxy connection refused";
+        QTest::newRow("proxy closed") << 15 << 102 << "Proxy connection closed";
+        QTest::newRow("proxy timeout") << 16 << 104 << "Proxy connection timeout";
+        QTest::newRow("proxy not found") << 17 << 199 << "Proxy not found";
+        QTest::newRow("proxy protocol") << 18 << 199 << "Proxy protocol error";
+        QTest::newRow("unknown") << -1 << 99 << "Unknown socket error";
+    }
+    void socketErrorTable()
+    {
+        QFETCH(int, socketError);
+        QFETCH(int, replyError);
+        QFETCH(QString, text);
+        QVERIFY(m_server.setRules({QJsonObject{{"path", "/quiet"}, {"silence", true}}}));
+        CWww www;
+        CNetworkReply *reply = www.get(QNetworkRequest(m_server.url("/quiet")));
+        QSignalSpy errors(reply, &QNetworkReply::errorOccurred);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        www.handle_ssl_error(QAbstractSocket::SocketError(socketError));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.at(0).at(0).toInt(), replyError);
+        QCOMPARE(int(reply->error()), replyError);
+        QCOMPARE(reply->errorString(), text);
+        QCOMPARE(finished.count(), 0);
+    }
+
+    void abortStopsNothing()
+    {
+        QVERIFY(m_server.clearRules());
+        const Outcome out = send("GET", m_server.url("/client/receiver/"), QByteArray(), Headers(), 0, false, true);
+        QCOMPARE(out.events, (QStringList{"finished", "error 2"}));
+        QVERIFY(out.body.contains("S_OK"));
+    }
+
+    void defaultPort()
+    {
+        WebApiStandIn server;
+        if (!server.start(WebApiStandIn::defaultNames(), false, 443))
+            QSKIP("port 443 is not available here");
+        server.trustCa();
+        const Outcome out = send("GET", QUrl("https://localhost/client/receiver/"));
+        QCOMPARE(out.events, (QStringList{"finished", "error 2"}));
+        QVERIFY(server.waitForRequests(1));
+        QVERIFY(server.requests().first().value("head").toString().contains("\r\nHost: localhost:443\r\n"));
+    }
+
+    void plainHttp()
+    {
+        WebApiStandIn server;
+        QVERIFY2(server.start(WebApiStandIn::defaultNames(), true), qPrintable(server.errorString()));
+        const Outcome out = send("GET", server.url("/client/receiver/"));
+        QCOMPARE(out.events, (QStringList{"finished", "error 2"}));
+        QVERIFY(out.body.contains("S_OK"));
+    }
+};
+
+QTEST_GUILESS_MAIN(WwwTest)
+#include "tst_www.moc"
