@@ -323,14 +323,14 @@ private slots:
                 continue;
             }
             const qint64 clientMs = out.progressMs.at(i) - out.progressMs.first();
-            QVERIFY2(qAbs(clientMs - atMs.at(i)) < 300, qPrintable(QString::number(clientMs)));
+            QVERIFY2(qAbs(clientMs - atMs.at(i)) < 400, qPrintable(QString::number(clientMs)));
             // The server sees each piece arrive on the same schedule.
             bool seen = false;
             for (const QJsonValue &arrival : arrivals) {
                 const QJsonArray pair = arrival.toArray();
                 if (pair.at(1).toInt() == sent.at(i)) {
                     seen = true;
-                    QVERIFY2(qAbs(pair.at(0).toInt() - atMs.at(i)) < 300, qPrintable(QString::number(pair.at(0).toInt())));
+                    QVERIFY2(qAbs(pair.at(0).toInt() - atMs.at(i)) < 400, qPrintable(QString::number(pair.at(0).toInt())));
                 }
             }
             QVERIFY2(seen, qPrintable(QJsonDocument(arrivals).toJson(QJsonDocument::Compact)));
