@@ -1,0 +1,59 @@
+#ifndef CDISKCACHE_H
+#define CDISKCACHE_H
+
+#include <QFileInfo>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "network/ccacheinfo.h"
+#include "network/cnetworkrequest.h"
+
+// The offline request cache: one file per undelivered request in the signed-in
+// user's folder, named by the seconds of the request's "timestamp" and
+// ".zazevozar.cache". A file holds, as a data stream of version 11, the magic
+// 0x987654321, the request's size, its "company" and "user", the time of
+// writing and the request itself, always without its "password".
+//
+// The folder, the capacity (in request-size units, 120 at start) and the
+// running size are process-wide and used from the GUI thread only; objects of
+// this class only carry the cacheFull() signal.
+//
+// A file is written under a hidden temporary name and renamed when complete,
+// to the next free number when its name is taken, so an entry is never
+// replaced and never half there. A listing deletes files that are not cache
+// files and moves cache files that end early or are damaged into the
+// "damaged" folder beside them; both are reported through its ok result.
+class CDiskCache : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const quint64 Magic = Q_UINT64_C(0x987654321);
+    static const char *const FileSuffix;      // ".zazevozar.cache"
+    static const char *const DamagedFolder;   // "damaged"
+
+    explicit CDiskCache(QObject *parent = nullptr);
+    ~CDiskCache() override;
+
+    virtual void insert(const CNetworkRequest &request);
+
+    static void setCacheDirectory(const QString &path);
+    static QString cacheDirectory();
+    static void setCapacity(qint64 capacity);
+    static qint64 capacity();
+    static qint64 size();
+    static bool isFull();
+    static bool hasCache();
+
+    // The valid entries in listing order (newest file first); recounts the size.
+    static QList<CCacheInfo> cacheFiles(bool *ok = nullptr);
+    static CNetworkRequest requestFromFile(const QFileInfo &fileInfo, bool *ok = nullptr);
+    static QString readCopmanyFromHeader(const QString &path, bool *ok = nullptr);
+    static void remove(const QFileInfo &fileInfo);
+
+signals:
+    void cacheFull();
+};
+
+#endif // CDISKCACHE_H
