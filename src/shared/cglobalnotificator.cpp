@@ -1,33 +1,19 @@
 #include "cglobalnotificator.h"
 #include "cglobalnotificator_p.h"
 
+#include "core/czirko.h"
 #include "core/trace.h"
 #include "network/csslerror.h"
 #include "shared/csecuritywarningdialog.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QScreen>
 #include <QStyle>
 
 namespace {
 QIcon applicationWindowIcon()
 {
     return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
-}
-
-void centerOnCursorScreen(QWidget *widget)
-{
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = widget->frameGeometry();
-    frame.moveCenter(screen->geometry().center());
-    widget->move(frame.topLeft());
 }
 } // namespace
 
@@ -48,7 +34,7 @@ QMessageBox *CGlobalNotificatorPrivate::newMessageBox(const QString &title, cons
     box->setText(text);
     box->setWindowIcon(applicationWindowIcon());
     box->show();
-    centerOnCursorScreen(box);
+    CZirko::centerOnCursorScreen(box);
     box->raise();
     box->activateWindow();
     return box;
