@@ -2,20 +2,12 @@
 #include "cglobalnotificator_p.h"
 
 #include "core/czirko.h"
+#include "core/imagehelpers.h"
 #include "core/trace.h"
 #include "network/csslerror.h"
 #include "shared/csecuritywarningdialog.h"
 
-#include <QApplication>
 #include <QMessageBox>
-#include <QStyle>
-
-namespace {
-QIcon applicationWindowIcon()
-{
-    return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
-}
-} // namespace
 
 CGlobalNotificatorPrivate::CGlobalNotificatorPrivate(CGlobalNotificator *q)
     : q_ptr(q)
@@ -32,7 +24,7 @@ QMessageBox *CGlobalNotificatorPrivate::newMessageBox(const QString &title, cons
     box->setTextFormat(Qt::PlainText);
     box->setWindowTitle(title);
     box->setText(text);
-    box->setWindowIcon(applicationWindowIcon());
+    box->setWindowIcon(applicationIcon());
     box->show();
     CZirko::centerOnCursorScreen(box);
     box->raise();
@@ -66,7 +58,7 @@ int CGlobalNotificator::displaySecurityWarning(const CSslError &error)
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->show();
         dialog->setError(error);
-        dialog->setWindowIcon(applicationWindowIcon());
+        dialog->setWindowIcon(applicationIcon());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         result = dialog->exec();
     }

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/configv2.h"
+#include "core/imagehelpers.h"
 #include "network/csslerror.h"
 #include "shared/cglobalnotificator.h"
 #include "shared/csecuritywarningdialog.h"
@@ -59,6 +60,7 @@ private slots:
     void initTestCase()
     {
         ConfigV2::set_path2files(TestSupport::configDir());
+        QVERIFY(!applicationIcon().isNull());
         QVERIFY(CGlobalNotificator::instance());
         QCOMPARE(CGlobalNotificator::instance(), CGlobalNotificator::instance());
     }
@@ -87,6 +89,7 @@ private slots:
         QString message;
         whenWarningOpens([&](CSecurityWarningDialog *dialog) {
             shown = dialog;
+            QCOMPARE(dialog->windowIcon().pixmap(32).toImage(), applicationIcon().pixmap(32).toImage());
             message = dialog->findChild<QLabel *>(QStringLiteral("messageLabel"))->text();
             if (how == QLatin1String("accept"))
                 QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("acceptButton")), Qt::LeftButton);
@@ -145,7 +148,7 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("Xmpp error: <b>bad</b> & worse"));
         QCOMPARE(box->textFormat(), Qt::PlainText);
         QVERIFY(box->testAttribute(Qt::WA_DeleteOnClose));
-        QVERIFY(!box->windowIcon().isNull());
+        QCOMPARE(box->windowIcon().pixmap(32).toImage(), applicationIcon().pixmap(32).toImage());
         const QRect screen = QGuiApplication::screenAt(QCursor::pos())->geometry();
         QVERIFY2((box->frameGeometry().center() - screen.center()).manhattanLength() < 80,
                  qPrintable(QStringLiteral("box at %1,%2").arg(box->x()).arg(box->y())));
