@@ -1,0 +1,186 @@
+#include "ccrashsupervisor.h"
+
+#include "core/capp.h"
+#include "core/ccrashdialog.h"
+
+#include <QFile>
+#include <QScopedPointer>
+
+#include <cerrno>
+#include <cstdarg>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+int CCrashSupervisor::childDelayMs = 100;
+
+namespace {
+
+const int StopBudget = 5;
+
+void say(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void say(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+}
+
+// The child's own request to be traced may land before our attach (a slow
+// parent); then we are its tracer already.
+bool tracedByUs(pid_t child)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(child));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("TracerPid:"))
+            return line.mid(10).trimmed().toLong() == long(::getpid());
+    }
+    return false;
+}
+
+// A group-stop (the child stopping itself on SIGTSTP and the like) has no
+// signal information; it is resumed, never passed on again.
+bool isGroupStop(pid_t child)
+{
+    siginfo_t info;
+    return ::ptrace(PTRACE_GETSIGINFO, child, nullptr, &info) != 0 && errno == EINVAL;
+}
+
+} // namespace
+
+bool CCrashSupervisor::isCrashSignal(int sig)
+{
+    switch (sig) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE:
+    case SIGABRT:
+    case SIGSYS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+pid_t CCrashSupervisor::forkChild()
+{
+    // Nothing buffered may be written twice.
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child < 0) {
+        std::perror("fork");
+        return -1;
+    }
+    if (child == 0) {
+        ::usleep(useconds_t(childDelayMs) * 1000);
+        // Refused when the parent's attach came first, which is the rule.
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        return 0;
+    }
+    say("child=%d\n", int(child));
+    return child;
+}
+
+int CCrashSupervisor::watch(pid_t child, bool *crashed)
+{
+    *crashed = false;
+    if (::ptrace(PTRACE_ATTACH, child, nullptr, nullptr) != 0) {
+        int err = errno;
+        if (!tracedByUs(child)) {
+            ::kill(child, SIGKILL);
+            say("errno=%d errstr='%s'\n", err, std::strerror(err));
+            say("Unable to attach, killed\n");
+            return 2;
+        }
+    }
+
+    int budget = StopBudget;
+    int status = 0;
+    while (::waitpid(child, &status, 0) == child) {
+        if (WIFEXITED(status)) {
+            say("WIFEXITED %d\n", WEXITSTATUS(status));
+            break;
+        }
+        if (WIFSIGNALED(status)) {
+            say("WIFSIGNALED, signal=%d\n", WTERMSIG(status));
+            say("WCOREDUMP=%d\n", status & 0x80);
+            break;
+        }
+        if (!WIFSTOPPED(status))
+            continue;
+
+        const int sig = WSTOPSIG(status);
+        say("WIFSTOPPED sig=%d\n", sig);
+        int deliver = 0;
+        bool counted = false;
+        if (sig == SIGSTOP) {
+            counted = true;
+        } else if (isCrashSignal(sig)) {
+            // Let the child go on untraced with the signal, so that its own
+            // handler ends it; a fault sent from outside ends it too.
+            *crashed = true;
+            ::ptrace(PTRACE_DETACH, child, nullptr, reinterpret_cast<void *>(long(sig)));
+        } else if (!isGroupStop(child)) {
+            // Not ours: SIGCHLD of its helpers, SIGQUIT, SIGHUP, ...
+            deliver = sig;
+        }
+        say("status=%d(0x%04X)\n", status, unsigned(status));
+        // Fails harmlessly after a detach.
+        ::ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void *>(long(deliver)));
+        if (counted && --budget <= 0)
+            break;
+    }
+    return 0;
+}
+
+int CCrashSupervisor::askUser(int argc, char **argv)
+{
+    int choice = CApp::NoChoice;
+    {
+        // The toolkit takes its own options out of the vector it gets: the
+        // restart needs the original one.
+        int appArgc = argc;
+        std::vector<char *> appArgv(argv, argv + argc);
+        appArgv.push_back(nullptr);
+        QScopedPointer<CApp> app(new CApp(appArgc, appArgv.data()));
+        QScopedPointer<CCrashDialog> dialog(new CCrashDialog());
+        QObject::connect(dialog.data(), &CCrashDialog::bang_restart, app.data(), &CApp::handle_restart);
+        QObject::connect(dialog.data(), &CCrashDialog::bang_exit, app.data(), &CApp::handle_exit);
+        dialog->show();
+        app->exec();
+        choice = CApp::choice();
+    }
+    if (choice == CApp::RestartChoice) {
+        say("restart selected, execv(%s,)\n", argv[0]);
+        // The running program file, not argv[0]: a program started through
+        // PATH has no usable path there.
+        ::execv("/proc/self/exe", argv);
+        return 0;
+    }
+    say("exit without restart\n");
+    return 0;
+}
+
+int CCrashSupervisor::run(int argc, char **argv, Application application)
+{
+    pid_t child = forkChild();
+    if (child < 0)
+        return 1;
+    if (child == 0)
+        return application(argc, argv);
+
+    bool crashed = false;
+    int status = watch(child, &crashed);
+    if (status != 0 || !crashed)
+        return status;
+    return askUser(argc, argv);
+}

@@ -1,0 +1,38 @@
+#ifndef CCRASHSUPERVISOR_H
+#define CCRASHSUPERVISOR_H
+
+#include <sys/types.h>
+
+// The supervisor's side of main: the process the user started forks, traces
+// the child that runs the application, and when the child met a crash on
+// the way, asks through CCrashDialog whether to start the program again.
+// Its own messages go to standard output; it has no logger or settings.
+class CCrashSupervisor
+{
+public:
+    typedef int (*Application)(int argc, char **argv);
+
+    // Forks; the child runs application() and returns its result, the parent
+    // supervises and returns its own status (0; 1 fork failed; 2 attach failed).
+    static int run(int argc, char **argv, Application application);
+
+    // The steps of run(), apart for tests.
+    // Forks; returns 0 in the child (after it asked to be traced), the
+    // child's pid in the parent, -1 when the fork failed.
+    static pid_t forkChild();
+    // Attaches to the child and watches it until it ends; returns 0, or 2
+    // when the attach failed (the child is then killed).
+    static int watch(pid_t child, bool *crashed);
+    // Shows the crash dialog; on Restart runs the program file again with
+    // the same arguments (returns only when that fails).
+    static int askUser(int argc, char **argv);
+
+    // Stops that count as a crash: faults and aborts. Every other signal is
+    // passed on to the child.
+    static bool isCrashSignal(int sig);
+
+    // Time the child gives its tracer to attach (100 ms).
+    static int childDelayMs;
+};
+
+#endif // CCRASHSUPERVISOR_H

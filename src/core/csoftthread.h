@@ -1,0 +1,28 @@
+#ifndef CSOFTTHREAD_H
+#define CSOFTTHREAD_H
+
+#include <QMutex>
+#include <QThread>
+
+// A worker thread with a stop flag that another thread sets and the worker
+// polls. The subclass's run() first calls setStopped(false), then loops
+// until isStopped() turns true; owners call stop() and wait for the end.
+class CSoftThread : public QThread
+{
+    Q_OBJECT
+public:
+    explicit CSoftThread(QObject *parent = nullptr);
+    ~CSoftThread() override;
+
+    void setStopped(bool stopped);
+
+public Q_SLOTS:
+    void stop();
+    bool isStopped();
+
+private:
+    bool m_stopped = true;
+    QMutex m_mutex;
+};
+
+#endif // CSOFTTHREAD_H
