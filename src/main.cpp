@@ -1,3 +1,4 @@
+#include "core/ccrashsupervisor.h"
 #include "core/startup.h"
 
 #include <cstring>
@@ -8,5 +9,5 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--gdb") == 0)
             return submain(argc, argv);
     }
-    return submain(argc, argv);
+    return CCrashSupervisor::run(argc, argv, submain);
 }

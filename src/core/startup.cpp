@@ -7,6 +7,8 @@
 #include "core/csettingsv2rw.h"
 #include "core/czirko.h"
 #include "core/cteam.h"
+#include "core/csignalhelper.h"
+#include "core/cxerrorhandler.h"
 #include "core/trace.h"
 #include "core/zirkoeventregistration.h"
 #include "notifications/cabstractreminder.h"
@@ -87,7 +89,14 @@ int submain(int argc, char **argv)
     if (!configFolder.isEmpty())
         ConfigV2::set_path2files(configFolder);
 
-    const bool sigpipeIgnored = ::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    // Errors of X requests are logged, never fatal.
+    auto *xErrorHandler = new CXerrorHandler();
+    xErrorHandler->setHandleXErrors(true);
+
+    CSignalHelper *signalHelper = CSignalHelper::instance();
+    for (int sig : {SIGSEGV, SIGABRT, SIGQUIT, SIGHUP})
+        signalHelper->installHandler(sig);
+    const bool sigpipeIgnored = signalHelper->ignoreSignal(SIGPIPE);
     qDebug() << Z_FUNC << ": ignore SIGPIPE = " << sigpipeIgnored;
     qDebug() << Z_FUNC << ": args =" << arguments;
 
@@ -109,6 +118,8 @@ int submain(int argc, char **argv)
     CResourceManager::installSounds();
 
     auto *mainWindow = new CMainWindow;
+    // SIGQUIT ends the program through the ordinary exit path.
+    QObject::connect(signalHelper, &CSignalHelper::bang_exit, mainWindow, &CMainWindow::exit);
     qDebug() << Z_FUNC << ": args =" << arguments;
     CMainWindow::setupApplicationStyle(optionValue(arguments, QStringLiteral("--style")));
     if (!mainWindow->startMinimized())
@@ -118,5 +129,6 @@ int submain(int argc, char **argv)
 
     qDebug() << Z_FUNC << ": at [1] event loop ended with" << result;
     delete mainWindow;
+    delete xErrorHandler;
     return result;
 }

@@ -1,0 +1,139 @@
+// The client under its crash supervisor: a crash brings up the crash dialog
+// after the child ended, Restart runs the program again with the same
+// arguments, and an orderly quit shows no dialog.
+#include "support/clientprocess.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+const QString MainTitle = QStringLiteral("Zirko Team");
+const QString CrashTitle = QStringLiteral("Error - Zirko Team");
+const QRegularExpression ChildLine(QStringLiteral("^child=(\\d+)$"));
+} // namespace
+
+class TestSupervisorE2E : public QObject
+{
+    Q_OBJECT
+private:
+    QStringList clientArguments() const
+    {
+        return {"--config", TestSupport::configDir(), "--disable-singleton", "--style", "fusion"};
+    }
+
+    // Starts the client the way the row says and returns the child's pid.
+    qint64 startClient(ClientProcess &client, bool throughPath, QTemporaryDir &cwd)
+    {
+        if (throughPath) {
+            // A shell finds the program through PATH and leaves the bare name
+            // in argv[0]; the working folder holds no such file.
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("PATH", QFileInfo(QStringLiteral(ZIRKO_CLIENT_BINARY)).absolutePath() + ":" + env.value("PATH"));
+            client.process().setProcessEnvironment(env);
+            client.process().setWorkingDirectory(cwd.path());
+            QStringList quoted;
+            for (const QString &arg : clientArguments())
+                quoted << "'" + arg + "'";
+            client.start({"-c", "exec zirko-team " + quoted.join(' ')}, "/bin/sh");
+        } else {
+            client.start(clientArguments());
+        }
+        QRegularExpressionMatch child = client.waitForLine(ChildLine);
+        if (!child.hasMatch())
+            return 0;
+        const qint64 pid = child.captured(1).toLongLong();
+        if (!ClientProcess::findWindow(MainTitle, pid))
+            return 0;
+        return pid;
+    }
+
+private Q_SLOTS:
+    void crash_data()
+    {
+        QTest::addColumn<bool>("throughPath");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("restart");
+
+        QTest::newRow("Restart") << false << QStringList{"Return"} << true;
+        QTest::newRow("Restart, started through PATH") << true << QStringList{"Return"} << true;
+        QTest::newRow("Exit") << false << QStringList{"Tab", "Return"} << false;
+        QTest::newRow("closed with Escape") << false << QStringList{"Escape"} << false;
+    }
+
+    void crash()
+    {
+        QFETCH(bool, throughPath);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, restart);
+
+        QTemporaryDir cwd;
+        ClientProcess client;
+        const qint64 child = startClient(client, throughPath, cwd);
+        QVERIFY2(child > 0, qPrintable(client.outputLines().join('|') + client.errorText()));
+        const QStringList firstCommandLine = ClientProcess::commandLine(child);
+        QVERIFY(!firstCommandLine.isEmpty());
+
+        ::kill(pid_t(child), SIGSEGV);
+        QVERIFY(client.waitForLine(QRegularExpression("^WIFSTOPPED sig=11$")).hasMatch());
+        QVERIFY(client.waitForLine(QRegularExpression("^WIFEXITED 255$")).hasMatch());
+        const qulonglong dialog = ClientProcess::findWindow(CrashTitle, client.pid());
+        QVERIFY2(dialog, qPrintable(client.outputLines().join('|')));
+        // The child is gone before the question is asked.
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1/cmdline").arg(child)));
+
+        // One xdotool run, so that no other window takes the focus between.
+        ClientProcess::xdotool(QStringList{"windowactivate", "--sync", QString::number(dialog), "key"} + keys);
+
+        if (!restart) {
+            QVERIFY(client.waitForFinished());
+            QCOMPARE(client.process().exitCode(), 0);
+            QVERIFY(client.outputLines().contains("exit without restart"));
+            return;
+        }
+
+        const int before = client.outputLines().size();
+        QVERIFY(client.waitForLine(QRegularExpression("^restart selected, execv\\(.*,\\)$")).hasMatch());
+        QRegularExpressionMatch second = client.waitForLine(ChildLine, 10000, before);
+        QVERIFY2(second.hasMatch(), qPrintable(client.outputLines().join('|')));
+        const qint64 newChild = second.captured(1).toLongLong();
+        QVERIFY(newChild != child);
+        QVERIFY(ClientProcess::findWindow(MainTitle, newChild));
+        QCOMPARE(ClientProcess::commandLine(newChild), firstCommandLine);
+
+        // The new run ends in order: no dialog.
+        const int lines = client.outputLines().size();
+        ::kill(pid_t(newChild), SIGQUIT);
+        const qint64 supervisor = client.pid();
+        QVERIFY(client.waitForFinished());
+        QCOMPARE(client.process().exitCode(), 0);
+        QVERIFY2(client.outputLines().mid(lines).contains("WIFEXITED 0"), qPrintable(client.outputLines().join('|')));
+        QVERIFY(ClientProcess::findWindow(CrashTitle, supervisor, 0) == 0);
+    }
+
+    void orderlyQuitShowsNoDialog()
+    {
+        QTemporaryDir cwd;
+        ClientProcess client;
+        const qint64 child = startClient(client, false, cwd);
+        QVERIFY(child > 0);
+        const qint64 supervisor = client.pid();
+        ::kill(pid_t(child), SIGQUIT);
+        QVERIFY(client.waitForFinished());
+        QCOMPARE(client.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.process().exitCode(), 0);
+        const QStringList lines = client.outputLines();
+        QCOMPARE(lines.first(), QStringLiteral("child=%1").arg(child));
+        QVERIFY(lines.contains("WIFSTOPPED sig=19"));
+        QVERIFY(lines.contains("WIFSTOPPED sig=3"));
+        QCOMPARE(lines.last(), QStringLiteral("WIFEXITED 0"));
+        QVERIFY(ClientProcess::findWindow(CrashTitle, supervisor, 0) == 0);
+    }
+};
+
+QTEST_MAIN(TestSupervisorE2E)
+#include "tst_supervisor.moc"

@@ -1,0 +1,120 @@
+#include "clientprocess.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+#include <csignal>
+
+ClientProcess::ClientProcess(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &ClientProcess::collect);
+    connect(&m_process, &QProcess::readyReadStandardError, this, &ClientProcess::collect);
+}
+
+ClientProcess::~ClientProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+void ClientProcess::start(const QStringList &arguments, const QString &program)
+{
+    m_process.start(program.isEmpty() ? QStringLiteral(ZIRKO_CLIENT_BINARY) : program, arguments);
+    m_process.waitForStarted(5000);
+}
+
+void ClientProcess::collect()
+{
+    m_out += m_process.readAllStandardOutput();
+    m_err += m_process.readAllStandardError();
+}
+
+QStringList ClientProcess::outputLines()
+{
+    collect();
+    return QString::fromLocal8Bit(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString ClientProcess::errorText()
+{
+    collect();
+    return QString::fromLocal8Bit(m_err);
+}
+
+QRegularExpressionMatch ClientProcess::waitForLine(const QRegularExpression &pattern, int timeoutMs, int from)
+{
+    QElapsedTimer timer;
+    timer.start();
+    forever {
+        const QStringList lines = outputLines();
+        for (int i = from; i < lines.size(); ++i) {
+            QRegularExpressionMatch match = pattern.match(lines.at(i));
+            if (match.hasMatch())
+                return match;
+        }
+        if (timer.elapsed() > timeoutMs)
+            return QRegularExpressionMatch();
+        QTest::qWait(50);
+    }
+}
+
+bool ClientProcess::waitForFinished(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (m_process.state() != QProcess::NotRunning) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    collect();
+    return true;
+}
+
+QString ClientProcess::xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    tool.waitForFinished(5000);
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+}
+
+qulonglong ClientProcess::findWindow(const QString &title, qint64 pid, int timeoutMs)
+{
+    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
+    QElapsedTimer timer;
+    timer.start();
+    forever {
+        QStringList arguments{"search", "--all", "--onlyvisible"};
+        if (pid > 0)
+            arguments << "--pid" << QString::number(pid);
+        const QString found = xdotool(arguments << "--name" << pattern);
+        if (!found.isEmpty())
+            return found.split(QLatin1Char('\n')).first().toULongLong();
+        if (timer.elapsed() > timeoutMs)
+            return 0;
+        QTest::qWait(100);
+    }
+}
+
+QString ClientProcess::activeWindowTitle()
+{
+    return xdotool({"getwindowfocus", "getwindowname"});
+}
+
+QStringList ClientProcess::commandLine(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringList();
+    QStringList words;
+    for (const QByteArray &word : file.readAll().split('\0'))
+        words << QString::fromLocal8Bit(word);
+    if (!words.isEmpty() && words.last().isEmpty())
+        words.removeLast();
+    return words;
+}

@@ -1,0 +1,51 @@
+#ifndef CLIENTPROCESS_H
+#define CLIENTPROCESS_H
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+
+// The real zirko-team binary run by an end-to-end test: output is collected
+// as it comes, and the test waits for lines or for windows on the display.
+class ClientProcess : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ClientProcess(QObject *parent = nullptr);
+    ~ClientProcess() override;
+
+    // Starts the client binary (or program, when given) with arguments.
+    void start(const QStringList &arguments, const QString &program = QString());
+    QProcess &process() { return m_process; }
+    qint64 pid() const { return m_process.processId(); }
+
+    // Standard output and error so far, split into lines.
+    QStringList outputLines();
+    QString errorText();
+
+    // Waits until a line of standard output matches; returns the match.
+    QRegularExpressionMatch waitForLine(const QRegularExpression &pattern, int timeoutMs = 10000, int from = 0);
+    // Waits for the end; false on time-out.
+    bool waitForFinished(int timeoutMs = 15000);
+
+    // The id of a mapped top-level window whose title matches exactly, or 0;
+    // with a pid, only a window of that process counts (tests run side by side
+    // on one display).
+    static qulonglong findWindow(const QString &title, qint64 pid, int timeoutMs = 10000);
+    // The title of the window that has the input focus (empty when none).
+    static QString activeWindowTitle();
+    // Runs xdotool with arguments and returns its output.
+    static QString xdotool(const QStringList &arguments);
+
+    // The command line of a running process.
+    static QStringList commandLine(qint64 pid);
+
+private:
+    void collect();
+
+    QProcess m_process;
+    QByteArray m_out;
+    QByteArray m_err;
+};
+
+#endif // CLIENTPROCESS_H
