@@ -11,6 +11,12 @@ class TestSignalsE2E : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // SIGQUIT takes the ordinary exit path: no question in between.
+        ClientProcess::presetSetting(TestSupport::configDir(), "General/confirmExit", false);
+    }
+
     void signal_data()
     {
         QTest::addColumn<int>("signum");

@@ -53,6 +53,12 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // SIGQUIT takes the ordinary exit path: no question in between.
+        ClientProcess::presetSetting(TestSupport::configDir(), "General/confirmExit", false);
+    }
+
     void crash_data()
     {
         QTest::addColumn<bool>("throughPath");

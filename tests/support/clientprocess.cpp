@@ -1,7 +1,9 @@
 #include "clientprocess.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTest>
 
 #include <csignal>
@@ -117,4 +119,10 @@ QStringList ClientProcess::commandLine(qint64 pid)
     if (!words.isEmpty() && words.last().isEmpty())
         words.removeLast();
     return words;
+}
+
+void ClientProcess::presetSetting(const QString &configDir, const QString &key, const QVariant &value)
+{
+    QSettings settings(QDir(configDir).filePath(QStringLiteral("KVX.conf")), QSettings::IniFormat);
+    settings.setValue(key, value);
 }

@@ -37,6 +37,10 @@ public:
     // Runs xdotool with arguments and returns its output.
     static QString xdotool(const QStringList &arguments);
 
+    // Stores a user setting ("General/confirmExit") in the settings folder
+    // before the client starts.
+    static void presetSetting(const QString &configDir, const QString &key, const QVariant &value);
+
     // The command line of a running process.
     static QStringList commandLine(qint64 pid);
 
