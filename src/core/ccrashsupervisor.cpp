@@ -3,7 +3,6 @@
 #include "core/capp.h"
 #include "core/ccrashdialog.h"
 
-#include <QFile>
 #include <QScopedPointer>
 
 #include <cerrno>
@@ -11,12 +10,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-int CCrashSupervisor::childDelayMs = 100;
 
 namespace {
 
@@ -32,19 +30,9 @@ void say(const char *format, ...)
     std::fflush(stdout);
 }
 
-// The child's own request to be traced may land before our attach (a slow
-// parent); then we are its tracer already.
-bool tracedByUs(pid_t child)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(child));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("TracerPid:"))
-            return line.mid(10).trimmed().toLong() == long(::getpid());
-    }
-    return false;
-}
+// The child waits on this pipe until its tracer is attached, so that its
+// own request to be traced can never come first.
+int attachPipe[2] = {-1, -1};
 
 // A group-stop (the child stopping itself on SIGTSTP and the like) has no
 // signal information; it is resumed, never passed on again.
@@ -73,19 +61,30 @@ bool CCrashSupervisor::isCrashSignal(int sig)
 
 pid_t CCrashSupervisor::forkChild()
 {
+    if (::pipe2(attachPipe, O_CLOEXEC) != 0) {
+        std::perror("pipe");
+        return -1;
+    }
     // Nothing buffered may be written twice.
     std::fflush(nullptr);
     pid_t child = ::fork();
     if (child < 0) {
         std::perror("fork");
+        ::close(attachPipe[0]);
+        ::close(attachPipe[1]);
         return -1;
     }
     if (child == 0) {
-        ::usleep(useconds_t(childDelayMs) * 1000);
-        // Refused when the parent's attach came first, which is the rule.
+        ::close(attachPipe[1]);
+        char byte;
+        while (::read(attachPipe[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::close(attachPipe[0]);
+        // Refused, since the parent is attached by now; harmless either way.
         ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
         return 0;
     }
+    ::close(attachPipe[0]);
     say("child=%d\n", int(child));
     return child;
 }
@@ -93,14 +92,20 @@ pid_t CCrashSupervisor::forkChild()
 int CCrashSupervisor::watch(pid_t child, bool *crashed)
 {
     *crashed = false;
-    if (::ptrace(PTRACE_ATTACH, child, nullptr, nullptr) != 0) {
-        int err = errno;
-        if (!tracedByUs(child)) {
-            ::kill(child, SIGKILL);
-            say("errno=%d errstr='%s'\n", err, std::strerror(err));
-            say("Unable to attach, killed\n");
-            return 2;
-        }
+    const bool attached = ::ptrace(PTRACE_ATTACH, child, nullptr, nullptr) == 0;
+    const int err = errno;
+    // Let the child go on (or end, when it is killed below).
+    if (attachPipe[1] >= 0) {
+        ssize_t written = ::write(attachPipe[1], "a", 1);
+        (void)written;
+        ::close(attachPipe[1]);
+        attachPipe[1] = -1;
+    }
+    if (!attached) {
+        ::kill(child, SIGKILL);
+        say("errno=%d errstr='%s'\n", err, std::strerror(err));
+        say("Unable to attach, killed\n");
+        return 2;
     }
 
     int budget = StopBudget;

@@ -17,8 +17,9 @@ public:
     static int run(int argc, char **argv, Application application);
 
     // The steps of run(), apart for tests.
-    // Forks; returns 0 in the child (after it asked to be traced), the
-    // child's pid in the parent, -1 when the fork failed.
+    // Forks; returns 0 in the child once its tracer is attached, the child's
+    // pid in the parent, -1 when the fork failed. watch() must follow in the
+    // parent: it attaches and then lets the child go on.
     static pid_t forkChild();
     // Attaches to the child and watches it until it ends; returns 0, or 2
     // when the attach failed (the child is then killed).
@@ -30,9 +31,6 @@ public:
     // Stops that count as a crash: faults and aborts. Every other signal is
     // passed on to the child.
     static bool isCrashSignal(int sig);
-
-    // Time the child gives its tracer to attach (100 ms).
-    static int childDelayMs;
 };
 
 #endif // CCRASHSUPERVISOR_H
