@@ -1,7 +1,10 @@
 #include "cmainwindow.h"
 
 #include "core/csettingsv2ro.h"
+#include "core/czirko.h"
 #include "core/trace.h"
+#include "network/cproxyconnectiongetter.h"
+#include "shared/ccredentials.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,7 +13,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-QPointer<CMainWindow> CMainWindow::s_instance;
+QAtomicPointer<CMainWindow> CMainWindow::s_instance;
 
 CMainWindow::CMainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -22,17 +25,21 @@ CMainWindow::CMainWindow(QWidget *parent)
     quit->setObjectName(QStringLiteral("actionQuit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     resize(360, 480);
-    s_instance = this;
+    s_instance.storeRelease(this);
 }
 
 CMainWindow::~CMainWindow()
 {
+    // Gone first, then every tunnel still waiting for an answer from this
+    // window is let go, so no worker thread waits for it during shutdown.
+    s_instance.testAndSetOrdered(this, nullptr);
+    CProxyConnectionGetter::cancelAllCredentialsRequests();
     qDebug() << Z_FUNC << ": main window destroyed";
 }
 
 QObject *CMainWindow::instance()
 {
-    return s_instance.data();
+    return s_instance.loadAcquire();
 }
 
 void CMainWindow::setupApplicationStyle(const QString &style)
@@ -72,4 +79,72 @@ void CMainWindow::exit()
                != QMessageBox::Yes)
         return;
     QCoreApplication::exit(0);
+}
+
+void CMainWindow::handleProxyAuthenticationRequired(const QString &realm, const QString &username,
+                                                   const QString &password, QObject *source)
+{
+    bool remember = !password.isEmpty();
+    // Looked up by address only: a queued prompt may name a getter that has
+    // been cancelled and destroyed meanwhile.
+    const QObject *asker = nullptr;
+    const auto bySender = CProxyConnectionGetter::takeCredentialsRequest(sender());
+    auto bySource = CProxyConnectionGetter::NoCredentialsRequest;
+    if (bySender == CProxyConnectionGetter::PendingCredentialsRequest) {
+        asker = sender();
+    } else if (source != sender()) {
+        bySource = CProxyConnectionGetter::takeCredentialsRequest(source);
+        if (bySource == CProxyConnectionGetter::PendingCredentialsRequest)
+            asker = source;
+    }
+    if (!asker && (bySender == CProxyConnectionGetter::CancelledCredentialsRequest
+                   || bySource == CProxyConnectionGetter::CancelledCredentialsRequest)) {
+        qDebug() << Z_FUNC << ": at [0] the tunnel cancelled its request, nothing to ask";
+        return;
+    }
+    if (!asker)
+        qDebug() << Z_FUNC
+                 << ": at [1] warning: sender_source is NULL, sending username and password back is not possible";
+
+    for (const CShadowCredentials &record : qAsConst(mShadowCredentials)) {
+        if (record.m_realm != realm)
+            continue;
+        if (record.m_username != username || record.m_password != password) {
+            CProxyConnectionGetter::deliverCredentials(asker, true, record.m_username, record.m_password);
+            qDebug() << Z_FUNC << ": at [1] realm()==" << realm
+                     << " (*i).m_username==" << CZirko::passwordMask(record.m_username)
+                     << " (*i).m_password==" << CZirko::passwordMask(record.m_password) << " return;";
+            return;
+        }
+        break;
+    }
+
+    QString user = username;
+    QString secret = password;
+    CCredentials dialog;
+    dialog.setCredentials(realm, &user, &secret, &remember);
+    const int result = dialog.exec();
+    qDebug() << Z_FUNC << ": at [2] res=" << result;
+
+    if (remember) {
+        bool updated = false;
+        for (CShadowCredentials &record : mShadowCredentials) {
+            if (record.m_realm != realm)
+                continue;
+            record.m_username = user;
+            record.m_password = secret;
+            updated = true;
+            qDebug() << Z_FUNC << ": at [2.1] updated" << CZirko::passwordMask(user) << CZirko::passwordMask(secret);
+            break;
+        }
+        if (!updated) {
+            mShadowCredentials.append(CShadowCredentials{realm, user, secret});
+            qDebug() << Z_FUNC << ": at [2.2] new shadow" << " r.m_realm==" << realm
+                     << " r.m_username==" << CZirko::passwordMask(user)
+                     << " r.m_password==" << CZirko::passwordMask(secret);
+        }
+    }
+    if (asker
+        && !CProxyConnectionGetter::deliverCredentials(asker, result == QDialog::Accepted, user, secret))
+        qDebug() << Z_FUNC << ": at [3] the tunnel no longer waits for the answer";
 }

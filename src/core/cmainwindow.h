@@ -1,11 +1,15 @@
 #ifndef CMAINWINDOW_H
 #define CMAINWINDOW_H
 
+#include "core/cshadowcredentials.h"
+
+#include <QAtomicPointer>
+#include <QList>
 #include <QMainWindow>
-#include <QPointer>
 
 // The program's main window. For now a plain top-level window with a Quit
-// action: it owns the exit path that start-up and the signal relay use.
+// action: it owns the exit path that start-up and the signal relay use, and
+// answers the proxy tunnels' credentials prompts on the GUI thread.
 class CMainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -22,8 +26,17 @@ public slots:
     // of group "General" is on, then ends the event loop.
     void exit();
 
+    // A proxy tunnel asks for credentials of realm; user and password are
+    // those the proxy just refused. Answers the asking getter (the sender,
+    // else source) once, from the credentials remembered for the realm or
+    // from the credentials dialog.
+    void handleProxyAuthenticationRequired(const QString &realm, const QString &username,
+                                           const QString &password, QObject *source);
+
 private:
-    static QPointer<CMainWindow> s_instance;
+    // Read by worker threads (the proxy tunnels), hence atomic.
+    static QAtomicPointer<CMainWindow> s_instance;
+    QList<CShadowCredentials> mShadowCredentials;
 };
 
 #endif // CMAINWINDOW_H

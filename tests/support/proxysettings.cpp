@@ -1,0 +1,34 @@
+#include "proxysettings.h"
+
+#include "core/cpassword.h"
+#include "core/csettingsv2rw.h"
+
+namespace {
+QString scrambled(const QString &password)
+{
+    return password.isEmpty() ? password : CPassword(password).encrypted(CPassword::Tovani);
+}
+} // namespace
+
+void ProxySettings::store() const
+{
+    CSettingsV2RW settings;
+    settings.beginGroup(QStringLiteral("Advanced"));
+    settings.beginGroup(QStringLiteral("Connection"));
+    settings.setValue(QStringLiteral("useHttpsProxy"), useHttps);
+    settings.setValue(QStringLiteral("httpsProxyAddress"), httpsHost);
+    settings.setValue(QStringLiteral("httpsProxyPort"), httpsPort);
+    settings.setValue(QStringLiteral("httpsProxyUserName"), httpsUser);
+    settings.setValue(QStringLiteral("httpsProxyPassword"), scrambled(httpsPassword));
+    settings.setValue(QStringLiteral("usePersistentProxy"), usePersistent);
+    settings.setValue(QStringLiteral("persistentProxyType"), persistentType);
+    settings.setValue(QStringLiteral("persistentProxyAddress"), persistentHost);
+    settings.setValue(QStringLiteral("persistentProxyPort"), persistentPort);
+    settings.setValue(QStringLiteral("persistentProxyUserName"), persistentUser);
+    settings.setValue(QStringLiteral("persistentProxyPassword"), scrambled(persistentPassword));
+}
+
+void ProxySettings::reset()
+{
+    ProxySettings().store();
+}

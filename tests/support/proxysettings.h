@@ -1,0 +1,29 @@
+#ifndef PROXYSETTINGS_H
+#define PROXYSETTINGS_H
+
+#include <QString>
+
+// The proxy settings of group "Advanced" ("Connection\..." keys) as a test
+// wants them; store() writes every one of them, passwords scrambled as the
+// preferences store them.
+struct ProxySettings
+{
+    bool useHttps = false;
+    QString httpsHost;
+    int httpsPort = 0;
+    QString httpsUser;
+    QString httpsPassword;
+
+    bool usePersistent = false;
+    QString persistentType = QStringLiteral("HTTP");
+    QString persistentHost;
+    int persistentPort = 0;
+    QString persistentUser;
+    QString persistentPassword;
+
+    void store() const;
+    // Every key back to its default.
+    static void reset();
+};
+
+#endif // PROXYSETTINGS_H

@@ -1,0 +1,55 @@
+#include "tracecapture.h"
+
+#include <QAtomicPointer>
+
+namespace {
+QAtomicPointer<TraceCapture> current;
+} // namespace
+
+TraceCapture::TraceCapture()
+{
+    current.storeRelease(this);
+    m_previous = qInstallMessageHandler(&TraceCapture::handler);
+}
+
+TraceCapture::~TraceCapture()
+{
+    qInstallMessageHandler(m_previous);
+    current.testAndSetOrdered(this, nullptr);
+}
+
+void TraceCapture::handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    TraceCapture *capture = current.loadAcquire();
+    if (!capture)
+        return;
+    {
+        QMutexLocker locker(&capture->m_mutex);
+        capture->m_lines.append(message);
+    }
+    if (capture->m_previous)
+        capture->m_previous(type, context, message);
+}
+
+QStringList TraceCapture::lines() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_lines;
+}
+
+bool TraceCapture::contains(const QString &text) const
+{
+    return !matching(text).isEmpty();
+}
+
+QStringList TraceCapture::matching(const QString &text) const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_lines.filter(text);
+}
+
+void TraceCapture::clear()
+{
+    QMutexLocker locker(&m_mutex);
+    m_lines.clear();
+}
