@@ -7,8 +7,10 @@
 
 #include "core/cmainwindow.h"
 #include "core/configv2.h"
+#include "network/cnetworkreply.h"
 #include "network/cproxyconnectiongetter.h"
 #include "network/csslsocket.h"
+#include "network/cwww.h"
 #include "support/credentialsprompter.h"
 #include "support/proxysettings.h"
 #include "support/proxyserver.h"
@@ -62,6 +64,42 @@ Exchange exchangeOver(int fd, const QString &peerName, quint16 port, const QStri
     }
     exchange.answer += socket.readAll();
     return exchange;
+}
+
+// What a GET through the web-API client ended with.
+struct WebOutcome
+{
+    bool finished = false;
+    int status = 0;
+    QByteArray body;
+    QList<int> errors;
+    QList<QSslError::SslError> sslErrors;
+};
+
+WebOutcome webGet(const QUrl &url)
+{
+    WebOutcome out;
+    CWww www;
+    CNetworkReply *reply = www.get(QNetworkRequest(url));
+    bool ended = false;
+    QObject::connect(reply, &QNetworkReply::finished, [&]() {
+        out.finished = true;
+        out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        out.body = reply->takeData();
+    });
+    QObject::connect(reply, &QNetworkReply::errorOccurred, [&](QNetworkReply::NetworkError code) {
+        out.errors << int(code);
+        // Codes below 200 are the connection's own: it has ended.
+        ended |= int(code) < 200;
+    });
+    QObject::connect(reply, &QNetworkReply::sslErrors, [&](const QList<QSslError> &errors) {
+        for (const QSslError &error : errors)
+            out.sslErrors << error.error();
+    });
+    QDeadlineTimer deadline(15000);
+    while (!ended && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return out;
 }
 
 } // namespace
@@ -249,6 +287,68 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(prompter.count(), 0);
         QCOMPARE(m_squid.logCount(denied), before + 1);
+    }
+
+    // The web-API client takes the HTTPS proxy when one is configured, and
+    // goes directly when there is none or the tunnel fails.
+    void webRequest_data()
+    {
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<Answers>("answers");
+        QTest::addColumn<bool>("wrongName");
+        // CONNECT requests that each proxy's log shows for the target.
+        QTest::addColumn<int>("tinyproxyConnects");
+        QTest::addColumn<int>("squidConnects");
+        QTest::newRow("tinyproxy, stored credentials") << "tinyproxy" << BasicUser << Answers{} << false << 1 << 0;
+        QTest::newRow("tinyproxy, credentials asked")
+            << "tinyproxy" << "" << Answers{CredentialsPrompter::accept(BasicUser, BasicPassword)} << false << 2 << 0;
+        QTest::newRow("squid without authentication") << "squid" << "" << Answers{} << false << 0 << 1;
+        QTest::newRow("no proxy") << "" << "" << Answers{} << false << 0 << 0;
+        QTest::newRow("squid Digest only: directly") << "squid digest" << "" << Answers{} << false << 0 << 1;
+        QTest::newRow("certificate for another name") << "tinyproxy" << BasicUser << Answers{} << true << 1 << 0;
+    }
+    void webRequest()
+    {
+        QFETCH(QString, proxy);
+        QFETCH(QString, user);
+        QFETCH(Answers, answers);
+        QFETCH(bool, wrongName);
+        QFETCH(int, tinyproxyConnects);
+        QFETCH(int, squidConnects);
+        if (proxy == QLatin1String("tinyproxy"))
+            useHttpsProxy(m_tinyproxy.port(), user, user.isEmpty() ? QString() : BasicPassword);
+        else if (proxy == QLatin1String("squid"))
+            useHttpsProxy(m_squid.openPort());
+        else if (proxy == QLatin1String("squid digest"))
+            useHttpsProxy(m_squid.port());
+        CredentialsPrompter prompter(answers);
+        const WebApiStandIn &server = wrongName ? m_other : m_api;
+        const QString connectLine = QStringLiteral("CONNECT localhost:%1").arg(server.port());
+        const int tinyproxyBefore = m_tinyproxy.logCount(connectLine);
+        const int squidBefore = m_squid.logCount(connectLine);
+        const int requestsBefore = m_api.requests().size();
+        const QString path = QStringLiteral("/www/%1").arg(QTest::currentDataTag()).replace(
+            QRegularExpression(QStringLiteral("[^a-z/]+")), QStringLiteral("-"));
+
+        const WebOutcome out = webGet(QUrl(QStringLiteral("https://localhost:%1%2").arg(server.port()).arg(path)));
+        QCOMPARE(prompter.count(), answers.size());
+        if (wrongName) {
+            QVERIFY(!out.finished);
+            QVERIFY(out.sslErrors.contains(QSslError::HostNameMismatch));
+            QVERIFY(out.errors.contains(int(QNetworkReply::SslHandshakeFailedError)));
+        } else {
+            QVERIFY(out.finished);
+            QCOMPARE(out.status, 200);
+            QCOMPARE(out.body, QByteArray("through"));
+            QVERIFY(arrived(path));
+            QCOMPARE(m_api.requests().size(), requestsBefore + 1);
+        }
+        QVERIFY(m_tinyproxy.waitForLog(connectLine, tinyproxyBefore + tinyproxyConnects));
+        QVERIFY(m_squid.waitForLog(connectLine, squidBefore + squidConnects));
+        QTest::qWait(100);
+        QCOMPARE(m_tinyproxy.logCount(connectLine), tinyproxyBefore + tinyproxyConnects);
+        QCOMPARE(m_squid.logCount(connectLine), squidBefore + squidConnects);
     }
 
     void dante_data()
