@@ -284,6 +284,33 @@ private slots:
         ::close(fd);
     }
 
+    // A proxy that takes the request and stays silent holds the caller for
+    // the reply time-out only.
+    void silentHttpProxy_data()
+    {
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("part of a status line") << QByteArray("HTTP/1.0 200 Conn");
+    }
+    void silentHttpProxy()
+    {
+        QFETCH(QByteArray, said);
+        ScriptedProxy proxy;
+        proxy.setScripts({{SP::readHead(), SP::write(said), SP::silence()}});
+        QVERIFY(proxy.start());
+        useHttpsProxy(proxy);
+        CProxyConnectionGetter getter;
+        getter.setReplyTimeout(300);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(getter.create_proxy_connection(CProxyConnectionGetter::HttpsProxy,
+                                                QUrl(QStringLiteral("https://localhost:443")), 7),
+                 -1);
+        QVERIFY(timer.elapsed() < 3000);
+        QVERIFY(m_trace->contains(QStringLiteral("timeout")));
+        QVERIFY(proxy.waitForFinished(1));
+    }
+
     void authenticationRealm_data()
     {
         QTest::addColumn<QByteArray>("reply");
