@@ -2,6 +2,7 @@
 
 #include "camera/cdevicedescription.h"
 #include "core/cmainwindow.h"
+#include "core/clogger.h"
 #include "core/configv2.h"
 #include "core/contract.h"
 #include "core/csettingsv2rw.h"
@@ -77,6 +78,19 @@ static void copyBetaFlag()
     settings.endGroup();
 }
 
+// The start-up line reaches the log file even when logging is off.
+static void writeStartupLine(CLogger *logger)
+{
+    const int oldType = logger->type();
+    const QString line = Startup::startupLine(oldType);
+    if (oldType != 0)
+        logger->setType(0);
+    qDebug() << qPrintable(line);
+    if (oldType != 0)
+        logger->setType(oldType);
+    logger->updateSizes(true);
+}
+
 int submain(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -84,10 +98,13 @@ int submain(int argc, char **argv)
     registerMetaTypes();
 
     const QStringList arguments = QCoreApplication::arguments();
+    CLogger *logger = CLogger::instance();
     const QString configFolder = optionValue(arguments, QStringLiteral("--config"));
     // The store reads its folder once, on the first view.
     if (!configFolder.isEmpty())
         ConfigV2::set_path2files(configFolder);
+    logger->readSettings(optionValue(arguments, QStringLiteral("--log")));
+    logger->grabStdStreams();
 
     // Errors of X requests are logged, never fatal.
     auto *xErrorHandler = new CXerrorHandler();
@@ -111,7 +128,7 @@ int submain(int argc, char **argv)
 
     CZirko::createLocations();
     copyBetaFlag();
-    qDebug().noquote() << Startup::startupLine(0);
+    writeStartupLine(logger);
 
     qDebug() << "submain: checkConfig(" << configFolder << ");";
     CZirko::checkConfig(configFolder);

@@ -6,6 +6,23 @@
 
 namespace Trace {
 
+// Length of the first blank-free word; blanks inside template brackets
+// ("QPair<QString, QVariant>") belong to the word.
+static int firstWordLength(const QString &text)
+{
+    int depth = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('<'))
+            ++depth;
+        else if (c == QLatin1Char('>') && depth > 0)
+            --depth;
+        else if (c.isSpace() && depth == 0)
+            return i;
+    }
+    return text.size();
+}
+
 QString functionName(const char *signature)
 {
     // Q_FUNC_INFO is a static string per function, so its address is a
@@ -17,11 +34,13 @@ QString functionName(const char *signature)
     if (it != cache.constEnd())
         return it.value();
 
-    static const QRegularExpression arguments(QStringLiteral("\\(.*\\)$"));
-    static const QRegularExpression firstWord(QStringLiteral("^[^\\s]+"));
+    // Qualifiers after the argument list (const, ref-qualifiers) and GCC's
+    // template note go with it, so const members are named like the others.
+    static const QRegularExpression arguments(
+        QStringLiteral("\\(.*\\)(\\s*const)?(\\s*volatile)?(\\s*&&?)?(\\s*\\[with .*\\])?$"));
     QString name = QString::fromLatin1(signature);
     name.remove(arguments);
-    name.remove(firstWord);
+    name.remove(0, firstWordLength(name));
     name = name.trimmed();
     cache.insert(signature, name);
     return name;

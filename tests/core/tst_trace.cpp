@@ -19,6 +19,8 @@ private slots:
         QTest::newRow("static keeps return type") << "static void CFoo::baz()" << "void CFoo::baz";
         QTest::newRow("virtual keeps return type") << "virtual bool CFoo::event(QEvent*)" << "bool CFoo::event";
         QTest::newRow("constructor has no name left") << "CFoo::CFoo(QObject*)" << "";
+        QTest::newRow("const member") << "QPair<QString, QVariant> CFoo::parse(const QString&) const" << "CFoo::parse";
+        QTest::newRow("template note") << "void CFoo::f(T) [with T = int]" << "CFoo::f";
         QTest::newRow("nested parentheses") << "void CFoo::f(void (*)(int))" << "CFoo::f";
     }
     void functionName()
