@@ -1,0 +1,108 @@
+#include <QtTest>
+
+#include "support/clientprocess.h"
+#include "support/testsupport.h"
+
+// The whole program, started as a user would, without the crash supervisor.
+class ApplicationTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString configDir() const { return m_dir.path() + QStringLiteral("/config"); }
+    QString logFile() const { return m_dir.path() + QStringLiteral("/zirko.log"); }
+    QStringList plainStart() const
+    {
+        return {"--gdb", "--disable-singleton", "--config", configDir(), "--log", logFile()};
+    }
+    static QString readText(const QString &fileName)
+    {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    static void quitThroughMenu(qulonglong window)
+    {
+        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
+        ClientProcess::xdotool({"key", "ctrl+q"});
+    }
+
+private slots:
+    void init()
+    {
+        QDir(configDir()).removeRecursively();
+        QFile::remove(logFile());
+        QDir().mkpath(configDir());
+    }
+
+    void startsAndQuitsInOrder()
+    {
+        // Settings the user already had: the beta flag must follow the defaults again.
+        ClientProcess::presetSetting(configDir(), "Zirko/isBeta", false);
+        ClientProcess::presetSetting(configDir(), "General/confirmExit", false);
+        ClientProcess client;
+        client.start(plainStart());
+        const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid());
+        QVERIFY2(window, qPrintable(client.errorText()));
+
+        const QString log = readText(logFile());
+        QVERIFY(log.contains(QLatin1String(
+            "Application started [version 3.12.19] [revision 10459] [arch x86_64] oldType==0")));
+        QVERIFY(log.contains(QLatin1String("ZirkoEvent: register ChangeMemo event:  1000")));
+        QVERIFY(log.contains(QLatin1String("ZirkoEvent: register ATevent:  1034")));
+        QVERIFY(log.contains(QLatin1String("ZirkoEvent: register Null event:  1100")));
+        QVERIFY(log.contains(QLatin1String("submain: checkConfig( \"") + configDir()));
+
+        quitThroughMenu(window);
+        QVERIFY(client.waitForFinished());
+        QCOMPARE(client.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.process().exitCode(), 0);
+
+        const QString finalLog = readText(logFile());
+        const int loopEnd = finalLog.indexOf(QLatin1String("event loop ended"));
+        const int windowGone = finalLog.indexOf(QLatin1String("main window deleted"));
+        QVERIFY2(loopEnd > 0 && windowGone > loopEnd, qPrintable(finalLog.right(2000)));
+
+        const QMap<QString, QString> stored = TestSupport::readIniFile(configDir() + QStringLiteral("/KVX.conf"));
+        QVERIFY(!stored.contains(QStringLiteral("Zirko/isBeta")));
+        QCOMPARE(stored.value(QStringLiteral("General/confirmExit")), QStringLiteral("false"));
+    }
+
+    void loggingOffStillWritesTheStartupLine()
+    {
+        ClientProcess::presetSetting(configDir(), "Advanced/General/loggingOn", false);
+        ClientProcess::presetSetting(configDir(), "General/confirmExit", false);
+        ClientProcess client;
+        client.start(plainStart());
+        const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid());
+        QVERIFY(window);
+        // With logging off the "--log" name is not taken up: the line goes to
+        // the default log, and it is the only line there.
+        const QString text = readText(QDir::homePath() + QStringLiteral("/.zirko/log/zazevozar.log"));
+        QCOMPARE(text.count(QLatin1Char('\n')), 1);
+        QVERIFY2(text.trimmed().endsWith(QLatin1String("oldType==1")), qPrintable(text));
+        QVERIFY(!QFile::exists(logFile()));
+        quitThroughMenu(window);
+        QVERIFY(client.waitForFinished());
+        QCOMPARE(client.process().exitCode(), 0);
+    }
+
+    void exitAsksFirstWhenConfirmationIsOn()
+    {
+        ClientProcess client;
+        client.start(plainStart());
+        const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid());
+        QVERIFY(window);
+        quitThroughMenu(window);
+        const qulonglong question = ClientProcess::findWindow("Exit - Zirko Team", client.pid());
+        QVERIFY2(question, "no exit confirmation");
+        QCOMPARE(client.process().state(), QProcess::Running);
+        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(question)});
+        ClientProcess::xdotool({"key", "Return"});
+        QVERIFY(client.waitForFinished());
+        QCOMPARE(client.process().exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(ApplicationTest)
+#include "tst_application.moc"
