@@ -146,6 +146,8 @@ int submain(int argc, char **argv)
 
     qDebug() << Z_FUNC << ": at [1] event loop ended with" << result;
     delete mainWindow;
+    qDebug() << Z_FUNC << ": at [2] main window deleted";
     delete xErrorHandler;
+    qDebug() << Z_FUNC << ": at [3] X error handler deleted";
     return result;
 }

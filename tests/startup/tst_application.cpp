@@ -61,7 +61,8 @@ private slots:
         const QString finalLog = readText(logFile());
         const int loopEnd = finalLog.indexOf(QLatin1String("event loop ended"));
         const int windowGone = finalLog.indexOf(QLatin1String("main window deleted"));
-        QVERIFY2(loopEnd > 0 && windowGone > loopEnd, qPrintable(finalLog.right(2000)));
+        const int handlerGone = finalLog.indexOf(QLatin1String("X error handler deleted"));
+        QVERIFY2(loopEnd > 0 && windowGone > loopEnd && handlerGone > windowGone, qPrintable(finalLog.right(500)));
 
         const QMap<QString, QString> stored = TestSupport::readIniFile(configDir() + QStringLiteral("/KVX.conf"));
         QVERIFY(!stored.contains(QStringLiteral("Zirko/isBeta")));
