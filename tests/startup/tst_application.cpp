@@ -21,10 +21,19 @@ class ApplicationTest : public QObject
         QFile file(fileName);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
-    static void quitThroughMenu(qulonglong window)
+    // Presses the Quit shortcut in the window; other tests share the display
+    // and may take the focus, so the key goes to the window itself, again
+    // until something answers.
+    static void pressInWindow(ClientProcess &client, qulonglong window, const QString &key,
+                              const QString &awaitedTitle = QString())
     {
-        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
-        ClientProcess::xdotool({"key", "ctrl+q"});
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
+            ClientProcess::xdotool({"key", "--window", QString::number(window), key});
+            if (awaitedTitle.isEmpty() ? client.waitForFinished(1500)
+                                       : ClientProcess::findWindow(awaitedTitle, client.pid(), 1500) != 0)
+                return;
+        }
     }
 
 private slots:
@@ -53,7 +62,7 @@ private slots:
         QVERIFY(log.contains(QLatin1String("ZirkoEvent: register Null event:  1100")));
         QVERIFY(log.contains(QLatin1String("submain: checkConfig( \"") + configDir()));
 
-        quitThroughMenu(window);
+        pressInWindow(client, window, "ctrl+q");
         QVERIFY(client.waitForFinished());
         QCOMPARE(client.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(client.process().exitCode(), 0);
@@ -83,7 +92,7 @@ private slots:
         QCOMPARE(text.count(QLatin1Char('\n')), 1);
         QVERIFY2(text.trimmed().endsWith(QLatin1String("oldType==1")), qPrintable(text));
         QVERIFY(!QFile::exists(logFile()));
-        quitThroughMenu(window);
+        pressInWindow(client, window, "ctrl+q");
         QVERIFY(client.waitForFinished());
         QCOMPARE(client.process().exitCode(), 0);
     }
@@ -94,12 +103,11 @@ private slots:
         client.start(plainStart());
         const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid());
         QVERIFY(window);
-        quitThroughMenu(window);
+        pressInWindow(client, window, "ctrl+q", "Exit - Zirko Team");
         const qulonglong question = ClientProcess::findWindow("Exit - Zirko Team", client.pid());
         QVERIFY2(question, "no exit confirmation");
         QCOMPARE(client.process().state(), QProcess::Running);
-        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(question)});
-        ClientProcess::xdotool({"key", "Return"});
+        pressInWindow(client, question, "Return");
         QVERIFY(client.waitForFinished());
         QCOMPARE(client.process().exitCode(), 0);
     }
