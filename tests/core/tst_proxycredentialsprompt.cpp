@@ -38,13 +38,7 @@ class ProxyCredentialsPromptTest : public QObject
     // the proxy answers 407 first, then 200.
     int attempt(ScriptedProxy &proxy, const QString &user, const QString &password)
     {
-        ProxySettings settings;
-        settings.useHttps = true;
-        settings.httpsHost = QStringLiteral("127.0.0.1");
-        settings.httpsPort = proxy.port();
-        settings.httpsUser = user;
-        settings.httpsPassword = password;
-        settings.store();
+        ProxySettings::https(proxy.port(), user, password).store();
         CProxyConnectionGetter getter;
         const int fd = getter.create_proxy_connection(CProxyConnectionGetter::HttpsProxy,
                                                       QUrl(QStringLiteral("https://localhost:443")), 5);

@@ -77,6 +77,28 @@ QByteArray challenge(const QByteArray &lines)
     return "HTTP/1.0 407 Proxy Authentication Required\r\n" + lines + "\r\n";
 }
 
+const QByteArray BasicChallenge = challenge("Proxy-Authenticate: Basic realm=\"corp\"\r\n");
+
+// A tunnel to localhost:443 through the HTTPS proxy, and one to
+// localhost:5222 through the chat proxy.
+int httpsTunnel(CProxyConnectionGetter &getter)
+{
+    return getter.create_proxy_connection(CProxyConnectionGetter::HttpsProxy,
+                                          QUrl(QStringLiteral("https://localhost:443")), 7);
+}
+
+int chatTunnel(CProxyConnectionGetter &getter)
+{
+    return getter.create_proxy_connection(CProxyConnectionGetter::PersistentProxy,
+                                          QUrl(QStringLiteral("xmpp://localhost:5222")), 1000000);
+}
+
+// Asks for the HTTPS tunnel on a thread of its own; the result lands in *fd.
+QThread *httpsTunnelInThread(CProxyConnectionGetter &getter, int *fd)
+{
+    return QThread::create([&getter, fd]() { *fd = httpsTunnel(getter); });
+}
+
 } // namespace
 
 class ProxyConnectionGetterTest : public QObject
@@ -89,12 +111,7 @@ class ProxyConnectionGetterTest : public QObject
     void useHttpsProxy(const ScriptedProxy &proxy, const QString &user = QString(),
                        const QString &password = QString())
     {
-        ProxySettings settings;
-        settings.useHttps = true;
-        settings.httpsHost = QStringLiteral("127.0.0.1");
-        settings.httpsPort = proxy.port();
-        settings.httpsUser = user;
-        settings.httpsPassword = password;
+        ProxySettings settings = ProxySettings::https(proxy.port(), user, password);
         settings.usePersistent = true;
         settings.persistentHost = QStringLiteral("127.0.0.1");
         settings.persistentPort = TestSupport::freePort();
@@ -106,14 +123,7 @@ class ProxyConnectionGetterTest : public QObject
     void useSocksProxy(const ScriptedProxy &proxy, const QString &user = QString(),
                        const QString &password = QString())
     {
-        ProxySettings settings;
-        settings.usePersistent = true;
-        settings.persistentType = QStringLiteral("SOCKS 5");
-        settings.persistentHost = QStringLiteral("127.0.0.1");
-        settings.persistentPort = proxy.port();
-        settings.persistentUser = user;
-        settings.persistentPassword = password;
-        settings.store();
+        ProxySettings::socks(proxy.port(), user, password).store();
     }
 
 private slots:
@@ -128,14 +138,11 @@ private slots:
 
     void cleanup()
     {
-        const QStringList lines = m_trace->lines();
+        const QString leak = m_trace->firstContainingAny(
+            {SecretUser, SecretPassword, QLatin1String(basic(SecretUser, SecretPassword))});
         m_trace.reset();
         m_window.reset();
-        for (const QString &line : lines) {
-            QVERIFY2(!line.contains(SecretUser), qPrintable(line));
-            QVERIFY2(!line.contains(SecretPassword), qPrintable(line));
-            QVERIFY2(!line.contains(QLatin1String(basic(SecretUser, SecretPassword))), qPrintable(line));
-        }
+        QVERIFY2(leak.isEmpty(), qPrintable(leak));
     }
 
     void productionTimeout()
@@ -273,8 +280,7 @@ private slots:
         useHttpsProxy(proxy);
 
         CProxyConnectionGetter getter;
-        const int fd = getter.create_proxy_connection(CProxyConnectionGetter::HttpsProxy,
-                                                      QUrl(QStringLiteral("https://localhost:443")), 7);
+        const int fd = httpsTunnel(getter);
         if (!tunnel) {
             QCOMPARE(fd, -1);
             return;
@@ -303,9 +309,7 @@ private slots:
         getter.setReplyTimeout(300);
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(getter.create_proxy_connection(CProxyConnectionGetter::HttpsProxy,
-                                                QUrl(QStringLiteral("https://localhost:443")), 7),
-                 -1);
+        QCOMPARE(httpsTunnel(getter), -1);
         QVERIFY(timer.elapsed() < 3000);
         QVERIFY(m_trace->contains(QStringLiteral("timeout")));
         QVERIFY(proxy.waitForFinished(1));
@@ -349,9 +353,7 @@ private slots:
         CredentialsPrompter prompter({CredentialsPrompter::cancel()});
 
         CProxyConnectionGetter getter;
-        QCOMPARE(getter.create_proxy_connection(CProxyConnectionGetter::HttpsProxy,
-                                                QUrl(QStringLiteral("https://localhost:443")), 7),
-                 -1);
+        QCOMPARE(httpsTunnel(getter), -1);
         QCOMPARE(prompter.count(), prompt ? 1 : 0);
         if (prompt)
             QCOMPARE(prompter.seen().at(0).label, QStringLiteral("Realm '%1' requires the authentication").arg(realm));
@@ -363,10 +365,9 @@ private slots:
 
     void authenticationRetry()
     {
-        const QByteArray denied = challenge("Proxy-Authenticate: Basic realm=\"corp\"\r\n");
         ScriptedProxy proxy;
-        proxy.setScripts({{SP::readHead(), SP::write(denied), SP::close()},
-                          {SP::readHead(), SP::write(denied), SP::close()},
+        proxy.setScripts({{SP::readHead(), SP::write(BasicChallenge), SP::close()},
+                          {SP::readHead(), SP::write(BasicChallenge), SP::close()},
                           {SP::readHead(), SP::write(Established), SP::silence()}});
         QVERIFY(proxy.start());
         useHttpsProxy(proxy);
@@ -374,8 +375,7 @@ private slots:
                                       CredentialsPrompter::accept(SecretUser, SecretPassword)});
 
         CProxyConnectionGetter getter;
-        const int fd = getter.create_proxy_connection(CProxyConnectionGetter::HttpsProxy,
-                                                      QUrl(QStringLiteral("https://localhost:443")), 7);
+        const int fd = httpsTunnel(getter);
         QVERIFY(fd >= 0);
         ::close(fd);
         QVERIFY(proxy.waitForFinished(3));
@@ -404,8 +404,7 @@ private slots:
     void promptFromWorkerThread()
     {
         ScriptedProxy proxy;
-        proxy.setScripts({{SP::readHead(), SP::write(challenge("Proxy-Authenticate: Basic realm=\"corp\"\r\n")),
-                           SP::close()},
+        proxy.setScripts({{SP::readHead(), SP::write(BasicChallenge), SP::close()},
                           {SP::readHead(), SP::write(Established), SP::silence()}});
         QVERIFY(proxy.start());
         useHttpsProxy(proxy);
@@ -413,10 +412,7 @@ private slots:
 
         CProxyConnectionGetter getter;
         int fd = -2;
-        QScopedPointer<QThread> worker(QThread::create([&]() {
-            fd = getter.create_proxy_connection(CProxyConnectionGetter::HttpsProxy,
-                                                QUrl(QStringLiteral("https://localhost:443")), 7);
-        }));
+        QScopedPointer<QThread> worker(httpsTunnelInThread(getter, &fd));
         worker->start();
         QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
         QVERIFY(fd >= 0);
@@ -431,16 +427,13 @@ private slots:
     {
         m_window.reset();
         ScriptedProxy proxy;
-        proxy.setScripts({{SP::readHead(), SP::write(challenge("Proxy-Authenticate: Basic realm=\"corp\"\r\n")),
-                           SP::close()}});
+        proxy.setScripts({{SP::readHead(), SP::write(BasicChallenge), SP::close()}});
         QVERIFY(proxy.start());
         useHttpsProxy(proxy);
         CredentialsPrompter prompter({CredentialsPrompter::accept(SecretUser, SecretPassword)});
 
         CProxyConnectionGetter getter;
-        QCOMPARE(getter.create_proxy_connection(CProxyConnectionGetter::HttpsProxy,
-                                                QUrl(QStringLiteral("https://localhost:443")), 7),
-                 -1);
+        QCOMPARE(httpsTunnel(getter), -1);
         QTest::qWait(50);
         QCOMPARE(prompter.count(), 0);
         QCOMPARE(proxy.connectionCount(), 1);
@@ -459,8 +452,7 @@ private slots:
     {
         QFETCH(QString, how);
         ScriptedProxy proxy;
-        proxy.setScripts({{SP::readHead(), SP::write(challenge("Proxy-Authenticate: Basic realm=\"corp\"\r\n")),
-                           SP::close()},
+        proxy.setScripts({{SP::readHead(), SP::write(BasicChallenge), SP::close()},
                           {SP::readHead(), SP::write(Established), SP::silence()}});
         QVERIFY(proxy.start());
         useHttpsProxy(proxy);
@@ -468,10 +460,7 @@ private slots:
 
         CProxyConnectionGetter getter;
         int fd = -2;
-        QScopedPointer<QThread> worker(QThread::create([&]() {
-            fd = getter.create_proxy_connection(CProxyConnectionGetter::HttpsProxy,
-                                                QUrl(QStringLiteral("https://localhost:443")), 7);
-        }));
+        QScopedPointer<QThread> worker(httpsTunnelInThread(getter, &fd));
         worker->start();
         QDeadlineTimer deadline(5000);
         while (!CProxyConnectionGetter::isWaitingForCredentials(&getter) && !deadline.hasExpired())
@@ -579,9 +568,7 @@ private slots:
         getter.setReplyTimeout(300);
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(getter.create_proxy_connection(CProxyConnectionGetter::PersistentProxy,
-                                                QUrl(QStringLiteral("xmpp://localhost:5222")), 1000000),
-                 -1);
+        QCOMPARE(chatTunnel(getter), -1);
         QVERIFY(timer.elapsed() < 3000);
         QVERIFY2(m_trace->contains(trace), qPrintable(trace));
         QVERIFY(proxy.waitForFinished(1));
@@ -630,8 +617,7 @@ private slots:
 
         CProxyConnectionGetter getter;
         getter.setReplyTimeout(2000);
-        const int fd = getter.create_proxy_connection(CProxyConnectionGetter::PersistentProxy,
-                                                      QUrl(QStringLiteral("xmpp://localhost:5222")), 1000000);
+        const int fd = chatTunnel(getter);
         if (!trace.isEmpty())
             QVERIFY2(m_trace->contains(trace), qPrintable(trace));
         if (!tunnel) {
@@ -654,9 +640,7 @@ private slots:
         CredentialsPrompter prompter;
 
         CProxyConnectionGetter getter;
-        QCOMPARE(getter.create_proxy_connection(CProxyConnectionGetter::PersistentProxy,
-                                                QUrl(QStringLiteral("xmpp://localhost:5222")), 1000000),
-                 -1);
+        QCOMPARE(chatTunnel(getter), -1);
         QVERIFY(proxy.waitForFinished(1));
         QCOMPARE(proxy.received(0).size(), 4 + 3 + SecretUser.size() + SecretPassword.size());
         QCOMPARE(prompter.count(), 0);
@@ -733,9 +717,7 @@ private slots:
             settings.store();
             m_trace->clear();
             CProxyConnectionGetter getter;
-            QCOMPARE(getter.create_proxy_connection(CProxyConnectionGetter::PersistentProxy,
-                                                    QUrl(QStringLiteral("xmpp://localhost:5222")), 1000000),
-                     -1);
+            QCOMPARE(chatTunnel(getter), -1);
             QVERIFY2(m_trace->contains(trace), qPrintable(type));
         }
     }

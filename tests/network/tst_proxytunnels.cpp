@@ -117,13 +117,7 @@ class ProxyTunnelsTest : public QObject
 
     static void useHttpsProxy(quint16 port, const QString &user = QString(), const QString &password = QString())
     {
-        ProxySettings settings;
-        settings.useHttps = true;
-        settings.httpsHost = QStringLiteral("127.0.0.1");
-        settings.httpsPort = port;
-        settings.httpsUser = user;
-        settings.httpsPassword = password;
-        settings.store();
+        ProxySettings::https(port, user, password).store();
     }
 
     QUrl target(const WebApiStandIn &server) const
@@ -168,13 +162,10 @@ private slots:
 
     void cleanup()
     {
-        const QStringList lines = m_trace->lines();
+        const QString leak = m_trace->firstContainingAny({BasicUser, BasicPassword, SocksPassword, m_dante.user()});
         m_trace.reset();
         m_window.reset();
-        for (const QString &line : lines) {
-            for (const QString &secret : {BasicUser, BasicPassword, SocksPassword, m_dante.user()})
-                QVERIFY2(!line.contains(secret), qPrintable(line));
-        }
+        QVERIFY2(leak.isEmpty(), qPrintable(leak));
     }
 
     // Basic credentials with tinyproxy: stored ones, or asked once for the
@@ -362,14 +353,7 @@ private slots:
     {
         QFETCH(QString, password);
         QFETCH(bool, tunnel);
-        ProxySettings settings;
-        settings.usePersistent = true;
-        settings.persistentType = QStringLiteral("SOCKS 5");
-        settings.persistentHost = QStringLiteral("127.0.0.1");
-        settings.persistentPort = m_dante.port();
-        settings.persistentUser = m_dante.user();
-        settings.persistentPassword = password;
-        settings.store();
+        ProxySettings::socks(m_dante.port(), m_dante.user(), password).store();
         CredentialsPrompter prompter;
         const QString path = QStringLiteral("/dante/%1").arg(tunnel ? QStringLiteral("good") : QStringLiteral("bad"));
 

@@ -10,6 +10,29 @@ QString scrambled(const QString &password)
 }
 } // namespace
 
+ProxySettings ProxySettings::https(int port, const QString &user, const QString &password)
+{
+    ProxySettings settings;
+    settings.useHttps = true;
+    settings.httpsHost = QStringLiteral("127.0.0.1");
+    settings.httpsPort = port;
+    settings.httpsUser = user;
+    settings.httpsPassword = password;
+    return settings;
+}
+
+ProxySettings ProxySettings::socks(int port, const QString &user, const QString &password)
+{
+    ProxySettings settings;
+    settings.usePersistent = true;
+    settings.persistentType = QStringLiteral("SOCKS 5");
+    settings.persistentHost = QStringLiteral("127.0.0.1");
+    settings.persistentPort = port;
+    settings.persistentUser = user;
+    settings.persistentPassword = password;
+    return settings;
+}
+
 void ProxySettings::store() const
 {
     CSettingsV2RW settings;

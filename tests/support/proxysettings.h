@@ -21,6 +21,11 @@ struct ProxySettings
     QString persistentUser;
     QString persistentPassword;
 
+    // An HTTPS proxy at 127.0.0.1, everything else off.
+    static ProxySettings https(int port, const QString &user = QString(), const QString &password = QString());
+    // A SOCKS 5 chat proxy at 127.0.0.1, everything else off.
+    static ProxySettings socks(int port, const QString &user = QString(), const QString &password = QString());
+
     void store() const;
     // Every key back to its default.
     static void reset();

@@ -48,6 +48,18 @@ QStringList TraceCapture::matching(const QString &text) const
     return m_lines.filter(text);
 }
 
+QString TraceCapture::firstContainingAny(const QStringList &texts) const
+{
+    QMutexLocker locker(&m_mutex);
+    for (const QString &line : qAsConst(m_lines)) {
+        for (const QString &text : texts) {
+            if (line.contains(text))
+                return line;
+        }
+    }
+    return QString();
+}
+
 void TraceCapture::clear()
 {
     QMutexLocker locker(&m_mutex);

@@ -21,6 +21,8 @@ public:
     bool contains(const QString &text) const;
     // The lines that contain text.
     QStringList matching(const QString &text) const;
+    // The first line that contains any of texts; empty when none does.
+    QString firstContainingAny(const QStringList &texts) const;
     void clear();
 
 private:
