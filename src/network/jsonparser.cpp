@@ -128,9 +128,9 @@ QVariant Parser::parseValue(const QString &text, int &pos)
 
     switch (lookAhead(text, pos)) {
     case ArrayBegin:
-        return parseArray(text, pos);
+        return parseNested(&Parser::parseArray, text, pos);
     case ObjectBegin:
-        return parseObject(text, pos);
+        return parseNested(&Parser::parseObject, text, pos);
     case Number:
         return parseNumber(text, pos);
     case String:
@@ -150,7 +150,7 @@ QVariant Parser::parseValue(const QString &text, int &pos)
     }
 }
 
-QVariant Parser::parseArray(const QString &text, int &pos)
+QVariant Parser::parseNested(QVariant (Parser::*parse)(const QString &, int &), const QString &text, int &pos)
 {
     if (hasError())
         return QVariant();
@@ -159,8 +159,24 @@ QVariant Parser::parseArray(const QString &text, int &pos)
         return QVariant();
     }
     ++m_depth;
-    struct Leave { int &depth; ~Leave() { --depth; } } leave{m_depth};
+    const QVariant value = (this->*parse)(text, pos);
+    --m_depth;
+    return value;
+}
 
+bool Parser::skipValueSeparator(const QString &text, int &pos)
+{
+    getToken(text, pos); // ","
+    const TokenType next = lookAhead(text, pos);
+    if (next == ArrayEnd || next == ObjectEnd || next == ValueSeparator || next == NameSeparator) {
+        setError(ParseError::WrongValue, pos);
+        return false;
+    }
+    return true;
+}
+
+QVariant Parser::parseArray(const QString &text, int &pos)
+{
     getToken(text, pos); // "["
     QVariantList list;
     for (;;) {
@@ -170,13 +186,8 @@ QVariant Parser::parseArray(const QString &text, int &pos)
             return QVariant();
         }
         if (token == ValueSeparator) {
-            getToken(text, pos);
-            token = lookAhead(text, pos);
-            if (token == ArrayEnd || token == ObjectEnd || token == ValueSeparator
-                || token == NameSeparator) {
-                setError(ParseError::WrongValue, pos);
+            if (!skipValueSeparator(text, pos))
                 return QVariant();
-            }
             continue;
         }
         if (token == ArrayEnd) {
@@ -198,15 +209,6 @@ QVariant Parser::parseArray(const QString &text, int &pos)
 
 QVariant Parser::parseObject(const QString &text, int &pos)
 {
-    if (hasError())
-        return QVariant();
-    if (m_depth >= MaxDepth) {
-        setError(ParseError::NestingTooDeep, pos);
-        return QVariant();
-    }
-    ++m_depth;
-    struct Leave { int &depth; ~Leave() { --depth; } } leave{m_depth};
-
     getToken(text, pos); // "{"
     QVariantHash hash;
     for (;;) {
@@ -216,13 +218,8 @@ QVariant Parser::parseObject(const QString &text, int &pos)
             return QVariant();
         }
         if (token == ValueSeparator) {
-            getToken(text, pos);
-            token = lookAhead(text, pos);
-            if (token == ArrayEnd || token == ObjectEnd || token == ValueSeparator
-                || token == NameSeparator) {
-                setError(ParseError::WrongValue, pos);
+            if (!skipValueSeparator(text, pos))
                 return QVariant();
-            }
         } else if (token == ObjectEnd) {
             getToken(text, pos);
             return hash.isEmpty() ? QVariant() : QVariant(hash);

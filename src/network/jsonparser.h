@@ -68,8 +68,14 @@ private:
     TokenType lookAhead(const QString &text, int pos) const;
     void skipWhitespace(const QString &text, int &pos) const;
     QVariant parseValue(const QString &text, int &pos);
+    // Runs parse (an array's or an object's) one level deeper, refusing a
+    // level beyond MaxDepth.
+    QVariant parseNested(QVariant (Parser::*parse)(const QString &, int &), const QString &text, int &pos);
     QVariant parseObject(const QString &text, int &pos);
     QVariant parseArray(const QString &text, int &pos);
+    // Takes a "," that must be followed by a value; false (with the error
+    // set) when an end or another separator follows instead.
+    bool skipValueSeparator(const QString &text, int &pos);
     QVariant parseString(const QString &text, int &pos);
     QVariant parseNumber(const QString &text, int &pos);
     void setError(int code, int position);
