@@ -139,32 +139,19 @@ bool CProxyConnectionGetter::isProxyEnabled(PT kind)
 int CProxyConnectionGetter::create_proxy_connection(PT kind, const QUrl &target, int tag)
 {
     Q_D(CProxyConnectionGetter);
-    QString userKey;
-    QString passwordKey;
-    QString storedPassword;
-    {
-        CSettingsV2RO settings;
-        settings.beginGroup(QStringLiteral("Advanced"));
-        settings.beginGroup(QStringLiteral("Connection"));
-        const bool useHttps = settings.value(QStringLiteral("useHttpsProxy")).toBool();
-        const bool usePersistent = settings.value(QStringLiteral("usePersistentProxy")).toBool();
-        const QString type = settings.value(QStringLiteral("persistentProxyType")).toString();
-        if (kind == HttpsProxy && useHttps) {
-            userKey = QStringLiteral("httpsProxyUserName");
-            passwordKey = QStringLiteral("httpsProxyPassword");
-        } else if (kind == PersistentProxy && usePersistent
-                   && (type == QLatin1String("HTTP") || type == QLatin1String("SOCKS 5"))) {
-            userKey = QStringLiteral("persistentProxyUserName");
-            passwordKey = QStringLiteral("persistentProxyPassword");
+    const CProxyConnectionGetterPrivate::Proxy proxy = CProxyConnectionGetterPrivate::chooseProxy(kind);
+    if (proxy.tunnel != CProxyConnectionGetterPrivate::Proxy::None) {
+        QString storedPassword;
+        {
+            CSettingsV2RO settings;
+            settings.beginGroup(QStringLiteral("Advanced"));
+            settings.beginGroup(QStringLiteral("Connection"));
+            d->m_username = settings.value(proxy.keyPrefix + QLatin1String("UserName")).toString();
+            storedPassword = settings.value(proxy.keyPrefix + QLatin1String("Password")).toString();
         }
-        if (!userKey.isEmpty()) {
-            d->m_username = settings.value(userKey).toString();
-            storedPassword = settings.value(passwordKey).toString();
-        }
-    }
-    if (!userKey.isEmpty())
         d->m_password = storedPassword.isEmpty() ? storedPassword
                                                  : CPassword(storedPassword).decrypted(CPassword::Tovani);
+    }
     return create_proxy_connection2(kind, target, tag);
 }
 
@@ -202,20 +189,20 @@ CProxyConnectionGetterPrivate::Proxy CProxyConnectionGetterPrivate::chooseProxy(
     const QString type = settings.value(QStringLiteral("persistentProxyType")).toString();
 
     Proxy proxy;
-    QString prefix = QStringLiteral("persistentProxy");
     if (kind == CProxyConnectionGetter::HttpsProxy && useHttps) {
         proxy.tunnel = Proxy::Http;
-        prefix = QStringLiteral("httpsProxy");
+        proxy.keyPrefix = QStringLiteral("httpsProxy");
     } else if (kind == CProxyConnectionGetter::PersistentProxy && usePersistent) {
+        proxy.keyPrefix = QStringLiteral("persistentProxy");
         if (type == QLatin1String("HTTP"))
             proxy.tunnel = Proxy::Http;
         else if (type == QLatin1String("SOCKS 5"))
             proxy.tunnel = Proxy::Socks5;
     }
     if (proxy.tunnel == Proxy::None)
-        return proxy;
-    proxy.host = settings.value(prefix + QLatin1String("Address")).toString();
-    proxy.port = quint16(settings.value(prefix + QLatin1String("Port")).toInt());
+        return Proxy();
+    proxy.host = settings.value(proxy.keyPrefix + QLatin1String("Address")).toString();
+    proxy.port = quint16(settings.value(proxy.keyPrefix + QLatin1String("Port")).toInt());
     return proxy;
 }
 

@@ -23,6 +23,9 @@ public:
         Tunnel tunnel = None;
         QString host;
         quint16 port = 0;
+        // How its keys in group "Advanced/Connection" begin; empty with no
+        // tunnel.
+        QString keyPrefix;
     };
     static Proxy chooseProxy(CProxyConnectionGetter::PT kind);
 
