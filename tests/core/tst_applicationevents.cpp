@@ -6,6 +6,7 @@
 #include "core/zirko.h"
 #include "core/zirkoeventregistration.h"
 #include "core/zirkoevents.h"
+#include "support/tracecapture.h"
 
 namespace {
 
@@ -243,38 +244,19 @@ const QList<Case> &cases()
     return table;
 }
 
-QMutex traceMutex;
-QStringList traceLines;
-QtMessageHandler previousHandler = nullptr;
-
-void traceHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(QLatin1String("last worked"))) {
-        QMutexLocker locker(&traceMutex);
-        traceLines.append(message);
-        return;
-    }
-    previousHandler(type, context, message);
-}
-
-QStringList takeTrace()
-{
-    QMutexLocker locker(&traceMutex);
-    QStringList lines;
-    lines.swap(traceLines);
-    return lines;
-}
-
 } // namespace
 
 class ApplicationEventsTest : public QObject
 {
     Q_OBJECT
+    QScopedPointer<TraceCapture> m_trace;
 
 private slots:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(traceHandler);
+        // The last-worked parse lines, for the tests and out of the test output.
+        m_trace.reset(new TraceCapture(
+            [](const QString &line) { return line.contains(QLatin1String("last worked")); }));
     }
 
     void cloneKeepsPayloadAndAcceptedFlag_data()
@@ -348,29 +330,29 @@ private slots:
                                       {QStringLiteral("company_id"), QStringLiteral("42")}};
         if (!lastWorked.isNull())
             fields.insert(QStringLiteral("last_worked"), lastWorked);
-        takeTrace();
+        m_trace->take();
         UserApiDataEvent event(fields);
         QCOMPARE(event.timezone(), QStringLiteral("UTC+2"));
         QCOMPARE(event.companyId(), QStringLiteral("42"));
         if (seconds < 0) {
             QVERIFY(event.lastWorked().isNull());
-            const QStringList lines = takeTrace();
+            const QStringList lines = m_trace->take();
             QCOMPARE(lines.size(), 1);
             QVERIFY(lines.first().endsWith(QLatin1String(": error while parsing last worked timestamp")));
         } else {
             QCOMPARE(event.lastWorked(), QDateTime::fromSecsSinceEpoch(seconds));
             QCOMPARE(event.lastWorked().timeSpec(), Qt::LocalTime);
-            QCOMPARE(takeTrace(), QStringList());
+            QCOMPARE(m_trace->take(), QStringList());
         }
         // Copies parse nothing and write nothing.
         QScopedPointer<UserApiDataEvent> copy(event.clone());
         QCOMPARE(copy->lastWorked(), event.lastWorked());
-        QCOMPARE(takeTrace(), QStringList());
+        QCOMPARE(m_trace->take(), QStringList());
     }
 
     void userApiDataMissingFields()
     {
-        takeTrace();
+        m_trace->take();
         UserApiDataEvent event({{QStringLiteral("last_worked"), QStringLiteral("60")}});
         QVERIFY(event.timezone().isEmpty());
         QVERIFY(event.companyId().isEmpty());

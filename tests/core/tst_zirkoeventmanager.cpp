@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/zirkoeventmanager.h"
+#include "support/tracecapture.h"
 
 namespace {
 
@@ -68,29 +69,6 @@ private:
     int m_left;
 };
 
-QMutex traceMutex;
-QStringList traceLines;
-QtMessageHandler previousHandler = nullptr;
-
-// Keeps the manager's trace lines for the tests and out of the test output.
-void traceHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.startsWith(QLatin1String("ZirkoEventManager"))) {
-        QMutexLocker locker(&traceMutex);
-        traceLines.append(message);
-        return;
-    }
-    previousHandler(type, context, message);
-}
-
-QStringList takeTrace()
-{
-    QMutexLocker locker(&traceMutex);
-    QStringList lines;
-    lines.swap(traceLines);
-    return lines;
-}
-
 QString objectText(QObject *object)
 {
     QString text;
@@ -115,16 +93,19 @@ using Types = QList<ZirkoEvent::ZirkoType>;
 class ZirkoEventManagerTest : public QObject
 {
     Q_OBJECT
+    QScopedPointer<TraceCapture> m_trace;
 
 private slots:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(traceHandler);
+        // The manager's trace lines, for the tests and out of the test output.
+        m_trace.reset(new TraceCapture(
+            [](const QString &line) { return line.startsWith(QLatin1String("ZirkoEventManager")); }));
     }
 
     void init()
     {
-        takeTrace();
+        m_trace->take();
     }
 
     void cleanup()
@@ -157,9 +138,9 @@ private slots:
         bus()->registerReceiver(&c, ZirkoEvent::Snapshot);
         QCOMPARE(bus()->receivers(ZirkoEvent::Snapshot), (QList<QObject *>{&c, &b, &a}));
 
-        takeTrace();
+        m_trace->take();
         bus()->sendEvent(new TestEvent(ZirkoEvent::Snapshot, 7));
-        QCOMPARE(takeTrace(), (QStringList{
+        QCOMPARE(m_trace->take(), (QStringList{
                      QStringLiteral("ZirkoEventManager::sendEvent : event type  ZirkoEvent::Snapshot"),
                      QStringLiteral("ZirkoEventManager: send to  ") + objectText(&c),
                      QStringLiteral("ZirkoEventManager: send to  ") + objectText(&b),
@@ -205,10 +186,10 @@ private slots:
         Receiver sender(QStringLiteral("sender"));
         if (senderRegistered)
             bus()->registerReceiver(&sender, ZirkoEvent::CacheFull);
-        takeTrace();
+        m_trace->take();
         bus()->sendEvent(new TestEvent(ZirkoEvent::CacheFull, 1), &sender);
         QCOMPARE(TestEvent::alive.load(), 0);
-        QCOMPARE(takeTrace(), QStringList{
+        QCOMPARE(m_trace->take(), QStringList{
                      QStringLiteral("ZirkoEventManager::sendEvent : event type  ZirkoEvent::CacheFull")});
         deliver();
         QVERIFY(sender.types.isEmpty());
@@ -220,7 +201,7 @@ private slots:
         const QString target = objectText(&r);
         bus()->registerReceiver(&r, Types{ZirkoEvent::SignIn, ZirkoEvent::UserApiData});
         bus()->registerReceiver(&r, ZirkoEvent::SignIn);
-        QCOMPARE(takeTrace(), (QStringList{
+        QCOMPARE(m_trace->take(), (QStringList{
                      QStringLiteral("ZirkoEventManager::registerReceiver : target  %1  event  ZirkoEvent::SignIn").arg(target),
                      QStringLiteral("ZirkoEventManager::registerReceiver : target  %1  event  Zirko::UserApiData").arg(target),
                      QStringLiteral("ZirkoEventManager::registerReceiver : target  %1  event  ZirkoEvent::SignIn").arg(target),
@@ -271,14 +252,14 @@ private slots:
         QFETCH(Types, left);
         Receiver r(QStringLiteral("r"));
         bus()->registerReceiver(&r, registered);
-        takeTrace();
+        m_trace->take();
         if (removed.isEmpty())
             bus()->removeReceiver(&r);
         else
             bus()->removeReceiver(&r, removed);
         for (QString &line : lines)
             line.replace(QLatin1String("%1"), objectText(&r));
-        QCOMPARE(takeTrace(), lines);
+        QCOMPARE(m_trace->take(), lines);
         for (ZirkoEvent::ZirkoType type : registered)
             QCOMPARE(bus()->receivers(type).contains(&r), left.contains(type));
     }
@@ -288,12 +269,12 @@ private slots:
         auto *r = new Receiver(QStringLiteral("gone"));
         const Types types{ZirkoEvent::TimeTracking, ZirkoEvent::ExitRequest, ZirkoEvent::Maintenance};
         bus()->registerReceiver(r, types);
-        takeTrace();
+        m_trace->take();
         delete r;
 
         // One destruction notice per registration: the first removes all three
         // entries, the later ones find nothing.
-        const QStringList lines = takeTrace();
+        const QStringList lines = m_trace->take();
         QCOMPARE(lines.filter(QStringLiteral(": object successfully removed!")).size(), 3);
         QCOMPARE(lines.filter(QStringLiteral("isn't registered as receiver")).size(), 2);
         QCOMPARE(lines.size(), 8);
@@ -301,7 +282,7 @@ private slots:
             QVERIFY(bus()->receivers(type).isEmpty());
             bus()->sendEvent(new TestEvent(type, 1));
         }
-        QCOMPARE(takeTrace().filter(QStringLiteral("send to")), QStringList());
+        QCOMPARE(m_trace->take().filter(QStringLiteral("send to")), QStringList());
     }
 
     void removedReceiverKeepsDestructionWatch()
@@ -309,9 +290,9 @@ private slots:
         auto *r = new Receiver(QStringLiteral("removed"));
         bus()->registerReceiver(r, ZirkoEvent::Idle);
         bus()->removeReceiver(r);
-        takeTrace();
+        m_trace->take();
         delete r;
-        QCOMPARE(takeTrace().filter(QStringLiteral("isn't registered as receiver")).size(), 1);
+        QCOMPARE(m_trace->take().filter(QStringLiteral("isn't registered as receiver")).size(), 1);
     }
 
     void pendingCopyOfDestroyedReceiverIsDiscarded()

@@ -7,6 +7,12 @@ QAtomicPointer<TraceCapture> current;
 } // namespace
 
 TraceCapture::TraceCapture()
+    : TraceCapture(std::function<bool(const QString &)>())
+{
+}
+
+TraceCapture::TraceCapture(std::function<bool(const QString &)> wanted)
+    : m_wanted(std::move(wanted))
 {
     current.storeRelease(this);
     m_previous = qInstallMessageHandler(&TraceCapture::handler);
@@ -23,9 +29,12 @@ void TraceCapture::handler(QtMsgType type, const QMessageLogContext &context, co
     TraceCapture *capture = current.loadAcquire();
     if (!capture)
         return;
-    {
+    const bool filtered = bool(capture->m_wanted);
+    if (!filtered || capture->m_wanted(message)) {
         QMutexLocker locker(&capture->m_mutex);
         capture->m_lines.append(message);
+        if (filtered)
+            return;
     }
     if (capture->m_previous)
         capture->m_previous(type, context, message);
@@ -64,4 +73,12 @@ void TraceCapture::clear()
 {
     QMutexLocker locker(&m_mutex);
     m_lines.clear();
+}
+
+QStringList TraceCapture::take()
+{
+    QMutexLocker locker(&m_mutex);
+    QStringList lines;
+    lines.swap(m_lines);
+    return lines;
 }
