@@ -1,8 +1,7 @@
 #include "cxerrorhandler.h"
 
 #include "core/trace.h"
-
-#include <QX11Info>
+#include "core/x11helpers.h"
 
 // Xlib's macros (None, Bool, ...) clash with toolkit headers: keep it last.
 #include "cxerrorhandler_p.h"
@@ -22,8 +21,7 @@ void CXerrorHandlerPrivate::syncDisplay()
 {
     // Xlib and the toolkit share one connection: the sync pushes out what
     // the toolkit has queued too, and keeps the events.
-    if (Display *display = QX11Info::display())
-        XSync(display, False);
+    x11Sync();
 }
 
 void CXerrorHandlerPrivate::setOwnHandler()
