@@ -7,6 +7,7 @@
 #include "core/contract.h"
 #include "core/csettingsv2rw.h"
 #include "core/csignalhelper.h"
+#include "core/csingleapplication.h"
 #include "core/cteam.h"
 #include "core/cxerrorhandler.h"
 #include "core/czirko.h"
@@ -93,7 +94,7 @@ static void writeStartupLine(CLogger *logger)
 
 int submain(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    CSingleApplication app(argc, argv);
     QApplication::setAttribute(Qt::AA_NativeWindows);
     registerMetaTypes();
 
@@ -117,6 +118,15 @@ int submain(int argc, char **argv)
     qDebug() << Z_FUNC << ": ignore SIGPIPE = " << sigpipeIgnored;
     qDebug() << Z_FUNC << ": args =" << arguments;
 
+    if (!arguments.contains(QStringLiteral("--disable-singleton"))) {
+        if (app.sendMessage(QStringLiteral("Hello, i am Zirko Team"))) {
+            // Handed over to the running instance.
+            delete xErrorHandler;
+            return 0;
+        }
+        app.initialize();
+    }
+
     registerEventTypes();
 
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
@@ -135,6 +145,7 @@ int submain(int argc, char **argv)
     CResourceManager::installSounds();
 
     auto *mainWindow = new CMainWindow;
+    app.setActivationWindow(mainWindow);
     // SIGQUIT ends the program through the ordinary exit path.
     QObject::connect(signalHelper, &CSignalHelper::bang_exit, mainWindow, &CMainWindow::exit);
     qDebug() << Z_FUNC << ": args =" << arguments;
