@@ -1,0 +1,246 @@
+// A second start of the client hands over to the running one, which comes
+// to the front; the socket they meet at is private to the user.
+#include "support/clientprocess.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const QString SocketName =
+    QStringLiteral("__Zirko_team_e0623940-c19f-45c0-b09a-efccf017968f_961afbc2-9e5d-4686-9208-e1c144aa5873_app__");
+const QString MainTitle = QStringLiteral("Zirko Team");
+} // namespace
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+private:
+    // A session's runtime folder: private, with a short path.
+    QTemporaryDir m_runtime{QStringLiteral("/tmp/z.XXXXXX")};
+    QTemporaryDir m_logs;
+    QString m_runtimeDir;
+    int m_clients = 0;
+
+    struct Client
+    {
+        QSharedPointer<ClientProcess> process;
+        qint64 pid = 0; // the process that runs the application
+        QString logFile;
+        QString trace() const
+        {
+            QFile log(logFile);
+            log.open(QIODevice::ReadOnly);
+            return process->errorText() + QString::fromLocal8Bit(log.readAll());
+        }
+    };
+
+    // Starts a client; supervised unless "--gdb" is among the extras.
+    Client start(const QStringList &extra, bool waitForWindow = true)
+    {
+        Client client;
+        client.process.reset(new ClientProcess);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", m_runtimeDir);
+        client.process->process().setProcessEnvironment(env);
+        client.logFile = m_logs.filePath(QStringLiteral("client%1.log").arg(++m_clients));
+        client.process->start(QStringList{"--config", TestSupport::configDir(), "--log", client.logFile} + extra);
+        if (extra.contains("--gdb")) {
+            client.pid = client.process->pid();
+        } else {
+            QRegularExpressionMatch child = client.process->waitForLine(QRegularExpression("^child=(\\d+)$"));
+            client.pid = child.captured(1).toLongLong();
+        }
+        if (waitForWindow && !ClientProcess::findWindow(MainTitle, client.pid))
+            client.pid = 0;
+        return client;
+    }
+
+    static bool quit(const Client &client)
+    {
+        ::kill(pid_t(client.pid), SIGQUIT);
+        return client.process->waitForFinished() && client.process->process().exitCode() == 0;
+    }
+
+    QString socketPath() const { return m_runtimeDir + QLatin1Char('/') + SocketName; }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        m_runtimeDir = m_runtime.path();
+        QFile::setPermissions(m_runtimeDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ClientProcess::presetSetting(TestSupport::configDir(), "General/confirmExit", false);
+    }
+
+    void secondStartHandsOver_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("window covered by another") << "covered";
+        QTest::newRow("window minimized") << "minimized";
+    }
+
+    void secondStartHandsOver()
+    {
+        QFETCH(QString, before);
+
+        Client first = start({});
+        QVERIFY2(first.pid, qPrintable(first.trace()));
+        const qulonglong window = ClientProcess::findWindow(MainTitle, first.pid);
+        QVERIFY(QFileInfo::exists(socketPath()));
+
+        Client other;
+        if (before == "covered") {
+            other = start({"--gdb", "--disable-singleton"});
+            QVERIFY(other.pid);
+            const qulonglong otherWindow = ClientProcess::findWindow(MainTitle, other.pid);
+            ClientProcess::xdotool({"windowactivate", "--sync", QString::number(otherWindow)});
+        } else {
+            ClientProcess::xdotool({"windowminimize", "--sync", QString::number(window)});
+        }
+        QVERIFY(ClientProcess::xdotool({"getactivewindow"}).toULongLong() != window);
+
+        Client second = start({}, false);
+        QVERIFY(second.process->waitForFinished());
+        QCOMPARE(second.process->process().exitCode(), 0);
+        QCOMPARE(second.process->outputLines().last(), QStringLiteral("WIFEXITED 0"));
+        // No event types, no window: it only handed over.
+        QVERIFY(!second.trace().contains("ZirkoEvent: register"));
+        QVERIFY(first.trace().contains("ZirkoEvent: register"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(first.trace().contains("message ==  \"Hello, i am Zirko Team\""), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ClientProcess::xdotool({"getactivewindow"}).toULongLong(), window, 5000);
+        QVERIFY(ClientProcess::findWindow(MainTitle, first.pid, 0));
+
+        if (other.process)
+            QVERIFY(quit(other));
+        QVERIFY(quit(first));
+        // The orderly end takes the name away.
+        QVERIFY(!QFileInfo::exists(socketPath()));
+    }
+
+    void socketIsPrivate()
+    {
+        const bool inTempBefore = QFileInfo::exists(QDir::temp().filePath(SocketName));
+        Client first = start({"--gdb"});
+        QVERIFY(first.pid);
+        struct stat info;
+        QCOMPARE(::lstat(QFile::encodeName(socketPath()).constData(), &info), 0);
+        QVERIFY(S_ISSOCK(info.st_mode));
+        QCOMPARE(info.st_uid, ::getuid());
+        QCOMPARE(int(info.st_mode & 0077), 0);
+        // Nothing in the shared temporary folder.
+        QCOMPARE(QFileInfo::exists(QDir::temp().filePath(SocketName)), inTempBefore);
+        QVERIFY(quit(first));
+    }
+
+    void disabledSingletonRunsBeside()
+    {
+        Client a = start({"--gdb", "--disable-singleton"});
+        Client b = start({"--gdb", "--disable-singleton"});
+        QVERIFY(a.pid && b.pid);
+        QVERIFY(!QFileInfo::exists(socketPath()));
+        // Neither listens, so a plain start runs, and a further one hands over to it.
+        Client c = start({"--gdb"});
+        QVERIFY(c.pid);
+        Client d = start({"--gdb"}, false);
+        QVERIFY(d.process->waitForFinished());
+        QCOMPARE(d.process->process().exitCode(), 0);
+        for (const Client &client : {a, b, c})
+            QVERIFY(quit(client));
+    }
+
+    void nameLeftBehindByACrash()
+    {
+        Client crashed = start({"--gdb"});
+        QVERIFY(crashed.pid);
+        ::kill(pid_t(crashed.pid), SIGKILL);
+        QVERIFY(crashed.process->waitForFinished());
+        QVERIFY(QFileInfo::exists(socketPath()));
+
+        // Nobody answers there: the next start takes the name over (the
+        // user-only socket is made aside and moved into place), so starts
+        // are guarded again at once.
+        Client b = start({"--gdb"});
+        QVERIFY(b.pid);
+        Client c = start({"--gdb"}, false);
+        QVERIFY(c.process->waitForFinished());
+        QCOMPARE(c.process->process().exitCode(), 0);
+        QVERIFY(quit(b));
+        QVERIFY(!QFileInfo::exists(socketPath()));
+    }
+
+    void longRuntimePathFallsBackToUserOnlySocket()
+    {
+        QTemporaryDir longRuntime(QStringLiteral("/tmp/z.XXXXXX"));
+        const QString folder = longRuntime.filePath(QString(40, QLatin1Char('r')));
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString savedRuntime = m_runtimeDir;
+        m_runtimeDir = folder;
+        const QString fallback = QDir::temp().filePath(SocketName);
+        auto restore = qScopeGuard([&] { m_runtimeDir = savedRuntime; });
+        if (QFileInfo::exists(fallback))
+            QSKIP("the temporary folder's socket name is taken");
+
+        Client first = start({"--gdb"});
+        QVERIFY(first.pid);
+        struct stat info;
+        QCOMPARE(::lstat(QFile::encodeName(fallback).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0077), 0);
+        Client second = start({"--gdb"}, false);
+        QVERIFY(second.process->waitForFinished());
+        QCOMPARE(second.process->process().exitCode(), 0);
+        QVERIFY(quit(first));
+        QVERIFY(!QFileInfo::exists(fallback));
+    }
+
+    void anotherUsersSocketIsNotTrusted()
+    {
+        if (::getuid() != 0 || QStandardPaths::findExecutable("runuser").isEmpty())
+            QSKIP("needs root to play another user");
+        QTemporaryDir longRuntime(QStringLiteral("/tmp/z.XXXXXX"));
+        const QString folder = longRuntime.filePath(QString(40, QLatin1Char('r')));
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString savedRuntime = m_runtimeDir;
+        m_runtimeDir = folder;
+        const QString fallback = QDir::temp().filePath(SocketName);
+        if (QFileInfo::exists(fallback))
+            QSKIP("the temporary folder's socket name is taken");
+
+        auto cleanup = qScopeGuard([&] {
+            QFile::remove(fallback);
+            m_runtimeDir = savedRuntime;
+        });
+        // User "nobody" listens first at the shared name, open to everyone.
+        QProcess intruder;
+        intruder.start("runuser", {"-u", "nobody", "--", "python3", "-c",
+                                   "import socket,os,sys\n"
+                                   "s=socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); os.chmod(sys.argv[1],0o777)\n"
+                                   "s.listen(5); print('ready',flush=True); s.settimeout(15)\n"
+                                   "c,_=s.accept(); c.settimeout(3)\n"
+                                   "print('got',repr(c.recv(100)),flush=True)\n",
+                                   fallback});
+        QVERIFY(intruder.waitForReadyRead(5000));
+        QVERIFY(intruder.readLine().startsWith("ready"));
+
+        // Our start is not handed to it: it runs on its own.
+        Client ours = start({"--gdb"});
+        QVERIFY2(ours.pid, qPrintable(ours.trace()));
+        QVERIFY(ours.trace().contains("the listening process is not ours"));
+        QVERIFY(intruder.state() == QProcess::NotRunning || intruder.waitForFinished(5000));
+        const QByteArray received = intruder.readAll();
+        QVERIFY2(received.startsWith("got b''"), received.constData());
+        QVERIFY(quit(ours));
+    }
+};
+
+QTEST_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"
