@@ -1,5 +1,6 @@
 // Unix signals sent to the client running in one process ("--gdb").
 #include "support/clientprocess.h"
+#include "support/owndisplay.h"
 #include "support/testsupport.h"
 
 #include <QFileInfo>
@@ -10,9 +11,13 @@
 class TestSignalsE2E : public QObject
 {
     Q_OBJECT
+    // Keys and window order of our own, apart from tests running beside.
+    OwnDisplay m_display;
+
 private Q_SLOTS:
     void initTestCase()
     {
+        QVERIFY2(m_display.isValid(), "no display of our own");
         // SIGQUIT takes the ordinary exit path: no question in between.
         ClientProcess::presetSetting(TestSupport::configDir(), "General/confirmExit", false);
     }
@@ -63,5 +68,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSignalsE2E)
+QTEST_GUILESS_MAIN(TestSignalsE2E)
 #include "tst_signals.moc"

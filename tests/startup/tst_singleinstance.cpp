@@ -1,6 +1,7 @@
 // A second start of the client hands over to the running one, which comes
 // to the front; the socket they meet at is private to the user.
 #include "support/clientprocess.h"
+#include "support/owndisplay.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -22,6 +23,9 @@ class TestSingleInstance : public QObject
 {
     Q_OBJECT
 private:
+    // Keys and window order of our own, apart from tests running beside.
+    OwnDisplay m_display;
+
     // A session's runtime folder: private, with a short path.
     QTemporaryDir m_runtime{QStringLiteral("/tmp/z.XXXXXX")};
     QTemporaryDir m_logs;
@@ -71,8 +75,15 @@ private:
     QString socketPath() const { return m_runtimeDir + QLatin1Char('/') + SocketName; }
 
 private Q_SLOTS:
+    void cleanup()
+    {
+        // A failed row must not leave an instance that later starts hand over to.
+        QFile::remove(socketPath());
+    }
+
     void initTestCase()
     {
+        QVERIFY2(m_display.isValid(), "no display of our own");
         QVERIFY(m_runtime.isValid());
         m_runtimeDir = m_runtime.path();
         QFile::setPermissions(m_runtimeDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -95,16 +106,20 @@ private Q_SLOTS:
         const qulonglong window = ClientProcess::findWindow(MainTitle, first.pid);
         QVERIFY(QFileInfo::exists(socketPath()));
 
+        // Other tests share the display: what counts is the order of our own
+        // windows, not which window has the focus.
         Client other;
+        qulonglong otherWindow = 0;
         if (before == "covered") {
             other = start({"--gdb", "--disable-singleton"});
             QVERIFY(other.pid);
-            const qulonglong otherWindow = ClientProcess::findWindow(MainTitle, other.pid);
-            ClientProcess::xdotool({"windowactivate", "--sync", QString::number(otherWindow)});
+            otherWindow = ClientProcess::findWindow(MainTitle, other.pid);
+            ClientProcess::xdotool({"windowraise", QString::number(otherWindow)});
+            QTRY_VERIFY(ClientProcess::stackingOrder().indexOf(otherWindow) > ClientProcess::stackingOrder().indexOf(window));
         } else {
             ClientProcess::xdotool({"windowminimize", "--sync", QString::number(window)});
+            QTRY_VERIFY(!ClientProcess::findWindow(MainTitle, first.pid, 0));
         }
-        QVERIFY(ClientProcess::xdotool({"getactivewindow"}).toULongLong() != window);
 
         Client second = start({}, false);
         QVERIFY(second.process->waitForFinished());
@@ -115,8 +130,11 @@ private Q_SLOTS:
         QVERIFY(first.trace().contains("ZirkoEvent: register"));
 
         QTRY_VERIFY_WITH_TIMEOUT(first.trace().contains("message ==  \"Hello, i am Zirko Team\""), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(ClientProcess::xdotool({"getactivewindow"}).toULongLong(), window, 5000);
-        QVERIFY(ClientProcess::findWindow(MainTitle, first.pid, 0));
+        QVERIFY(ClientProcess::findWindow(MainTitle, first.pid, 5000));
+        if (otherWindow) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                ClientProcess::stackingOrder().indexOf(window) > ClientProcess::stackingOrder().indexOf(otherWindow), 5000);
+        }
 
         if (other.process)
             QVERIFY(quit(other));
@@ -242,5 +260,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSingleInstance)
+QTEST_GUILESS_MAIN(TestSingleInstance)
 #include "tst_singleinstance.moc"

@@ -2,6 +2,7 @@
 // after the child ended, Restart runs the program again with the same
 // arguments, and an orderly quit shows no dialog.
 #include "support/clientprocess.h"
+#include "support/owndisplay.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -21,6 +22,9 @@ class TestSupervisorE2E : public QObject
 {
     Q_OBJECT
 private:
+    // Keys and window order of our own, apart from tests running beside.
+    OwnDisplay m_display;
+
     QStringList clientArguments() const
     {
         return {"--config", TestSupport::configDir(), "--disable-singleton", "--style", "fusion"};
@@ -55,6 +59,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        QVERIFY2(m_display.isValid(), "no display of our own");
         // SIGQUIT takes the ordinary exit path: no question in between.
         ClientProcess::presetSetting(TestSupport::configDir(), "General/confirmExit", false);
     }
@@ -92,8 +97,7 @@ private Q_SLOTS:
         // The child is gone before the question is asked.
         QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1/cmdline").arg(child)));
 
-        // One xdotool run, so that no other window takes the focus between.
-        ClientProcess::xdotool(QStringList{"windowactivate", "--sync", QString::number(dialog), "key"} + keys);
+        ClientProcess::sendKeys(dialog, keys);
 
         if (!restart) {
             QVERIFY(client.waitForFinished());
@@ -141,5 +145,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSupervisorE2E)
+QTEST_GUILESS_MAIN(TestSupervisorE2E)
 #include "tst_supervisor.moc"

@@ -17,6 +17,14 @@ ClientProcess::ClientProcess(QObject *parent)
 
 ClientProcess::~ClientProcess()
 {
+    // A supervised application outlives its killed supervisor.
+    for (const QString &line : outputLines()) {
+        if (line.startsWith(QLatin1String("child="))) {
+            const pid_t child = pid_t(line.mid(6).toLongLong());
+            if (child > 0 && QFile::exists(QStringLiteral("/proc/%1").arg(child)))
+                ::kill(child, SIGKILL);
+        }
+    }
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
         m_process.waitForFinished(5000);
@@ -101,6 +109,29 @@ qulonglong ClientProcess::findWindow(const QString &title, qint64 pid, int timeo
             return 0;
         QTest::qWait(100);
     }
+}
+
+void ClientProcess::sendKeys(qulonglong window, const QStringList &keys)
+{
+    xdotool({"windowactivate", "--sync", QString::number(window)});
+    // The toolkit gives the window's focus widget the focus a moment later.
+    QTest::qWait(300);
+    xdotool(QStringList{"key"} + keys);
+}
+
+QList<qulonglong> ClientProcess::stackingOrder()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
+    xprop.waitForFinished(5000);
+    const QString text = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    QList<qulonglong> windows;
+    const int hash = text.indexOf(QLatin1Char('#'));
+    if (hash < 0)
+        return windows;
+    for (const QString &id : text.mid(hash + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        windows << id.trimmed().toULongLong(nullptr, 16);
+    return windows;
 }
 
 QString ClientProcess::activeWindowTitle()

@@ -12,6 +12,7 @@ class ClientProcess : public QObject
     Q_OBJECT
 public:
     explicit ClientProcess(QObject *parent = nullptr);
+    // Kills what still runs: the process and, under the supervisor, its child.
     ~ClientProcess() override;
 
     // Starts the client binary (or program, when given) with arguments.
@@ -34,6 +35,11 @@ public:
     static qulonglong findWindow(const QString &title, qint64 pid, int timeoutMs = 10000);
     // The title of the window that has the input focus (empty when none).
     static QString activeWindowTitle();
+    // Activates the window and types the keys. Meant for a display of the
+    // test's own (OwnDisplay), where no other test takes the focus between.
+    static void sendKeys(qulonglong window, const QStringList &keys);
+    // The client windows from bottom to top.
+    static QList<qulonglong> stackingOrder();
     // Runs xdotool with arguments and returns its output.
     static QString xdotool(const QStringList &arguments);
 
