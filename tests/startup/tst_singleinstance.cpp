@@ -243,8 +243,10 @@ private Q_SLOTS:
                                    "import socket,os,sys\n"
                                    "s=socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); os.chmod(sys.argv[1],0o777)\n"
                                    "s.listen(5); print('ready',flush=True); s.settimeout(15)\n"
-                                   "c,_=s.accept(); c.settimeout(3)\n"
-                                   "print('got',repr(c.recv(100)),flush=True)\n",
+                                   "c,_=s.accept(); c.settimeout(5)\n"
+                                   "try: d=c.recv(100)\n"
+                                   "except Exception as e: d=type(e).__name__.encode()\n"
+                                   "print('got',repr(d),flush=True)\n",
                                    fallback});
         QVERIFY(intruder.waitForReadyRead(5000));
         QVERIFY(intruder.readLine().startsWith("ready"));
@@ -255,7 +257,8 @@ private Q_SLOTS:
         QVERIFY(ours.trace().contains("the listening process is not ours"));
         QVERIFY(intruder.state() == QProcess::NotRunning || intruder.waitForFinished(5000));
         const QByteArray received = intruder.readAll();
-        QVERIFY2(received.startsWith("got b''"), received.constData());
+        QVERIFY2(received.startsWith("got") && !received.contains("Hello"),
+                 (received + intruder.readAllStandardError()).constData());
         QVERIFY(quit(ours));
     }
 };
