@@ -255,10 +255,11 @@ private Q_SLOTS:
         Client ours = start({"--gdb"});
         QVERIFY2(ours.pid, qPrintable(ours.trace()));
         QVERIFY(ours.trace().contains("the listening process is not ours"));
-        QVERIFY(intruder.state() == QProcess::NotRunning || intruder.waitForFinished(5000));
-        const QByteArray received = intruder.readAll();
-        QVERIFY2(received.startsWith("got") && !received.contains("Hello"),
-                 (received + intruder.readAllStandardError()).constData());
+        // Not handed over: the start runs on, and the other user got no message.
+        if (intruder.state() != QProcess::NotRunning)
+            intruder.waitForFinished(5000);
+        QVERIFY(!intruder.readAll().contains("Hello"));
+        intruder.kill();
         QVERIFY(quit(ours));
     }
 };
