@@ -13,6 +13,7 @@
 #include "core/czirko.h"
 #include "core/trace.h"
 #include "core/zirkoeventregistration.h"
+#include "network/sessionid.h"
 #include "notifications/cabstractreminder.h"
 #include "notifications/cresourcemanager.h"
 #include "tasks/ctask.h"
@@ -58,6 +59,7 @@ void registerMetaTypes()
     qRegisterMetaTypeStreamOperators<CDeviceDescription>("CDeviceDescription");
     qRegisterMetaTypeStreamOperators<CRosterNotificationPair>("QPair<QString,CRosterNotification>");
     qRegisterMetaTypeStreamOperators<Contract>("Contract");
+    SessionId::registerMetaType();
 }
 
 void registerEventTypes()
