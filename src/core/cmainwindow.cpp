@@ -3,13 +3,16 @@
 #include "core/csettingsv2ro.h"
 #include "core/czirko.h"
 #include "core/trace.h"
+#include "network/cnetworkpipe.h"
 #include "network/cproxyconnectiongetter.h"
 #include "shared/ccredentials.h"
+#include "shared/cglobalnotificator.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -147,4 +150,40 @@ void CMainWindow::handleProxyAuthenticationRequired(const QString &realm, const 
     if (asker
         && !CProxyConnectionGetter::deliverCredentials(asker, result == QDialog::Accepted, user, secret))
         qDebug() << Z_FUNC << ": at [3] the tunnel no longer waits for the answer";
+}
+
+void CMainWindow::handle_ssl_error(const CSslError &error)
+{
+    qDebug() << Z_FUNC << ": at [0] host ==" << error.hostName();
+    const QPointer<QObject> asker = sender();
+    int answer = CNetworkPipe::Cancel;
+    if (m_sslQuestionOpen) {
+        // The user is deciding on another warning. This question is
+        // cancelled without asking, so the asker must not remember it as the
+        // user's rejection.
+        qDebug() << Z_FUNC << ": at [0.1] another warning is open";
+        answer = CNetworkPipe::NotAsked;
+    } else {
+        m_sslQuestionOpen = true;
+        const int result = CGlobalNotificator::instance()->displaySecurityWarning(error);
+        m_sslQuestionOpen = false;
+        answer = result != 0 ? CNetworkPipe::Proceed : CNetworkPipe::Cancel;
+    }
+    qDebug() << Z_FUNC << ": at [0.3] answer ==" << answer;
+
+    // Called directly in this thread: the asker's thread is waiting and
+    // does not run its event queue.
+    bool delivered = false;
+    if (asker) {
+        const QMetaObject *meta = asker->metaObject();
+        if (meta->indexOfMethod("_q_handle_user_reaction(int)") >= 0)
+            delivered = QMetaObject::invokeMethod(asker, "_q_handle_user_reaction", Qt::DirectConnection,
+                                                  Q_ARG(int, answer));
+        else if (meta->indexOfMethod("handle_user_reaction(int)") >= 0)
+            delivered = QMetaObject::invokeMethod(asker, "handle_user_reaction", Qt::DirectConnection,
+                                                  Q_ARG(int, answer));
+    }
+    if (!delivered)
+        qWarning() << Z_FUNC << ": at [2] unable to connect";
+    qDebug() << Z_FUNC << ": at [3] return";
 }

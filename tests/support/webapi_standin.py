@@ -6,11 +6,12 @@ makes with openssl when it starts, logs every request it receives as one JSON
 line, and answers either from rules that the test scripts or from the per-path
 table below.
 
-    webapi_standin.py --dir DIR [--port N] [--names localhost,127.0.0.1] [--plain]
+    webapi_standin.py --dir DIR [--port N] [--names localhost,127.0.0.1] [--plain] [--send-ca]
 
 DIR receives ca.pem (the CA to trust), server.pem/server.key and the request
 log requests.jsonl. --names lists the DNS names and IP addresses that the
-server certificate carries. --plain serves HTTP without TLS.
+server certificate carries. --plain serves HTTP without TLS. --send-ca sends
+the CA after the server certificate in the handshake.
 
 Once listening it prints one JSON line on stdout:
     {"port": N, "ca": "DIR/ca.pem", "log": "DIR/requests.jsonl"}
@@ -459,6 +460,7 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--names", default="localhost,127.0.0.1")
     parser.add_argument("--plain", action="store_true")
+    parser.add_argument("--send-ca", action="store_true")
     args = parser.parse_args()
 
     os.makedirs(args.dir, exist_ok=True)
@@ -470,6 +472,11 @@ def main():
     if not args.plain:
         ca_pem, pem, key = make_certificates(args.dir, [n for n in args.names.split(",") if n])
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        if args.send_ca:
+            chain = os.path.join(args.dir, "chain.pem")
+            with open(chain, "w") as out, open(pem) as leaf, open(ca_pem) as ca:
+                out.write(leaf.read() + ca.read())
+            pem = chain
         context.load_cert_chain(pem, key)
 
         def remember_sni(sslsocket, name, ctx):

@@ -37,6 +37,8 @@ bool WebApiStandIn::start(const QStringList &certificateNames, bool plain, quint
                      QStringLiteral("--port"), QString::number(port)};
     if (plain)
         args << QStringLiteral("--plain");
+    if (m_sendCa)
+        args << QStringLiteral("--send-ca");
     m_plain = plain;
     m_process.start(python, args);
     if (!m_process.waitForStarted(5000)) {
@@ -82,6 +84,11 @@ QUrl WebApiStandIn::url(const QString &pathAndQuery, const QString &host) const
 QList<QSslCertificate> WebApiStandIn::caCertificates() const
 {
     return QSslCertificate::fromPath(m_caFile);
+}
+
+QSslCertificate WebApiStandIn::certificate() const
+{
+    return QSslCertificate::fromPath(m_dir.path() + QStringLiteral("/server.pem")).value(0);
 }
 
 void WebApiStandIn::trustCa() const

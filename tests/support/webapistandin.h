@@ -38,6 +38,11 @@ public:
     void stop();
     bool isRunning() const;
     static QStringList defaultNames();
+    // For the next start(): the handshake carries the CA certificate after
+    // the server's own.
+    void setSendCa(bool sendCa) { m_sendCa = sendCa; }
+    // The stand-in's own certificate.
+    QSslCertificate certificate() const;
 
     quint16 port() const { return m_port; }
     // https://<host>:<port><pathAndQuery> (http:// for a plain stand-in).
@@ -74,6 +79,7 @@ private:
     QTemporaryDir m_dir;
     quint16 m_port = 0;
     bool m_plain = false;
+    bool m_sendCa = false;
     QString m_caFile;
     QString m_logFile;
     QString m_error;
