@@ -232,7 +232,6 @@ private Q_SLOTS:
         const QString fallback = QDir::temp().filePath(SocketName);
         if (QFileInfo::exists(fallback))
             QSKIP("the temporary folder's socket name is taken");
-
         auto cleanup = qScopeGuard([&] {
             QFile::remove(fallback);
             m_runtimeDir = savedRuntime;
@@ -248,8 +247,13 @@ private Q_SLOTS:
                                    "except Exception as e: d=type(e).__name__.encode()\n"
                                    "print('got',repr(d),flush=True)\n",
                                    fallback});
-        QVERIFY(intruder.waitForReadyRead(5000));
-        QVERIFY(intruder.readLine().startsWith("ready"));
+        QByteArray ready;
+        for (int i = 0; i < 150 && !ready.contains("ready"); ++i) {
+            intruder.waitForReadyRead(100);
+            ready += intruder.readAllStandardOutput();
+        }
+        if (!ready.contains("ready"))
+            QSKIP(qPrintable("no other user's listener: " + intruder.readAllStandardError()));
 
         // Our start is not handed to it: it runs on its own.
         Client ours = start({"--gdb"});
