@@ -56,7 +56,9 @@ Log lines carry "event": "request" for a request (method, target, path,
 query, version, headers, head (the raw header block), body_size, body_b64,
 fields, field_order, files, sni, time, ms_accept_to_head, body_arrivals (pairs
 of ms after the header block and bytes received so far) and the answer's
-"answered_by"), "handshake-failed" for a TLS handshake the client broke off.
+"answered_by"), "handshake-failed" for a TLS handshake the client broke off,
+"client-closed" (path, time) when the client closed a connection that the
+stand-in was holding open ("silence", "keep_open_ms").
 """
 
 import argparse
@@ -284,6 +286,8 @@ class Handler(socketserver.BaseRequestHandler):
             self.send_answer(answer)
         except OSError:
             pass
+        if getattr(self, "client_closed", False):
+            state.log({"event": "client-closed", "path": request["path"], "time": time.time()})
 
     def read_request(self):
         data = b""
@@ -372,8 +376,11 @@ class Handler(socketserver.BaseRequestHandler):
         try:
             while self.conn.recv(65536):
                 pass
-        except (socket.timeout, OSError):
+            self.client_closed = True
+        except socket.timeout:
             pass
+        except OSError:
+            self.client_closed = True
 
     def finish(self):
         try:
