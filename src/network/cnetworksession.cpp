@@ -205,6 +205,11 @@ void CNetworkSession::cacheRequest()
 {
     if (!mUsingCache)
         return;
+    if (mCached) {
+        // One request, one cached copy.
+        qDebug() << Z_FUNC << ": at [0] already cached";
+        return;
+    }
     if (CDiskCache::isFull()) {
         qDebug() << Z_FUNC << ": at [1] cache is full" << "size =" << CDiskCache::size()
                  << "capacity =" << CDiskCache::capacity();

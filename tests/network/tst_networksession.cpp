@@ -447,6 +447,8 @@ void TestNetworkSession::cacheAfterServerAnswer()
     QCOMPARE(log.log.mid(0, 7).join(", "), QStringList({"status:Unknown", "status:Sending", "status:Failed", "responseAvailable:200",
                                                          "cached:25", "status:Cached", "finished"}).join(", "));
     QCOMPARE(cacheFiles().size(), 1);
+    session.cache(); // once is enough
+    QCOMPARE(cacheFiles().size(), 1);
     // The answer stays readable.
     QCOMPARE(session.response().serverError().code(), int(CZirkoNetworkError::UnknownError));
 }
