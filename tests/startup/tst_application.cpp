@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "support/clientprocess.h"
+#include "support/owndisplay.h"
 #include "support/testsupport.h"
 
 // The whole program, started as a user would, without the crash supervisor.
@@ -8,6 +9,8 @@ class ApplicationTest : public QObject
 {
     Q_OBJECT
 
+    // Keys go to our windows only on a display nobody else uses.
+    OwnDisplay m_display;
     QTemporaryDir m_dir;
 
     QString configDir() const { return m_dir.path() + QStringLiteral("/config"); }
@@ -37,6 +40,8 @@ class ApplicationTest : public QObject
     }
 
 private slots:
+    void initTestCase() { QVERIFY(m_display.isValid()); }
+
     void init()
     {
         QDir(configDir()).removeRecursively();
