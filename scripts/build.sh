@@ -2,6 +2,9 @@
 # Configures (once) and builds into build/ with Ninja.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Paths inside the tree count relative for ccache and the build folder is not
+# hashed, so another clone (CI builds a fresh one) reuses the compiled objects.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug
 fi
