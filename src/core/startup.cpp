@@ -27,14 +27,13 @@
 namespace Startup {
 const char *const version = "3.12.19";
 const int revision = 10459;
-const char *const architecture = "x86_64";
 
 QString startupLine(int loggerType)
 {
     QString line = QStringLiteral("Application started ");
     line += QStringLiteral("[version %1] ").arg(QLatin1String(version));
     line += QStringLiteral("[revision %1] ").arg(revision);
-    QString arch = QStringLiteral("[arch %1]").arg(QLatin1String(architecture));
+    QString arch = QStringLiteral("[arch %1]").arg(CZirko::architecture());
     if (arch.contains(QLatin1String("%1")))
         arch = arch.arg(QStringLiteral("Unknown"));
     line += arch;

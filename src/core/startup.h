@@ -20,10 +20,10 @@ void registerEventTypes();
 void registerMetaTypes();
 
 namespace Startup {
-// Build constants shown in the start-up line and the application version.
+// Build constants shown in the start-up line and the application version
+// (the architecture name is CZirko::architecture()).
 extern const char *const version;
 extern const int revision;
-extern const char *const architecture;
 
 // "Application started [version …] [revision …] [arch …] oldType==N"
 QString startupLine(int loggerType);
