@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts Xvfb and runs every test.
-# Extra arguments go to ctest (for example: ./test.sh -R settings).
+# "--sanitize" first: build into build-sanitize/ with ASan and UBSan and run
+# the tests there. Other arguments go to ctest (for example: ./test.sh -R settings).
 set -euo pipefail
 cd "$(dirname "$0")"
+dir=build
+build_args=()
+if [ "${1:-}" = --sanitize ]; then
+  shift
+  dir=build-sanitize
+  build_args=(--sanitize)
+  # No recovery, leaks reported; only the software GL driver's leaks are waived.
+  export ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
+fi
 scripts/install-deps.sh test
-scripts/build.sh
+scripts/build.sh "${build_args[@]}"
 
 # A display of our own, on the first free number, with a window manager.
 exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -r 2>/dev/null & echo "pid $!")
@@ -16,5 +28,5 @@ export DISPLAY=":$display_number"
 openbox >/dev/null 2>&1 &
 wm_pid=$!
 
-jobs=$(nproc)
-ctest --test-dir build --output-on-failure -j "$jobs" "$@"
+jobs=${ZIRKO_JOBS:-$(nproc)}
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"

@@ -1,17 +1,24 @@
 # Build helpers shared by every area and test folder.
 
 set(ZIRKO_AREAS
-  core log automated_tests network shared xmpp teamroom teamroom/history
+  core log automated_tests network shared tracker xmpp teamroom teamroom/history
   screensnap screensnap/drawing_tools shorturl settings hotkeys notifications
   notification audio tasks tickets update ffmpeg camera tools/ctextbrowser)
 
-set(ZIRKO_QT_LIBS Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Xml Qt5::DBus
-  Qt5::X11Extras Qt5::Qml Qt5::Quick Qt5::QuickWidgets Qt5::Svg)
+set(ZIRKO_QT_MODULES Core Gui Widgets Network Xml DBus X11Extras Qml Quick QuickWidgets Svg)
+set(ZIRKO_QT_LIBS)
+foreach(module IN LISTS ZIRKO_QT_MODULES)
+  list(APPEND ZIRKO_QT_LIBS Qt5::${module})
+endforeach()
 
-# zirko_area(<name> [LIBS ...]): one static library made of every source,
-# header, form and resource file of the calling folder.
+# zirko_area(<name> [QT <module>...] [LIBS ...]): one static library made of
+# every source, header, form and resource file of the calling folder. QT
+# names the Qt modules the area itself uses (Core always): only those are
+# linked, so the program loads no module that no area needs. The headers of
+# every module stay visible, since an area may include another area's
+# headers. An area that names none links them all.
 function(zirko_area name)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "QT;LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
     ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui
@@ -19,7 +26,18 @@ function(zirko_area name)
   string(REPLACE "/" "_" target "zirko_${name}")
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${target} PUBLIC ${ZIRKO_QT_LIBS} qt5keychain ${X11_LIBRARIES} Threads::Threads ${CMAKE_DL_LIBS} ${A_LIBS})
+  if(A_QT)
+    set(qt Qt5::Core)
+    foreach(module IN LISTS A_QT)
+      list(APPEND qt Qt5::${module})
+    endforeach()
+    foreach(lib IN LISTS ZIRKO_QT_LIBS)
+      target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
+  else()
+    set(qt ${ZIRKO_QT_LIBS} qt5keychain ${X11_LIBRARIES})
+  endif()
+  target_link_libraries(${target} PUBLIC ${qt} Threads::Threads ${CMAKE_DL_LIBS} ${A_LIBS})
   set_property(GLOBAL APPEND PROPERTY ZIRKO_AREA_TARGETS ${target})
 endfunction()
 
@@ -36,7 +54,7 @@ function(zirko_finish_areas)
     endforeach()
   endif()
   target_sources(zirko_all INTERFACE $<TARGET_OBJECTS:zirko_resources>)
-  target_link_libraries(zirko_all INTERFACE ${ZIRKO_QT_LIBS})
+  target_link_libraries(zirko_all INTERFACE Qt5::Core)
   target_include_directories(zirko_all INTERFACE ${CMAKE_SOURCE_DIR}/src)
 endfunction()
 

@@ -1,0 +1,64 @@
+#include "fuzzsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include "core/configv2.h"
+#include "core/startup.h"
+
+namespace {
+
+QTemporaryDir *g_scratch = nullptr;
+
+void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        fprintf(stderr, "fatal: %s\n", qPrintable(message));
+        abort();
+    }
+}
+
+} // namespace
+
+void FuzzSupport::init(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_scratch = new QTemporaryDir;
+    qputenv("HOME", QFile::encodeName(g_scratch->path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_scratch->path() + "/.config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(g_scratch->path() + "/.local/share"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(g_scratch->path() + "/.cache"));
+    if (!qEnvironmentVariableIsSet("ZIRKO_FUZZ_LOG"))
+        qInstallMessageHandler(quiet);
+    new QGuiApplication(*argc, *argv); // lives for the run
+    registerMetaTypes();
+    ConfigV2::set_path2files(g_scratch->path() + "/config");
+}
+
+QString FuzzSupport::scratch()
+{
+    return g_scratch->path();
+}
+
+QString FuzzSupport::writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = g_scratch->path() + QLatin1Char('/') + name;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+    return path;
+}
+
+QString FuzzSupport::emptyFolder(const QString &name)
+{
+    const QString path = g_scratch->path() + QLatin1Char('/') + name;
+    QDir dir(path);
+    if (dir.exists())
+        dir.removeRecursively();
+    QDir().mkpath(path);
+    return path;
+}
