@@ -1,4 +1,5 @@
 #include "clientprocess.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QDir>
@@ -33,6 +34,8 @@ ClientProcess::~ClientProcess()
 
 void ClientProcess::start(const QStringList &arguments, const QString &program)
 {
+    if (!arguments.contains(QStringLiteral("--gdb")))
+        TestSupport::runsUnderPtrace(m_process);
     m_process.start(program.isEmpty() ? QStringLiteral(ZIRKO_CLIENT_BINARY) : program, arguments);
     m_process.waitForStarted(5000);
 }

@@ -32,7 +32,7 @@ public:
     // The id of a mapped top-level window whose title matches exactly, or 0;
     // with a pid, only a window of that process counts (tests run side by side
     // on one display).
-    static qulonglong findWindow(const QString &title, qint64 pid, int timeoutMs = 10000);
+    static qulonglong findWindow(const QString &title, qint64 pid, int timeoutMs = 30000);
     // The title of the window that has the input focus (empty when none).
     static QString activeWindowTitle();
     // Activates the window and types the keys. Meant for a display of the

@@ -1,17 +1,42 @@
 #include "owndisplay.h"
 
+#include "testsupport.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 
-OwnDisplay::OwnDisplay()
+namespace {
+OwnDisplay *sCurrent = nullptr;
+} // namespace
+
+OwnDisplay *OwnDisplay::current()
 {
+    return sCurrent;
+}
+
+OwnDisplay::OwnDisplay(const QString &screen)
+{
+    start({screen}, {}, true);
+}
+
+OwnDisplay::OwnDisplay(const QStringList &screens, const QStringList &serverArguments, bool windowManager)
+{
+    start(screens, serverArguments, windowManager);
+}
+
+void OwnDisplay::start(const QStringList &screens, const QStringList &serverArguments, bool windowManager)
+{
+    sCurrent = this;
     m_previous = qgetenv("DISPLAY");
     m_previousPlatform = qgetenv("QT_QPA_PLATFORM");
     // Xvfb picks a free display number and writes it to the given descriptor.
     // No auto-repeat: a key whose release reached no window (it closed on
     // the press) would otherwise repeat into the next window.
-    m_server.start(QStringLiteral("Xvfb"),
-                   {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-r"});
+    QStringList arguments{"-displayfd", "1"};
+    for (int i = 0; i < screens.size(); ++i)
+        arguments << "-screen" << QString::number(i) << screens.at(i);
+    arguments << "-nolisten" << "tcp" << "-r" << serverArguments;
+    m_server.start(QStringLiteral("Xvfb"), arguments);
     if (!m_server.waitForStarted(5000))
         return;
     QElapsedTimer timer;
@@ -27,23 +52,39 @@ OwnDisplay::OwnDisplay()
     qputenv("DISPLAY", m_display.toLatin1());
     // The sandbox may have chosen the off-screen platform for want of a display.
     qputenv("QT_QPA_PLATFORM", "xcb");
+    if (windowManager)
+        startWindowManager();
+}
+
+bool OwnDisplay::startWindowManager()
+{
+    if (m_windowManager.state() != QProcess::NotRunning)
+        return true;
     m_windowManager.start(QStringLiteral("openbox"), QStringList());
-    m_windowManager.waitForStarted(5000);
+    if (!m_windowManager.waitForStarted(5000))
+        return false;
     // Give the window manager a moment to take the screen.
     QThread::msleep(300);
+    return true;
+}
+
+void OwnDisplay::stopWindowManager()
+{
+    if (m_windowManager.state() == QProcess::NotRunning)
+        return;
+    m_windowManager.terminate();
+    if (!m_windowManager.waitForFinished(3000)) {
+        m_windowManager.kill();
+        m_windowManager.waitForFinished(3000);
+    }
 }
 
 OwnDisplay::~OwnDisplay()
 {
-    for (QProcess *process : {&m_windowManager, &m_server}) {
-        if (process->state() != QProcess::NotRunning) {
-            process->terminate();
-            if (!process->waitForFinished(3000)) {
-                process->kill();
-                process->waitForFinished(3000);
-            }
-        }
-    }
+    if (sCurrent == this)
+        sCurrent = nullptr;
+    for (QProcess *process : {&m_windowManager, &m_server})
+        TestSupport::stopProcess(*process);
     if (m_previous.isNull())
         qunsetenv("DISPLAY");
     else

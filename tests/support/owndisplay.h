@@ -3,6 +3,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 // An X display of the test's own (Xvfb with an openbox window manager), for
 // end-to-end tests that send keys or look at window order: on the display
@@ -11,18 +12,58 @@
 class OwnDisplay
 {
 public:
-    OwnDisplay();
+    // screen: Xvfb's "WIDTHxHEIGHTxDEPTH" for its one screen.
+    explicit OwnDisplay(const QString &screen = QStringLiteral("1280x1024x24"));
+    // Xvfb with one X screen per entry of screens, more server arguments
+    // (for example "-extension", "MIT-SHM"), with or without the window
+    // manager.
+    OwnDisplay(const QStringList &screens, const QStringList &serverArguments, bool windowManager);
     ~OwnDisplay();
+
+    // The display made last, while it exists.
+    static OwnDisplay *current();
 
     bool isValid() const { return !m_display.isEmpty(); }
     QString display() const { return m_display; }
 
+    // Starts or ends the window manager on this display.
+    bool startWindowManager();
+    void stopWindowManager();
+
 private:
+    void start(const QStringList &screens, const QStringList &serverArguments, bool windowManager);
+
     QProcess m_server;
     QProcess m_windowManager;
     QString m_display;
     QByteArray m_previous;
     QByteArray m_previousPlatform;
 };
+
+// QTEST_MAIN for a test whose windows need a display of their own (focus,
+// tool tips, the clipboard): the display is up before the application.
+#define ZIRKO_OWN_DISPLAY_TEST_MAIN(TestObject) ZIRKO_OWN_DISPLAY_TEST_MAIN_ON(TestObject, "1280x1024x24")
+// The same on a screen of the given Xvfb size ("1920x1080x24").
+#define ZIRKO_OWN_DISPLAY_TEST_MAIN_ON(TestObject, screen) \
+    int main(int argc, char **argv) \
+    { \
+        OwnDisplay display(QStringLiteral(screen)); \
+        QApplication app(argc, argv); \
+        TestObject test; \
+        QTEST_SET_MAIN_SOURCE_PATH \
+        return QTest::qExec(&test, argc, argv); \
+    }
+
+// The same on Xvfb screens and arguments of the test's choice, with or
+// without the window manager (OwnDisplay::current() reaches the display).
+#define ZIRKO_OWN_DISPLAY_TEST_MAIN_WITH(TestObject, screens, serverArguments, windowManager) \
+    int main(int argc, char **argv) \
+    { \
+        OwnDisplay display(screens, serverArguments, windowManager); \
+        QApplication app(argc, argv); \
+        TestObject test; \
+        QTEST_SET_MAIN_SOURCE_PATH \
+        return QTest::qExec(&test, argc, argv); \
+    }
 
 #endif // OWNDISPLAY_H

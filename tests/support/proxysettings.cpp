@@ -23,13 +23,20 @@ ProxySettings ProxySettings::https(int port, const QString &user, const QString 
 
 ProxySettings ProxySettings::socks(int port, const QString &user, const QString &password)
 {
-    ProxySettings settings;
-    settings.usePersistent = true;
+    ProxySettings settings = chatHttp(port);
     settings.persistentType = QStringLiteral("SOCKS 5");
-    settings.persistentHost = QStringLiteral("127.0.0.1");
-    settings.persistentPort = port;
     settings.persistentUser = user;
     settings.persistentPassword = password;
+    return settings;
+}
+
+ProxySettings ProxySettings::chatHttp(int port)
+{
+    ProxySettings settings;
+    settings.usePersistent = true;
+    settings.persistentType = QStringLiteral("HTTP");
+    settings.persistentHost = QStringLiteral("127.0.0.1");
+    settings.persistentPort = port;
     return settings;
 }
 

@@ -23,6 +23,8 @@ struct ProxySettings
 
     // An HTTPS proxy at 127.0.0.1, everything else off.
     static ProxySettings https(int port, const QString &user = QString(), const QString &password = QString());
+    // An HTTP chat proxy at 127.0.0.1 (no stored user), everything else off.
+    static ProxySettings chatHttp(int port);
     // A SOCKS 5 chat proxy at 127.0.0.1, everything else off.
     static ProxySettings socks(int port, const QString &user = QString(), const QString &password = QString());
 

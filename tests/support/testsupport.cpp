@@ -1,11 +1,40 @@
 #include "testsupport.h"
 
+#include "core/csettingsv2ro.h"
+#include "core/csettingsv2rw.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
 namespace TestSupport {
+void storeSetting(const QString &key, const QVariant &value)
+{
+    CSettingsV2RW settings;
+    settings.setValue(key, value);
+}
+
+QVariant storedSetting(const QString &key)
+{
+    CSettingsV2RO settings;
+    return settings.value(key);
+}
+
+bool runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+           && process.exitCode() == 0;
+}
+
 
 QString configDir()
 {
@@ -120,3 +149,29 @@ QMap<QString, QString> readIniFile(const QString &fileName, int *sections, int *
 }
 
 } // namespace TestSupport
+
+void TestSupport::addSanitizerOptions(QProcess &process, const QString &options)
+{
+    QProcessEnvironment env = process.processEnvironment();
+    if (env.isEmpty())
+        env = QProcessEnvironment::systemEnvironment();
+    const QString current = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), current.isEmpty() ? options : current + QLatin1Char(':') + options);
+    process.setProcessEnvironment(env);
+}
+
+void TestSupport::runsUnderPtrace(QProcess &process)
+{
+    addSanitizerOptions(process, QStringLiteral("detect_leaks=0"));
+}
+
+void TestSupport::stopProcess(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}

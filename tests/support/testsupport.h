@@ -3,11 +3,21 @@
 
 #include <QMap>
 #include <QString>
+#include <QVariant>
+
+class QProcess;
 
 // Helpers shared by the tests.
 namespace TestSupport {
 // The per-test settings folder made by run-test.sh (a temporary one elsewhere).
 QString configDir();
+// Writes one key through the program's settings store ("Group/key") and
+// reads one back, as the program itself would.
+void storeSetting(const QString &key, const QVariant &value);
+QVariant storedSetting(const QString &key);
+// Runs a desktop tool (xdotool, xprop, xset) in a UTF-8 locale and waits
+// for it; true when it ended with 0.
+bool runTool(const QString &program, const QStringList &arguments);
 // A TCP port on 127.0.0.1 that was free a moment ago.
 quint16 freePort();
 
@@ -17,6 +27,16 @@ quint16 freePort();
 // with escapes decoded and enclosing double quotes removed. Typed values keep
 // their "@Variant(" or "@ByteArray(" text. Counts go to sections and keyLines.
 QMap<QString, QString> readIniFile(const QString &fileName, int *sections = nullptr, int *keyLines = nullptr);
+
+// For a program whose application runs under the crash supervisor, that is
+// under ptrace: the sanitizer's leak check stops threads with ptrace itself
+// and cannot do so there, so it is turned off for that process.
+void runsUnderPtrace(QProcess &process);
+// Ends a helper program the test started: asked first, killed after 3 s.
+void stopProcess(QProcess &process);
+// Appends options ("handle_sigbus=0") to the sanitizer options of a program
+// the test starts, for one that faults on purpose.
+void addSanitizerOptions(QProcess &process, const QString &options);
 } // namespace TestSupport
 
 #endif // TESTSUPPORT_H

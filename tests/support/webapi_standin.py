@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Stand-in for the marketplace's web API, used by the tests.
 
-It serves HTTPS on 127.0.0.1 with a certificate signed by a test CA that it
+It serves HTTPS on 127.0.0.1 and on ::1 (one port; "localhost" may name
+either, as a stock /etc/hosts has it) with a certificate signed by a test CA that it
 makes with openssl when it starts, logs every request it receives as one JSON
 line, and answers either from rules that the test scripts or from the per-path
 table below.
@@ -21,6 +22,9 @@ Control: one JSON object per line on stdin, each answered by one JSON line
     {"cmd": "script", "rules": [RULE, ...]}   replace the scripted rules
     {"cmd": "add", "rule": RULE}              append one rule
     {"cmd": "reset"}                          drop every rule
+    {"cmd": "accounts", "accounts": [ACCOUNT, ...]}  replace the account table
+    {"cmd": "versions", "values": {..}}       the keys /client/receiverPrefs answers
+    {"cmd": "teamrooms", "list": NAME}        the team rooms list fixture (see TEAMROOMS_PATH)
     {"cmd": "quit"}                           stop
 End of stdin stops the stand-in too, so it never outlives its test.
 
@@ -51,18 +55,35 @@ An ANSWER (a rule, or what a path handler returns) may hold:
   "silence": true: send nothing, keep the connection until the client closes
   "keep_open_ms": keep the connection open that long after the answer
       (-1: until the client closes it); by default it is closed at once
+  "trailing_bytes": that many bytes of junk after the answer, in 64 KiB
+      writes, until sent or the client closes
+  "endless_chunks": size of chunks sent after the answer's head for ever
+      (with "framing": "chunked" and no body), until the client closes
+  "body_pieces": [size, count]: the body is sent in count writes of size
+      bytes (the body is then count*size bytes of a JSON array, see
+      "json_array_bytes"), without pauses
+  "json_array_bytes": the body is a JSON array of about that many bytes
+
+The account table answers the sign-in requests (see ACCOUNTS below for an
+ACCOUNT's keys): a "C_LOGIN" POST to /client/receiver/ without "contract_id"
+gets "S_AUTHZERR" with the user's names, login, cache_size, teams and
+contracts for a known "user" and "password", "S_AUTHERR" otherwise; a POST to
+/api/auth/v1/login gets a session (session_id, valid_till, uid) and the
+user's names for a known "username" and "password", "S_AUTHERR" with an empty
+session id otherwise.
 
 Log lines carry "event": "request" for a request (method, target, path,
 query, version, headers, head (the raw header block), body_size, body_b64,
-fields, field_order, files, sni, time, ms_accept_to_head, body_arrivals (pairs
-of ms after the header block and bytes received so far) and the answer's
-"answered_by"), "handshake-failed" for a TLS handshake the client broke off,
+fields, field_order, files (filename, size, content_type and the offset of the data in the body), sni, time, ms_accept_to_head, body_arrivals (pairs
+of ms after the header block and bytes received so far), the answer's
+"answered_by" and, for an answer of the path table, its number "table_seq"), "handshake-failed" for a TLS handshake the client broke off,
 "client-closed" (path, time) when the client closed a connection that the
 stand-in was holding open ("silence", "keep_open_ms").
 """
 
 import argparse
 import base64
+import errno
 import json
 import os
 import socket
@@ -80,15 +101,245 @@ from http import HTTPStatus
 # Per-path table: path -> handler(request) -> answer. Later tests add the
 # paths of their own requests here.
 
+# Accounts the stand-in knows. "user" is the name the client signs in with,
+# "login" the id the server knows the user by.
+ACCOUNTS = [
+    {
+        "user": "alice", "password": "Secr3t pass", "login": "alice",
+        "first_name": "Alice", "last_name": "Lee", "cache_size": 500,
+        "teams": [{"id": "acme", "name": "Acme design"}],
+        "contracts": [{"name": "Logo work", "title": "Logo for Acme", "id": "7001",
+                       "team_id": "acme", "contract_id": "c-7001",
+                       "minutes_worked_today": 30, "minutes_worked_this_week": 300,
+                       "minutes_weekly_limit": 2400, "paused": False}],
+    },
+    # The own tile's user: several contracts, one of them paused, one
+    # without a weekly limit.
+    {
+        "user": "bob", "password": "B0b pass", "login": "bob",
+        "first_name": "Bob", "last_name": "Stone", "cache_size": 500,
+        "teams": [{"id": "acme", "name": "Acme design"}, {"id": "beta", "name": "Beta labs"}],
+        "contracts": [{"name": "Acme branding", "title": "Branding for Acme", "id": "8001",
+                       "team_id": "acme", "contract_id": "c-8001",
+                       "minutes_worked_today": 125, "minutes_worked_this_week": 610,
+                       "minutes_weekly_limit": 2399, "paused": False},
+                      {"name": "Beta support", "title": "Support for Beta", "id": "8002",
+                       "team_id": "beta", "contract_id": "c-8002",
+                       "minutes_worked_today": 0, "minutes_worked_this_week": 90,
+                       "minutes_weekly_limit": 600, "paused": True},
+                      {"name": "Gamma research", "title": "Research", "id": "8003",
+                       "team_id": "beta", "contract_id": "c-8003",
+                       "minutes_worked_today": 15, "minutes_worked_this_week": 15,
+                       "minutes_weekly_limit": 0, "paused": False}],
+    },
+    # The task-list tests' user (tests/support/taskstandin.h).
+    {"user": "ann", "password": "pa55word", "login": "ann", "first_name": "Test", "last_name": "User"},
+]
+ACCOUNTS_LOCK = threading.Lock()
+SESSION_SECONDS = 3600
+
+
+def set_accounts(accounts):
+    global ACCOUNTS
+    if not isinstance(accounts, list) or not all(isinstance(a, dict) for a in accounts):
+        raise ValueError("accounts must be a list of objects")
+    with ACCOUNTS_LOCK:
+        ACCOUNTS = [dict(a) for a in accounts]
+
+
+def find_account(user, password):
+    with ACCOUNTS_LOCK:
+        for account in ACCOUNTS:
+            if user and account.get("user") == user and account.get("password") == password:
+                return dict(account)
+    return None
+
+
 def answer_receiver(request):
-    # Tracking requests (log-in, snapshot, log-out, ping) share one path and
-    # differ by their "status" field.
+    # Tracking requests (log-in and contract check "C_LOGIN", snapshot
+    # "C_NORMAL", log-out "C_EXIT", ping "C_PING") share one path and differ
+    # by their "status" field; rules answer them with any status word and
+    # values ({"path": "/client/receiver/", "fields": {"status": ...}}). A log-in without a contract is answered
+    # with the authorization error and the user's teams and contracts.
+    fields = request["fields"]
+    if fields.get("status") == "C_LOGIN" and "contract_id" not in fields:
+        account = find_account(fields.get("user"), fields.get("password"))
+        if account is None:
+            return {"status_word": "S_AUTHERR", "errmsg": "Invalid username and/or password"}
+        response = {key: account[key] for key in
+                    ("first_name", "last_name", "login", "cache_size", "teams", "contracts")
+                    if key in account}
+        return {"status_word": "S_AUTHZERR", "errmsg": "No contract chosen", "response": response}
+    if fields.get("status") == "C_PING":
+        # The server's clock, for the client's fall-back time.
+        return {"status_word": "S_OK", "response": {"servertime": str(int(time.time()))}}
     return {"status_word": "S_OK"}
+
+
+# Session ids the login path gave out; the task-list paths take only these.
+SESSIONS = set()
+SESSIONS_LOCK = threading.Lock()
+LOGIN_PATH = "/api/auth/v1/login"
+TASKS_PREFIX = "/api/tasks/v2/tasks/contracts/"
+TASK_SETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "task_sets")
+
+
+def answer_login(request):
+    # The session-id login: a fresh id, valid for an hour, for a known
+    # account; an empty id otherwise.
+    fields = dict(request["query"])
+    fields.update(request["fields"])
+    account = find_account(fields.get("username"), fields.get("password"))
+    if account is None:
+        return {"status_word": "S_AUTHERR", "errmsg": "Invalid username and/or password",
+                "response": {"session": {"session_id": ""}}}
+    session = "sess-" + base64.b32encode(os.urandom(10)).decode("ascii").lower()
+    with SESSIONS_LOCK:
+        SESSIONS.add(session)
+    user = {key: account[key] for key in ("first_name", "last_name") if key in account}
+    return {"status_word": "S_OK", "response": {
+        "session": {"session_id": session, "valid_till": str(int(time.time()) + SESSION_SECONDS),
+                    "uid": account.get("login", account["user"])},
+        "auth_user": user}}
+
+
+def task_sets(contract):
+    # The fixture data/task_sets/<contract id>.json: the "task_sets" member of
+    # the answer; a contract without one has no tasks.
+    try:
+        with open(os.path.join(TASK_SETS, contract + ".json"), encoding="utf-8") as f:
+            return json.load(f)
+    except FileNotFoundError:
+        return None
+
+
+def answer_tasks(request):
+    # <TASKS_PREFIX><contract id>.json and <TASKS_PREFIX><contract id>/hash.json,
+    # both with the session id of a login in the query.
+    rest = request["path"][len(TASKS_PREFIX):]
+    hash_only = rest.endswith("/hash.json")
+    contract = rest[:-len("/hash.json")] if hash_only else rest[:-len(".json")] if rest.endswith(".json") else ""
+    if not contract or not all(c.isalnum() or c in "-_" for c in contract):
+        return {"status": 404, "body": "Not found", "content_type": "text/html"}
+    with SESSIONS_LOCK:
+        known = dict(request["query"]).get("session_id") in SESSIONS
+    if not known:
+        return {"status_word": "S_AUTHERR", "errmsg": "session expired"}
+    sets = task_sets(contract)
+    if sets is None:
+        return {"status_word": "S_OK"}
+    if hash_only:
+        hashes = [s["hash"] for s in sets.values() if isinstance(s, dict) and "hash" in s]
+        return {"status_word": "S_OK", "response": {"task_sets": {"hash": {"hash": hashes[-1] if hashes else ""}}}}
+    return {"status_word": "S_OK", "response": {"task_sets": sets}}
+
+
+# Client versions the update check hears about ("Linux_client",
+# "Linux_client_minor", "Linux_client_beta"); set with {"cmd": "versions"}.
+VERSIONS = {}
+
+
+def answer_versions(request):
+    return {"status_word": "S_OK", "response": dict(VERSIONS)}
+
+
+def answer_ticket(request):
+    # The body is kept as ticket-<seq>.body, each file part as
+    # ticket-<seq>-<field>.part beside the request log; <seq> is the request
+    # log's "table_seq".
+    seq = request["table_seq"]
+    body = base64.b64decode(request["body_b64"])
+    with open(os.path.join(OUT_DIR, "ticket-%d.body" % seq), "wb") as f:
+        f.write(body)
+    for name, data in file_parts(request["headers"], body).items():
+        with open(os.path.join(OUT_DIR, "ticket-%d-%s.part" % (seq, name)), "wb") as f:
+            f.write(data)
+    return {"status_word": "S_OK"}
+
+
+# Team rooms: the list <TEAMROOMS_PATH>.xml and one room <TEAMROOMS_PATH>/<id>.xml,
+# answered as text/xml from the fixtures data/teamrooms/<list>.xml (the list
+# chosen with {"cmd": "teamrooms", "list": NAME}, "three" unless chosen) and
+# data/teamrooms/room-<id>.xml, with the session id of a login.
+TEAMROOMS_PATH = "/api/team/v1/teamrooms"
+TEAMROOMS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "teamrooms")
+TEAMROOM_LIST = ["three"]
+
+
+def xml_answer(text, status=200):
+    return {"status": status, "body": text, "content_type": "text/xml"}
+
+
+def answer_teamrooms(request):
+    with SESSIONS_LOCK:
+        known = dict(request["query"]).get("session_id") in SESSIONS
+    if not known:
+        return xml_answer("<response><status>S_AUTHERR</status><errmsg>session expired</errmsg></response>")
+    path = request["path"]
+    if path == TEAMROOMS_PATH + ".xml":
+        name = TEAMROOM_LIST[0] + ".xml"
+    elif path.startswith(TEAMROOMS_PATH + "/") and path.endswith(".xml"):
+        room = path[len(TEAMROOMS_PATH) + 1:-len(".xml")]
+        if not room or not all(c.isalnum() or c in "-_" for c in room):
+            return {"status": 404, "body": "Not found", "content_type": "text/html"}
+        name = "room-" + room + ".xml"
+    else:
+        return {"status": 404, "body": "Not found", "content_type": "text/html"}
+    # ${base} in a fixture: this stand-in's own address, for picture links.
+    base = "https://" + (header_value(request["headers"], "Host") or "localhost")
+    try:
+        with open(os.path.join(TEAMROOMS, name), encoding="utf-8") as f:
+            return xml_answer(f.read().replace("${base}", base))
+    except FileNotFoundError:
+        return {"status": 404, "body": "Not found", "content_type": "text/html"}
+
+
+# Pictures: <PICTURES_PREFIX><file> from data/pictures, held for "delay_ms"
+# of the query before the answer. Each request's log line carries
+# "open_pictures": the picture requests in progress when it came, itself
+# included.
+PICTURES_PREFIX = "/pictures/"
+PICTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "pictures")
+OPEN_PICTURES = [0]
+PICTURES_LOCK = threading.Lock()
+
+
+def answer_picture(request):
+    name = request["path"][len(PICTURES_PREFIX):]
+    with PICTURES_LOCK:
+        OPEN_PICTURES[0] += 1
+        request["open_pictures"] = OPEN_PICTURES[0]
+    try:
+        time.sleep(int(dict(request["query"]).get("delay_ms", "0")) / 1000.0)
+        if not name or not all(c.isalnum() or c in "-_." for c in name) or name.startswith("."):
+            return {"status": 404, "body": "Not found", "content_type": "text/html"}
+        try:
+            with open(os.path.join(PICTURES, name), "rb") as f:
+                data = f.read()
+        except FileNotFoundError:
+            return {"status": 404, "body": "Not found", "content_type": "text/html"}
+        kind = "image/png" if name.endswith(".png") else "image/jpeg"
+        return {"raw": ("HTTP/1.1 200 OK\r\nContent-Type: %s\r\nContent-Length: %d\r\n"
+                        "Connection: close\r\n\r\n" % (kind, len(data))) + data.decode("latin-1")}
+    finally:
+        with PICTURES_LOCK:
+            OPEN_PICTURES[0] -= 1
 
 
 PATHS = {
     "/client/receiver/": answer_receiver,
+    LOGIN_PATH: answer_login,
+    "/client/receiverPrefs": answer_versions,
+    "/api/tickets/v1/tickets": answer_ticket,
 }
+OUT_DIR = "."
+
+# Paths answered by the first handler whose prefix they start with.
+PREFIXES = [
+    (TASKS_PREFIX, answer_tasks),
+    (TEAMROOMS_PATH, answer_teamrooms),
+    (PICTURES_PREFIX, answer_picture),
+]
 
 
 # ---------------------------------------------------------------------------
@@ -99,6 +350,7 @@ class State:
         self.rules = []          # [rule, remaining answers or None]
         self.log_path = log_path
         self.seq = 0
+        self.table_answers = 0
 
     def set_rules(self, rules):
         with self.lock:
@@ -121,7 +373,13 @@ class State:
                 return rule, "rule %d" % self.rules.index(entry)
         handler = PATHS.get(request["path"])
         if handler:
+            with self.lock:
+                self.table_answers += 1
+                request["table_seq"] = self.table_answers
             return handler(request), "path table"
+        for prefix, handler in PREFIXES:
+            if request["path"].startswith(prefix):
+                return handler(request), "path table"
         return {"status": 404, "body": "Not found", "content_type": "text/html"}, "not found"
 
     def log(self, record):
@@ -156,8 +414,16 @@ def header_value(headers, name):
     return None
 
 
-def parse_form(headers, body):
-    """Form fields (text values), their order and the file parts."""
+def file_parts(headers, body):
+    """The contents of the file parts of a multipart body, by field name."""
+    parts = {}
+    parse_form(headers, body, parts)
+    return parts
+
+
+def parse_form(headers, body, contents=None):
+    """Form fields (text values), their order and the file parts (with
+    their bytes in contents, when given)."""
     fields, order, files = {}, [], {}
     ctype = header_value(headers, "Content-Type") or ""
     if ctype.startswith("multipart/form-data"):
@@ -168,11 +434,18 @@ def parse_form(headers, body):
                 boundary = value.strip('"').encode("latin-1")
         if not boundary:
             return fields, order, files
-        for part in body.split(b"--" + boundary)[1:]:
+        delimiter = b"--" + boundary
+        pos = body.find(delimiter)
+        while pos >= 0:
+            start = pos + len(delimiter)
+            end = body.find(delimiter, start)
+            part = body[start:end if end >= 0 else len(body)]
+            pos = end
             if part.startswith(b"--"):
                 break
             if part.startswith(b"\r\n"):
                 part = part[2:]
+                start += 2
             head, _, data = part.partition(b"\r\n\r\n")
             if data.endswith(b"\r\n"):
                 data = data[:-2]
@@ -192,7 +465,10 @@ def parse_form(headers, body):
                 continue
             order.append(name)
             if filename is not None:
-                files[name] = {"filename": filename, "size": len(data), "content_type": part_type}
+                files[name] = {"filename": filename, "size": len(data), "content_type": part_type,
+                               "offset": start + len(head) + 4}
+                if contents is not None:
+                    contents[name] = data
             else:
                 fields[name] = data.decode("utf-8", "replace")
     elif ctype.startswith("application/x-www-form-urlencoded"):
@@ -219,6 +495,11 @@ def build_answer(answer):
         if "errmsg" in answer:
             response["errmsg"] = answer["errmsg"]
         body = json.dumps({"response": response}).encode("utf-8")
+        content_type = content_type or "application/json"
+    elif "json_array_bytes" in answer:
+        size = int(answer["json_array_bytes"])
+        item = b'"abcdefghijklmnopqrstuvwxyz",'
+        body = b"[" + item * max(0, (size - 2) // len(item)) + b'"end"]'
         content_type = content_type or "application/json"
     elif "json" in answer:
         body = json.dumps(answer["json"]).encode("utf-8")
@@ -281,6 +562,8 @@ class Handler(socketserver.BaseRequestHandler):
             return
         answer, answered_by = state.take_answer(request)
         request["answered_by"] = answered_by
+        if isinstance(self.conn, ssl.SSLSocket):
+            request["tls_resumed"] = self.conn.session_reused
         state.log(request)
         try:
             self.send_answer(answer)
@@ -365,6 +648,17 @@ class Handler(socketserver.BaseRequestHandler):
                 time.sleep(pause)
             self.conn.sendall(data[start:offset])
             start = offset
+        if "endless_chunks" in answer:
+            size = int(answer["endless_chunks"])
+            chunk = b"%x\r\n" % size + b"x" * size + b"\r\n"
+            while True:
+                self.conn.sendall(chunk)
+        if "trailing_bytes" in answer:
+            left = int(answer["trailing_bytes"])
+            junk = b"y" * 65536
+            while left > 0:
+                self.conn.sendall(junk[:left])
+                left -= len(junk)
         if cut is None:
             self.wait_for_close(answer.get("keep_open_ms", 0))
 
@@ -393,6 +687,30 @@ class Handler(socketserver.BaseRequestHandler):
 class Server(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+
+class Server6(Server):
+    address_family = socket.AF_INET6
+
+    def server_bind(self):
+        self.socket.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1)
+        super().server_bind()
+
+
+def listen_on_loopback(port):
+    """Servers on 127.0.0.1 and ::1 with one port (the IPv6 one is None
+    where the host has no ::1)."""
+    for _ in range(50):
+        server = Server(("127.0.0.1", port), Handler)
+        try:
+            return server, Server6(("::1", server.server_address[1]), Handler)
+        except OSError as e:
+            if e.errno in (errno.EADDRNOTAVAIL, errno.EAFNOSUPPORT):
+                return server, None
+            server.server_close()
+            if port:
+                raise
+    raise OSError("no port free on both loopback addresses")
 
 
 # ---------------------------------------------------------------------------
@@ -431,7 +749,7 @@ def make_certificates(folder, names):
 
 # ---------------------------------------------------------------------------
 
-def control(server, state):
+def control(servers, state):
     for line in sys.stdin:
         line = line.strip()
         if not line:
@@ -443,8 +761,15 @@ def control(server, state):
                 state.set_rules(command.get("rules", []))
             elif cmd == "add":
                 state.add_rule(command["rule"])
+            elif cmd == "versions":
+                VERSIONS.clear()
+                VERSIONS.update(command.get("values", {}))
             elif cmd == "reset":
                 state.set_rules([])
+            elif cmd == "teamrooms":
+                TEAMROOM_LIST[0] = command["list"]
+            elif cmd == "accounts":
+                set_accounts(command.get("accounts"))
             elif cmd == "quit":
                 reply({"ok": True})
                 break
@@ -453,7 +778,9 @@ def control(server, state):
             reply({"ok": True})
         except (ValueError, KeyError, TypeError) as e:
             reply({"ok": False, "error": str(e)})
-    server.shutdown()
+    for server in servers[1:]:
+        server.shutdown()
+    servers[0].shutdown()
 
 
 def reply(obj):
@@ -471,6 +798,8 @@ def main():
     args = parser.parse_args()
 
     os.makedirs(args.dir, exist_ok=True)
+    global OUT_DIR
+    OUT_DIR = args.dir
     log_path = os.path.join(args.dir, "requests.jsonl")
     open(log_path, "w").close()
     state = State(log_path)
@@ -491,16 +820,21 @@ def main():
         context.sni_callback = remember_sni
 
     try:
-        server = Server(("127.0.0.1", args.port), Handler)
+        server, server6 = listen_on_loopback(args.port)
     except OSError as e:
         sys.stderr.write("webapi_standin: cannot listen on port %d: %s\n" % (args.port, e))
         sys.exit(1)
-    server.state = state
-    server.context = context
-    reply({"port": server.server_address[1], "ca": ca_pem, "log": log_path})
-    threading.Thread(target=control, args=(server, state), daemon=True).start()
+    servers = [x for x in (server, server6) if x is not None]
+    for x in servers:
+        x.state = state
+        x.context = context
+    reply({"port": server.server_address[1], "ca": ca_pem, "log": log_path, "ipv6": server6 is not None})
+    threading.Thread(target=control, args=(servers, state), daemon=True).start()
+    if server6 is not None:
+        threading.Thread(target=server6.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True).start()
     server.serve_forever(poll_interval=0.05)
-    server.server_close()
+    for x in servers:
+        x.server_close()
 
 
 if __name__ == "__main__":

@@ -1,8 +1,11 @@
 #include "webapistandin.h"
 
+#include "core/csettingsv2rw.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSslConfiguration>
 #include <QStandardPaths>
@@ -75,8 +78,10 @@ bool WebApiStandIn::isRunning() const
 
 QUrl WebApiStandIn::url(const QString &pathAndQuery, const QString &host) const
 {
+    // An IPv6 address goes in brackets.
+    const QString authority = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     return QUrl(QStringLiteral("%1://%2:%3%4")
-                    .arg(m_plain ? QStringLiteral("http") : QStringLiteral("https"), host)
+                    .arg(m_plain ? QStringLiteral("http") : QStringLiteral("https"), authority)
                     .arg(m_port)
                     .arg(pathAndQuery));
 }
@@ -111,6 +116,53 @@ bool WebApiStandIn::addRule(const QJsonObject &rule)
 bool WebApiStandIn::clearRules()
 {
     return command({{QStringLiteral("cmd"), QStringLiteral("reset")}});
+}
+
+bool WebApiStandIn::setAccounts(const QJsonArray &accounts)
+{
+    return command({{QStringLiteral("cmd"), QStringLiteral("accounts")}, {QStringLiteral("accounts"), accounts}});
+}
+
+QVariantMap WebApiStandIn::marketplaceSettings() const
+{
+    // A development server takes https on the port after the given one.
+    return {{QStringLiteral("Zirko/server"), QStringLiteral("dev1")},
+            {QStringLiteral("Zirko/devHost"), QStringLiteral("localhost")},
+            {QStringLiteral("Zirko/port"), int(m_port) - 1}};
+}
+
+void WebApiStandIn::serveAsMarketplace() const
+{
+    CSettingsV2RW settings;
+    const QVariantMap values = marketplaceSettings();
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        settings.setValue(it.key(), it.value());
+}
+
+bool WebApiStandIn::setTeamRoomsList(const QString &name)
+{
+    return command(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("teamrooms")}, {QStringLiteral("list"), name}});
+}
+
+bool WebApiStandIn::setVersions(const QJsonObject &values)
+{
+    return command({{QStringLiteral("cmd"), QStringLiteral("versions")}, {QStringLiteral("values"), values}});
+}
+
+QByteArray WebApiStandIn::filePart(const QJsonObject &request, const QString &field)
+{
+    const QJsonObject part = request.value(QStringLiteral("files")).toObject().value(field).toObject();
+    if (part.isEmpty())
+        return QByteArray();
+    return body(request).mid(part.value(QStringLiteral("offset")).toInt(), part.value(QStringLiteral("size")).toInt());
+}
+
+QString WebApiStandIn::keptPart(const QJsonObject &request, const QString &field) const
+{
+    return QStringLiteral("%1/ticket-%2-%3.part")
+        .arg(m_dir.path())
+        .arg(request.value(QStringLiteral("table_seq")).toInt())
+        .arg(field);
 }
 
 bool WebApiStandIn::command(const QJsonObject &command)
@@ -161,6 +213,25 @@ QList<QJsonObject> WebApiStandIn::requests() const
             result << event;
     }
     return result;
+}
+
+QList<QJsonObject> WebApiStandIn::requestsTo(const QString &path) const
+{
+    QList<QJsonObject> found;
+    for (const QJsonObject &request : requests()) {
+        if (request.value(QStringLiteral("path")).toString() == path)
+            found << request;
+    }
+    return found;
+}
+
+QString WebApiStandIn::header(const QJsonObject &request, const QString &name)
+{
+    for (const QJsonValue &pair : request.value(QStringLiteral("headers")).toArray()) {
+        if (pair.toArray().at(0).toString() == name)
+            return pair.toArray().at(1).toString();
+    }
+    return QString();
 }
 
 bool WebApiStandIn::waitForRequests(int count, int timeoutMs) const

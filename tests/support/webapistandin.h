@@ -10,9 +10,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QVariantMap>
 
 // Runs the web-API stand-in (webapi_standin.py) for one test: HTTPS on a free
-// port of 127.0.0.1 with a certificate from a CA made at start, answers
+// port of 127.0.0.1 and the same port of ::1 (so that "localhost" reaches it
+// whichever address it names) with a certificate from a CA made at start, answers
 // scripted through rules (see the program's header for their keys), and the
 // log of the requests it received.
 //
@@ -51,6 +53,11 @@ public:
     QString folder() const { return m_dir.path(); }
     QString caFile() const { return m_caFile; }
     QList<QSslCertificate> caCertificates() const;
+    // The settings ("Zirko/server" and the development host and port) that
+    // make every web-API path of the program reach this stand-in.
+    QVariantMap marketplaceSettings() const;
+    // Stores them in this process's settings.
+    void serveAsMarketplace() const;
     // Makes every TLS socket created from now on in this process trust the
     // stand-in's CA, as a CA that the system knew would be.
     void trustCa() const;
@@ -60,14 +67,34 @@ public:
     bool setRules(const QJsonArray &rules);
     bool addRule(const QJsonObject &rule);
     bool clearRules();
+    // Replaces the table of accounts that the sign-in paths know (see the
+    // program's header); each account holds "user", "password", "login" and
+    // what the log-in answer carries.
+    bool setAccounts(const QJsonArray &accounts);
+    // The team rooms list fixture (data/teamrooms/<name>.xml) that the list
+    // path answers with.
+    bool setTeamRoomsList(const QString &name);
+    // What /client/receiverPrefs answers besides "S_OK": the client versions
+    // ("Linux_client", "Linux_client_minor", "Linux_client_beta").
+    bool setVersions(const QJsonObject &values);
+    // A file part the ticket path kept, of the request with that
+    // "table_seq" in the log.
+    QString keptPart(const QJsonObject &request, const QString &field) const;
 
     // The request log: every line, or only the requests, in arrival order.
     QList<QJsonObject> events() const;
     QList<QJsonObject> requests() const;
+    // The logged requests to one path, in arrival order.
+    QList<QJsonObject> requestsTo(const QString &path) const;
     // Runs the event loop until the log holds at least count requests.
     bool waitForRequests(int count, int timeoutMs = 5000) const;
     // Decoded body of a logged request.
     static QByteArray body(const QJsonObject &request);
+    // The first value of a header of a logged request, empty when absent.
+    static QString header(const QJsonObject &request, const QString &name);
+    // The bytes of one file part of a logged multipart request; empty when
+    // the request has no such part.
+    static QByteArray filePart(const QJsonObject &request, const QString &field);
 
     QString errorString() const { return m_error; }
 

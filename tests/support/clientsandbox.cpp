@@ -1,0 +1,36 @@
+#include "clientsandbox.h"
+
+#include "clientprocess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+QStringList ClientSandbox::plainStart() const
+{
+    return {"--gdb", "--disable-singleton", "--config", configDir(), "--log", logFile()};
+}
+
+void ClientSandbox::reset() const
+{
+    QDir(configDir()).removeRecursively();
+    QFile::remove(logFile());
+    QDir().mkpath(configDir());
+}
+
+QString ClientSandbox::readText(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool ClientSandbox::pressUntil(qulonglong window, const QString &key, const std::function<bool()> &done)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
+        ClientProcess::xdotool({"key", "--window", QString::number(window), key});
+        if (QTest::qWaitFor(done, 1500))
+            return true;
+    }
+    return false;
+}

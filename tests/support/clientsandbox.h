@@ -1,0 +1,37 @@
+#ifndef CLIENTSANDBOX_H
+#define CLIENTSANDBOX_H
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+
+// A folder of its own for the clients a test program starts: their config
+// folder and log file, and the plain start most program tests use (no crash
+// supervisor, no single-instance guard).
+class ClientSandbox
+{
+public:
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString configDir() const { return m_dir.path() + QStringLiteral("/config"); }
+    QString logFile() const { return m_dir.path() + QStringLiteral("/zirko.log"); }
+    QStringList plainStart() const;
+    QString log() const { return readText(logFile()); }
+
+    // An empty config folder and no log, for the next test.
+    void reset() const;
+
+    // A file's text, empty when it cannot be read.
+    static QString readText(const QString &fileName);
+
+    // Presses key in window until done() holds: other tests share the
+    // display and may take the focus, and a window that has only just come
+    // up may miss the first key. False when ten presses did not do it.
+    static bool pressUntil(qulonglong window, const QString &key, const std::function<bool()> &done);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+#endif // CLIENTSANDBOX_H

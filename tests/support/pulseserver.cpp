@@ -1,0 +1,103 @@
+#include "pulseserver.h"
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+PulseServer::PulseServer()
+{
+    m_previous = qgetenv("PULSE_SERVER");
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    m_folder = (runtime.isEmpty() ? QDir::tempPath() : runtime) + QStringLiteral("/zirko-pulse");
+    QDir(m_folder).removeRecursively();
+    QDir().mkpath(m_folder);
+    const QString socket = m_folder + QStringLiteral("/native");
+    // No configuration files: only the modules named here, no D-Bus, no
+    // hardware, and it never exits on its own.
+    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_server.setStandardOutputFile(QProcess::nullDevice());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_folder);
+    environment.insert(QStringLiteral("PULSE_STATE_PATH"), m_folder);
+    m_server.setProcessEnvironment(environment);
+    m_server.start(QStringLiteral("pulseaudio"),
+                   {"-n", "--daemonize=no", "--exit-idle-time=-1", "--log-level=error", "--log-target=stderr",
+                    "-L", QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket),
+                    "-L", QStringLiteral("module-null-sink sink_name=%1").arg(sinkName())});
+    if (!m_server.waitForStarted(5000))
+        return;
+    qputenv("PULSE_SERVER", QByteArray("unix:") + QFile::encodeName(socket));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000 && m_server.state() == QProcess::Running) {
+        if (pactl({"list", "short", "sinks"}).contains(sinkName())) {
+            m_valid = true;
+            return;
+        }
+        QThread::msleep(100);
+    }
+}
+
+PulseServer::~PulseServer()
+{
+    for (QProcess *process : {&m_recorder, &m_server})
+        TestSupport::stopProcess(*process);
+    if (m_previous.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", m_previous);
+    QDir(m_folder).removeRecursively();
+}
+
+QString PulseServer::pactl(const QStringList &arguments) const
+{
+    QProcess process;
+    process.start(QStringLiteral("pactl"), arguments);
+    if (!process.waitForFinished(5000))
+        return QString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QStringList PulseServer::sinkInputs() const
+{
+    return pactl({"list", "short", "sink-inputs"}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool PulseServer::startRecording()
+{
+    m_recorder.setStandardOutputFile(m_folder + QStringLiteral("/monitor.raw"));
+    m_recorder.start(QStringLiteral("parec"), {"-d", sinkName() + QStringLiteral(".monitor"), "--format=s16le",
+                                                "--rate=22050", "--channels=1", "--latency-msec=50"});
+    if (!m_recorder.waitForStarted(5000))
+        return false;
+    // The stream is up once the server lists it as a source output.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        if (!pactl({"list", "short", "source-outputs"}).trimmed().isEmpty())
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+double PulseServer::stopRecording()
+{
+    m_recorder.terminate();
+    m_recorder.waitForFinished(3000);
+    QProcess sox;
+    sox.setProcessChannelMode(QProcess::MergedChannels);
+    sox.start(QStringLiteral("sox"), {"-t", "raw", "-r", "22050", "-e", "signed", "-b", "16", "-c", "1",
+                                      m_folder + QStringLiteral("/monitor.raw"), "-n", "stat"});
+    if (!sox.waitForFinished(10000))
+        return -1;
+    const QString report = QString::fromLocal8Bit(sox.readAll());
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Maximum amplitude:\\s*([-0-9.]+)")).match(report);
+    return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}

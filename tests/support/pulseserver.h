@@ -1,0 +1,40 @@
+#ifndef PULSESERVER_H
+#define PULSESERVER_H
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// A PulseAudio server of the test's own, in the runtime folder, with one
+// null sink as its default output. While it exists PULSE_SERVER points at
+// it, so whatever the test plays ends up in that sink, whose monitor can be
+// recorded. State signals of a player prove nothing; this shows what
+// actually reached a sound server.
+class PulseServer
+{
+public:
+    PulseServer();
+    ~PulseServer();
+
+    bool isValid() const { return m_valid; }
+    QString sinkName() const { return QStringLiteral("zirko_test"); }
+    // "pactl list short sink-inputs": one line per stream being played.
+    QStringList sinkInputs() const;
+
+    // Records the sink's monitor (16-bit mono raw) until stopRecording(),
+    // which returns the largest amplitude "sox stat" reports (0 to 1), or a
+    // negative number when nothing could be measured.
+    bool startRecording();
+    double stopRecording();
+
+private:
+    QString pactl(const QStringList &arguments) const;
+
+    QProcess m_server;
+    QProcess m_recorder;
+    QString m_folder;
+    QByteArray m_previous;
+    bool m_valid = false;
+};
+
+#endif // PULSESERVER_H

@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""A team member's chat client for the tests (python3-slixmpp).
+
+Signs in to the server on 127.0.0.1 --port as --jid (the test's own CA is
+not checked), prints {"event": "ready"} once its session is up and
+{"event": "message", ...} for every message it receives. Commands arrive on
+standard input as JSON lines: {"cmd": "message", "to", "body"} and
+{"cmd": "raw", "xml"}. Ends when its standard input closes.
+"""
+import argparse
+import asyncio
+import json
+import ssl
+import sys
+
+import slixmpp
+
+
+def emit(**event):
+    print(json.dumps(event), flush=True)
+
+
+class Contact(slixmpp.ClientXMPP):
+    def __init__(self, jid, password):
+        super().__init__(jid, password)
+        self.ssl_context.check_hostname = False
+        self.ssl_context.verify_mode = ssl.CERT_NONE
+        self.add_event_handler("session_start", self.started)
+        self.add_event_handler("message", self.received)
+        self.add_event_handler("disconnected", lambda _: self.loop.stop())
+
+    async def started(self, _):
+        self.send_presence()
+        await self.get_roster()
+        emit(event="ready")
+
+    def received(self, message):
+        emit(event="message", **{"from": str(message["from"]), "to": str(message["to"]),
+                                 "body": message["body"], "type": message["type"]})
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--jid", required=True)
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--port", type=int, required=True)
+    args = parser.parse_args()
+    contact = Contact(args.jid, args.password)
+    loop = contact.loop
+
+    def command():
+        line = sys.stdin.readline()
+        if not line:
+            contact.disconnect()
+            loop.call_later(2, loop.stop)
+            loop.remove_reader(sys.stdin)
+            return
+        request = json.loads(line)
+        if request["cmd"] == "message":
+            contact.send_message(mto=request["to"], mbody=request["body"], mtype="chat")
+        elif request["cmd"] == "raw":
+            contact.send_raw(request["xml"])
+
+    loop.add_reader(sys.stdin, command)
+    contact.connect(("127.0.0.1", args.port))
+    loop.run_forever()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,126 @@
+#ifndef XMPPPEERS_H
+#define XMPPPEERS_H
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "support/testcertificates.h"
+
+// Chat peers for the tests, each on free ports of 127.0.0.1 and ::1, with
+// a certificate chain for "localhost" and 127.0.0.1 made at start (its root
+// trusted by nobody until trustCa()).
+
+// Debian's prosody 0.12 in the foreground with a configuration of its own:
+// STARTTLS required, legacy authentication, roster, disco, carbons, ping and
+// groups from a groups file. Domain "localhost".
+class ProsodyServer
+{
+public:
+    ProsodyServer();
+    ~ProsodyServer();
+
+    // Before start(): modules left out ("carbons") and the groups file.
+    void setWithout(const QStringList &modules) { m_without = modules; }
+    void setGroups(const QString &groupsFile) { m_groups = groupsFile; }
+
+    bool start();
+    void stop();
+    // An account on the running server (prosodyctl register).
+    bool addUser(const QString &user, const QString &password);
+
+    quint16 port() const { return m_port; }
+    QString domain() const { return QStringLiteral("localhost"); }
+    QString log() const;
+    QString folder() const { return m_dir.path(); }
+    // The server's certificate and the root of its chain.
+    QSslCertificate certificate() const;
+    QString caFile() const { return m_certificates.rootPem; }
+    // Every TLS socket made from now on in this process trusts the root.
+    void trustCa() const;
+    QString errorString() const { return m_error; }
+
+private:
+    QString configFile() const;
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    TestSupport::CertificateChain m_certificates;
+    quint16 m_port = 0;
+    QStringList m_without;
+    QString m_groups;
+    QString m_error;
+};
+
+// A scripted server (xmpp_scripted_peer.py) for exchanges a real server
+// will not produce: it plays a list of steps on every connection and logs
+// what it receives. See the script's header for the steps.
+class ScriptedXmppPeer
+{
+public:
+    ScriptedXmppPeer();
+    ~ScriptedXmppPeer();
+
+    bool start(const QJsonArray &steps);
+    void stop();
+    quint16 port() const { return m_port; }
+    QSslCertificate certificate() const;
+    void trustCa() const;
+
+    // The log's events ("connect", "recv", "step", "tls", "done", "closed",
+    // "timeout"...), each with its connection number.
+    QList<QJsonObject> events() const;
+    int count(const QString &event) const;
+    bool waitFor(const QString &event, int count = 1, int timeoutMs = 10000) const;
+    // Everything received, in order.
+    QString received() const;
+    QString errorString() const { return m_error; }
+
+    // Steps of a server that brings a client through STARTTLS and the
+    // legacy log-in up to the roster (with discovery offering no carbons).
+    static QJsonArray handshake(const QString &rosterItems = QString());
+    static QJsonObject expect(const QString &pattern);
+    static QJsonObject send(const QString &text);
+    static QString header();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    TestSupport::CertificateChain m_certificates;
+    quint16 m_port = 0;
+    QString m_error;
+};
+
+// A team member's client (xmpp_contact.py on python3-slixmpp) signed in to
+// the prosody server: it reports what it receives and sends on command.
+class XmppContact
+{
+public:
+    XmppContact();
+    ~XmppContact();
+
+    bool start(const QString &jid, const QString &password, quint16 port);
+    void stop();
+    // A chat message, or any stanza as raw XML.
+    bool sendMessage(const QString &to, const QString &body);
+    bool sendRaw(const QString &xml);
+    // The messages it received: "from", "to", "body", "type".
+    QList<QJsonObject> messages();
+    QString errorString() const { return m_error; }
+
+private:
+    bool command(const QJsonObject &command);
+    void readEvents(int timeoutMs);
+
+    QProcess m_process;
+    QList<QJsonObject> m_messages;
+    bool m_ready = false;
+    QString m_error;
+};
+
+#endif // XMPPPEERS_H
