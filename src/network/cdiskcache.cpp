@@ -30,7 +30,8 @@ const int MaxNameAttempts = 10000;
 
 enum FileState {
     Valid,
-    Foreign,  // unreadable or not a cache file at all
+    Unreadable,  // could not be opened: left alone, it may be fine later
+    Foreign,  // not a cache file at all
     Damaged   // a cache file that ends early or holds corrupt data
 };
 
@@ -39,7 +40,7 @@ FileState readCacheFile(const QString &path, CNetworkRequest *request)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning() << Z_FUNC << ": at [1] unable to open" << path << file.errorString();
-        return Foreign;
+        return Unreadable;
     }
     QDataStream in(&file);
     in.setVersion(QDataStream::Version(CZirko::dataStreamVersion()));
@@ -136,20 +137,20 @@ CDiskCache::CDiskCache(QObject *parent)
 
 CDiskCache::~CDiskCache() = default;
 
-void CDiskCache::insert(const CNetworkRequest &request)
+bool CDiskCache::insert(const CNetworkRequest &request)
 {
     if (request.isEmpty()) {
         qDebug() << Z_FUNC << ": at [1] empty request, nothing to cache";
-        return;
+        return false;
     }
     if (isFull()) {
         qDebug() << Z_FUNC << ": at [2] cache is full" << "size =" << s_size << "capacity =" << s_capacity;
         emit cacheFull();
-        return;
+        return false;
     }
     if (s_directory.isEmpty()) {
         qWarning() << Z_FUNC << ": at [3] no cache directory set, the request is not stored";
-        return;
+        return false;
     }
 
     CNetworkRequest copy(request);
@@ -158,7 +159,7 @@ void CDiskCache::insert(const CNetworkRequest &request)
     QTemporaryFile file(s_directory + QDir::separator() + TemporaryPrefix + QStringLiteral("XXXXXX"));
     if (!file.open()) {
         qWarning() << Z_FUNC << ": at [4] unable to open a cache file in" << s_directory << file.errorString();
-        return;
+        return false;
     }
     QDataStream out(&file);
     out.setVersion(QDataStream::Version(CZirko::dataStreamVersion()));
@@ -168,16 +169,17 @@ void CDiskCache::insert(const CNetworkRequest &request)
     // The entry must be whole on disk before it gets its listed name.
     if (out.status() != QDataStream::Ok || !file.flush() || ::fsync(file.handle()) != 0) {
         qWarning() << Z_FUNC << ": at [5] unable to write the cache file" << file.fileName() << file.errorString();
-        return;
+        return false;
     }
     file.close();
 
     const QString stored = moveToFreeName(file.fileName(), s_directory, nameSeconds(copy), QLatin1String(FileSuffix));
     if (stored.isEmpty())
-        return;
+        return false;
     file.setAutoRemove(false);
     s_size += copy.size();
     qDebug() << Z_FUNC << ": at [6] cached as" << stored << "request size =" << copy.size() << "cache size =" << s_size;
+    return true;
 }
 
 void CDiskCache::setCacheDirectory(const QString &path)
@@ -251,6 +253,9 @@ QList<CCacheInfo> CDiskCache::cacheFiles(bool *ok)
         case Valid:
             result.append(CCacheInfo(request, info));
             s_size += request.size();
+            break;
+        case Unreadable:
+            qWarning() << Z_FUNC << ": at [0] skipping a file that cannot be read" << info.absoluteFilePath();
             break;
         case Foreign:
             corrupted = true;

@@ -36,7 +36,10 @@ public:
     explicit CDiskCache(QObject *parent = nullptr);
     ~CDiskCache() override;
 
-    virtual void insert(const CNetworkRequest &request);
+    // True once the request is stored under its listed name; false when
+    // nothing was written (empty request, full cache, no folder, a failed
+    // write or rename), each with a log line.
+    virtual bool insert(const CNetworkRequest &request);
 
     static void setCacheDirectory(const QString &path);
     static QString cacheDirectory();

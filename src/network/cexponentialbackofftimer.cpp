@@ -38,15 +38,32 @@ int CExponentialBackoffTimer::attempts() const
 
 int CExponentialBackoffTimer::bound(int attempts)
 {
+    return bound(attempts, BaseDelay);
+}
+
+int CExponentialBackoffTimer::bound(int attempts, int baseDelay)
+{
     if (attempts <= 0)
-        return BaseDelay;
-    return int(BaseDelay * qPow(2.0, qMin(attempts, int(MaxExponent))));
+        return baseDelay;
+    return int(baseDelay * qPow(2.0, qMin(attempts, int(MaxExponent))));
+}
+
+int CExponentialBackoffTimer::baseDelay() const
+{
+    Q_D(const CExponentialBackoffTimer);
+    return d->mBaseDelay;
+}
+
+void CExponentialBackoffTimer::setBaseDelay(int ms)
+{
+    Q_D(CExponentialBackoffTimer);
+    d->mBaseDelay = ms > 0 ? ms : int(BaseDelay);
 }
 
 void CExponentialBackoffTimer::start()
 {
     Q_D(CExponentialBackoffTimer);
-    const int limit = bound(d->mFailedAttempsCount);
+    const int limit = bound(d->mFailedAttempsCount, d->mBaseDelay);
     const int delay = int(CRandom::generate() % quint32(limit));
     if (!d->mspTimer) {
         d->mspTimer = new QTimer(this);

@@ -31,6 +31,11 @@ public:
     int attempts() const;
     // The exclusive upper bound of the wait after the given number of starts.
     static int bound(int attempts);
+    static int bound(int attempts, int baseDelay);
+
+    // The first bound, BaseDelay unless set; tests shorten it.
+    int baseDelay() const;
+    void setBaseDelay(int ms);
 
 signals:
     void timeout();

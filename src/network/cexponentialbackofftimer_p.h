@@ -19,6 +19,7 @@ public:
     QPointer<QTimer> mspTimer;
     QString mName;
     int mLastDelay = -1;
+    int mBaseDelay = CExponentialBackoffTimer::BaseDelay;
 };
 
 #endif // CEXPONENTIALBACKOFFTIMER_P_H

@@ -12,7 +12,7 @@
 class CNetworkConfig
 {
 public:
-    enum PathType {
+    enum PathType : int {
         WorkDiaryPath = 0,
         TimeAnalizePath,
         SessionIdPath,

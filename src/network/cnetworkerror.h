@@ -18,7 +18,7 @@ class CNetworkError
     Q_DECLARE_TR_FUNCTIONS(CNetworkError)
 
 public:
-    enum Code {
+    enum Code : int {
         NoError = 0,
         ConnectionRefusedError,
         RemoteHostClosedError,

@@ -9,29 +9,16 @@
 #include "network/cnetworkreply.h"
 #include "network/csslerror.h"
 #include "network/cwww.h"
+#include "shared/cuserprompts.h"
 
 #include <QNetworkRequest>
 #include <QSslConfiguration>
-#include <QThread>
-
-namespace {
-// How often a pipe that waits for the user's answer looks at it.
-const unsigned long answerPollMicroseconds = 20000;
-
-bool securityWarningsShown()
-{
-    CSettingsV2RO settings;
-    settings.beginGroup(QStringLiteral("Advanced"));
-    settings.beginGroup(QStringLiteral("General"));
-    return settings.value(QStringLiteral("displaySecurityWarnings")).toBool();
-}
-} // namespace
 
 CNetworkPipePrivate::CNetworkPipePrivate(CNetworkPipe *q)
     : q_ptr(q)
     , mUploadSpeedLimit(0)
     , mQuestionConnected(false)
-    , mUserReaction(CNetworkPipe::NoReaction)
+    , mAsking(false)
 {
 }
 
@@ -41,7 +28,11 @@ CNetworkPipe::CNetworkPipe(QObject *parent)
 {
 }
 
-CNetworkPipe::~CNetworkPipe() = default;
+CNetworkPipe::~CNetworkPipe()
+{
+    // An answer to a question still open has nobody to reach.
+    CUserPrompts::close(this, true);
+}
 
 void CNetworkPipe::setRequest(const CNetworkRequest &request)
 {
@@ -75,6 +66,12 @@ bool CNetworkPipe::isRunning() const
 {
     Q_D(const CNetworkPipe);
     return d->mReply && d->mReply->isRunning();
+}
+
+bool CNetworkPipe::hasAnswer() const
+{
+    Q_D(const CNetworkPipe);
+    return d->mReply && d->mReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
 void CNetworkPipe::sendRequest()
@@ -145,13 +142,8 @@ void CNetworkPipe::abort()
 
 void CNetworkPipe::handle_user_reaction(int reaction)
 {
-    d_func()->_q_handle_user_reaction(reaction);
-}
-
-void CNetworkPipePrivate::_q_handle_user_reaction(int reaction)
-{
-    qDebug() << Z_FUNC << ": reaction =" << reaction;
-    mUserReaction.storeRelease(reaction);
+    // Taken up in the pipe's own thread, whoever calls.
+    QMetaObject::invokeMethod(this, "_q_handle_user_reaction", Qt::QueuedConnection, Q_ARG(int, reaction));
 }
 
 void CNetworkPipePrivate::_q_handleTimeoutExpired()
@@ -218,25 +210,31 @@ void CNetworkPipePrivate::_q_handleSslErrors(const QList<QSslError> &errors)
         qDebug() << Z_FUNC << ":" << error.errorString();
     if (errors.isEmpty())
         return;
-    QPointer<QNetworkReply> reply = qobject_cast<QNetworkReply *>(q->sender());
+    CNetworkReply *reply = qobject_cast<CNetworkReply *>(q->sender());
     if (!reply) {
         qDebug() << Z_FUNC << ": can't get pointer to the sender";
         return;
     }
 
-    // Decisions belong to the certificate the server itself presented: an
+    // Decisions belong to the certificate the server itself presented (an
     // error may name an issuer's certificate instead, which would let a
-    // decision cover other servers, and a null one names no server at all.
+    // decision cover other servers) as shown for the host asked for.
     const QSslConfiguration configuration = reply->sslConfiguration();
     const QSslCertificate certificate = configuration.peerCertificate();
+    QString host = reply->request().url().host();
+    if (host.isEmpty())
+        host = mRequest.url().host();
     CAcceptedCertificates *decisions = CAcceptedCertificates::instance();
-    const int decision = certificate.isNull() ? int(CAcceptedCertificates::Undecided)
-                                              : decisions->decision(certificate);
-    const bool warn = securityWarningsShown();
+    const int decision = decisions->decision(certificate, host, errors);
 
-    if (decision == CAcceptedCertificates::Accepted || !warn) {
+    if (!CAcceptedCertificates::warningsShown()) {
         qDebug() << Z_FUNC << ": at [1] ignore SSL error. Return.";
         reply->ignoreSslErrors();
+        return;
+    }
+    if (decision == CAcceptedCertificates::Accepted) {
+        qDebug() << Z_FUNC << ": at [1] ignore SSL error. Return.";
+        reply->ignoreSslErrors(errors);
         return;
     }
     if (decision == CAcceptedCertificates::Rejected) {
@@ -244,60 +242,81 @@ void CNetworkPipePrivate::_q_handleSslErrors(const QList<QSslError> &errors)
         return;
     }
 
-    QString host = reply->request().url().host();
-    if (host.isEmpty())
-        host = mRequest.url().host();
-    const int answer = askUser(CSslError(configuration, errors, host));
-
-    if (answer == CNetworkPipe::NotAsked) {
+    // The handshake stays paused while the user decides; the answer comes
+    // back through this thread's event loop.
+    mQuestion = CSslError(configuration, errors, host);
+    if (askUser(mQuestion)) {
+        mQuestionReply = reply;
+        reply->holdHandshake();
+    } else {
         qDebug() << Z_FUNC << ": at [8] cancelled without asking, nothing remembered";
-        return;
     }
-    const bool proceed = answer == CNetworkPipe::Proceed;
-    if (certificate.isNull())
-        qDebug() << Z_FUNC << ": at [8.1] no server certificate, the answer holds for this request only";
-    else
-        decisions->add(certificate, proceed ? CAcceptedCertificates::Accepted : CAcceptedCertificates::Rejected);
-    if (proceed && reply)
-        reply->ignoreSslErrors();
 }
 
-int CNetworkPipePrivate::askUser(const CSslError &question)
+bool CNetworkPipePrivate::askUser(const CSslError &question)
 {
     Q_Q(CNetworkPipe);
+    // The window cannot go between finding it and the question being listed.
+    QMutexLocker window(&CUserPrompts::windowLock());
     QObject *mainWindow = CMainWindow::instance();
     if (!mainWindow) {
         // Nobody can answer: waiting would never end.
         qWarning() << Z_FUNC << ": at [4] no main window to ask";
-        return CNetworkPipe::NotAsked;
+        return false;
     }
-    // Connected once per main window: the connection ends with the window.
     if (!mQuestionConnected || mQuestionTarget != mainWindow) {
         qDebug() << Z_FUNC << ": at [3] mwp->thread()==" << mainWindow->thread()
                  << " q->thread()==" << q->thread();
-        if (!QObject::connect(q, SIGNAL(bang_ssl_error(CSslError)), mainWindow,
-                              SLOT(handle_ssl_error(CSslError)))) {
+        // Queued even in one thread: the question never runs inside the
+        // socket's signal.
+        if (!QObject::connect(q, SIGNAL(bang_ssl_error(CSslError)), mainWindow, SLOT(handle_ssl_error(CSslError)),
+                              Qt::QueuedConnection)) {
             qWarning() << Z_FUNC << ": at [4] unable to connect";
-            return CNetworkPipe::NotAsked;
+            return false;
         }
         mQuestionConnected = true;
         mQuestionTarget = mainWindow;
     }
-
-    mUserReaction.storeRelease(CNetworkPipe::NoReaction);
-    // A main window that goes away before answering never will.
-    const QMetaObject::Connection gone = QObject::connect(mainWindow, &QObject::destroyed, [this] {
-        mUserReaction.testAndSetOrdered(CNetworkPipe::NoReaction, CNetworkPipe::NotAsked);
+    mAsking = true;
+    CUserPrompts::open(q, [q] {
+        QMetaObject::invokeMethod(q, "_q_handle_user_reaction", Qt::QueuedConnection,
+                                  Q_ARG(int, CNetworkPipe::NotAsked));
     });
     qDebug() << Z_FUNC << ": at [5] before Q_EMIT q->bang_ssl_error(error);";
     emit q->bang_ssl_error(question);
-    qDebug() << Z_FUNC << ": at [6] before loop";
-    while (mUserReaction.loadAcquire() == CNetworkPipe::NoReaction)
-        QThread::usleep(answerPollMicroseconds);
-    QObject::disconnect(gone);
-    const int answer = mUserReaction.loadAcquire();
-    qDebug() << Z_FUNC << ": at [7] after loop, answer =" << answer;
-    return answer;
+    qDebug() << Z_FUNC << ": at [6] question posted";
+    return true;
+}
+
+void CNetworkPipePrivate::_q_handle_user_reaction(int reaction)
+{
+    Q_Q(CNetworkPipe);
+    qDebug() << Z_FUNC << ": reaction =" << reaction;
+    if (mAsking) {
+        mAsking = false;
+        CUserPrompts::close(q, false);
+    }
+    CNetworkReply *reply = mQuestionReply.data();
+    mQuestionReply.clear();
+    if (!reply || reply != mReply.data()) {
+        qDebug() << Z_FUNC << ": at [1] no question open";
+        return;
+    }
+    const QList<QSslError> errors = mQuestion.errors();
+    const QSslCertificate certificate = mQuestion.configuration().peerCertificate();
+    const bool proceed = reaction == CNetworkPipe::Proceed;
+    if (reaction == CNetworkPipe::NotAsked) {
+        qDebug() << Z_FUNC << ": at [8] cancelled without asking, nothing remembered";
+    } else if (certificate.isNull()) {
+        qDebug() << Z_FUNC << ": at [8.1] no server certificate, the answer holds for this request only";
+    } else {
+        CAcceptedCertificates::instance()->add(
+            certificate, mQuestion.hostName(),
+            proceed ? CAcceptedCertificates::Accepted : CAcceptedCertificates::Rejected, errors);
+    }
+    if (proceed)
+        reply->ignoreSslErrors(errors);
+    reply->resumeHandshake();
 }
 
 #include "moc_cnetworkpipe.cpp"

@@ -19,13 +19,12 @@ class CNetworkPipePrivate;
 // time-out, upload progress, the server's maintenance flag. It also decides
 // on certificate problems of the handshake: the user's stored decision for
 // the server's certificate, the "displaySecurityWarnings" setting, or else a
-// question to the user through the main window. The pipe's thread waits for
-// that answer, which the main window's thread stores straight into the pipe,
-// so a pipe on a worker thread is answered as well as one on the GUI thread.
+// question to the user through the main window. The handshake stays paused
+// while the user decides and the answer comes back queued through the pipe's
+// event loop, so nothing waits and the pipe may be reset or deleted while the
+// question is open (the answer then reaches nobody).
 //
-// Lives in the thread of its creator and starts no thread of its own. Its
-// owner deletes it only by deferred deletion: a pipe that waits for an
-// answer must not be destroyed under its own wait.
+// Lives in the thread of its creator and starts no thread of its own.
 class CNetworkPipe : public QObject
 {
     Q_OBJECT
@@ -50,6 +49,8 @@ public:
     // In kbit/s; 0 means no limit.
     void setUploadSpeedLimit(int kbps);
     bool isRunning() const;
+    // Whether the server has begun to answer (its status line arrived).
+    bool hasAnswer() const;
 
 signals:
     void error(const QString &text);
@@ -63,7 +64,8 @@ signals:
 public slots:
     void sendRequest();
     void abort();
-    // Stores the answer to a certificate question; callable from any thread.
+    // Takes the answer to a certificate question (1 proceed, 2 cancel) in
+    // the pipe's thread; callable from any thread.
     void handle_user_reaction(int reaction);
 
 private:

@@ -3,7 +3,7 @@
 
 #include "network/cnetworkpipe.h"
 
-#include <QAtomicInt>
+#include "network/csslerror.h"
 #include <QPointer>
 #include <QTimer>
 
@@ -24,8 +24,8 @@ public:
     void _q_handleSslErrors(const QList<QSslError> &errors);
     void _q_handle_user_reaction(int reaction);
 
-    // Asks the user through the main window; returns the answer.
-    int askUser(const CSslError &question);
+    // Posts the question to the main window; false when nobody can answer.
+    bool askUser(const CSslError &question);
 
     CNetworkPipe *q_ptr;
     QPointer<CWww> mWww;
@@ -38,7 +38,10 @@ public:
     int mUploadSpeedLimit;
     bool mQuestionConnected;
     QPointer<QObject> mQuestionTarget;
-    QAtomicInt mUserReaction;
+    // The open certificate question and the reply whose handshake waits.
+    bool mAsking;
+    CSslError mQuestion;
+    QPointer<CNetworkReply> mQuestionReply;
 };
 
 #endif // CNETWORKPIPE_P_H

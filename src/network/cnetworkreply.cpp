@@ -41,12 +41,47 @@ void CNetworkReply::abort()
 void CNetworkReply::ignoreSslErrors()
 {
     qDebug() << Z_FUNC << ": at [1] socket =" << bool(m_socket);
+    m_ignored = true;
     if (m_socket)
         m_socket->ignoreSslErrors();
 }
 
+void CNetworkReply::resumeHandshake()
+{
+    qDebug() << Z_FUNC << ": at [1] socket =" << bool(m_socket);
+    if (!m_socket || m_resumeQueued)
+        return;
+    m_resumeQueued = true;
+    // Queued: inside the socket's own sslErrors() signal a resume would be
+    // undone when the signal returns and the socket pauses.
+    QPointer<CSslSocket> socket = m_socket;
+    QMetaObject::invokeMethod(
+        m_socket,
+        [socket] {
+            if (socket)
+                socket->resume();
+        },
+        Qt::QueuedConnection);
+}
+
+void CNetworkReply::holdHandshake()
+{
+    m_held = true;
+}
+
+void CNetworkReply::emit_sslErrors(const QList<QSslError> &errors)
+{
+    m_held = false;
+    m_ignored = false;
+    m_resumeQueued = false;
+    emit sslErrors(errors);
+    if (!m_held && !m_ignored)
+        resumeHandshake();
+}
+
 void CNetworkReply::ignoreSslErrorsImplementation(const QList<QSslError> &errors)
 {
+    m_ignored = true;
     if (m_socket)
         m_socket->ignoreSslErrors(errors);
 }
@@ -74,5 +109,11 @@ void CNetworkReply::emit_error(QNetworkReply::NetworkError code)
 
 void CNetworkReply::emit_finished()
 {
+    markFinished();
     emit finished();
+}
+
+void CNetworkReply::markFinished()
+{
+    setFinished(true);
 }

@@ -57,6 +57,12 @@ public:
     void setName(const QString &name);
     QString name() const;
 
+    // A file part must be a regular file no larger than the setting
+    // "Advanced/Connection/maxFilePartSize" (bytes; 64 MiB when not set).
+    static const qint64 DefaultMaxFileSize = 64 * 1024 * 1024;
+    static qint64 maxFileSize();
+    static bool isSendableFile(const QString &path, QString *why = nullptr);
+
     // No parameter and no file.
     bool isEmpty() const;
     void clear();

@@ -1,11 +1,15 @@
 #ifndef CNETWORKREQUEST_P_H
 #define CNETWORKREQUEST_P_H
 
+#include <QFile>
 #include <QImage>
 #include <QMap>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+
+#include <memory>
+#include <vector>
 
 #include "network/cnetworkrequest.h"
 
@@ -22,16 +26,31 @@ public:
     qint32 method = CNetworkRequest::Post;
     QMap<QString, QString> rawHeaders;
 
-    // Each part without its delimiter line: headers, blank line, content, CR LF.
-    QList<QByteArray> parts() const;
-    static QByteArray assemble(const QList<QByteArray> &parts, const QByteArray &boundary);
-    static QByteArray chooseBoundary(const QList<QByteArray> &parts);
+    // One part of the body without its delimiter line: the header lines up to
+    // the blank line, then the content (or the open file that holds it), then
+    // CR LF.
+    struct Part
+    {
+        QByteArray head;
+        QByteArray content;
+        std::unique_ptr<QFile> file;
+    };
 
-    static QByteArray valuePart(const QString &name, const QVariant &value);
-    static QByteArray textPart(const QString &name, const QString &text);
-    static QByteArray binaryPart(const QString &name, const QByteArray &fileName, const QByteArray &content);
-    static QByteArray formatImage(const QString &name, const QImage &image);
-    static QByteArray filePart(const QString &name, const QString &path);
+    // Parts in name order, then files; values and files that yield nothing
+    // are left out (with their log lines).
+    std::vector<Part> parts() const;
+    // The whole body in one buffer reserved once; files are read straight
+    // into it. A part that holds the boundary makes a fresh one.
+    static QByteArray assemble(std::vector<Part> &parts, QByteArray *usedBoundary);
+
+    static bool valuePart(const QString &name, const QVariant &value, Part &part);
+    // The name as it may stand between the quotes of Content-Disposition:
+    // without double quotes, CR and LF.
+    static QByteArray headerWord(const QByteArray &word);
+    static Part textPart(const QString &name, const QString &text);
+    static QByteArray binaryHead(const QString &name, const QByteArray &fileName);
+    static bool formatImage(const QString &name, const QImage &image, Part &part);
+    static bool filePart(const QString &name, const QString &path, Part &part);
     // Seconds since 1970 in UTC as an unsigned 32-bit number; 4294967295 when
     // invalid or out of that range.
     static quint32 secondsSince1970(const QDateTime &dateTime);

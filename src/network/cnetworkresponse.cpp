@@ -35,17 +35,19 @@ const char *kindName(const QVariant &value)
 }
 
 // The session id never reaches the log in clear.
+// Answer values (names, messages, task texts, ids) stay out of the trace:
+// their size shows what came, the session id only masked.
 QString traced(const QString &key, const QString &value)
 {
-    return key == kSessionId ? CZirko::passwordMask(value) : value;
+    return key == kSessionId ? CZirko::passwordMask(value) : QStringLiteral("<%1 characters>").arg(value.size());
 }
 
-QMap<QString, QString> tracedValues(QMap<QString, QString> values)
+QStringList tracedValues(const QMap<QString, QString> &values)
 {
-    auto it = values.find(kSessionId);
-    if (it != values.end())
-        it.value() = CZirko::passwordMask(it.value());
-    return values;
+    QStringList keys;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        keys << it.key() + QLatin1Char(' ') + traced(it.key(), it.value());
+    return keys;
 }
 
 } // namespace
@@ -178,7 +180,7 @@ void CNetworkResponse::parseJSON()
         switch (member.userType()) {
         case QMetaType::Bool: {
             const QString text = member.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-            qDebug() << Z_FUNC << "/bool/" << name << text;
+            qDebug() << Z_FUNC << "/bool/" << name << traced(name, text);
             m_values.insert(name, text);
             break;
         }
@@ -241,18 +243,8 @@ void CNetworkResponse::parseJSON()
 void CNetworkResponse::parseContracts(const QVariantList &list)
 {
     m_contracts.clear();
-    for (const QVariant &element : list) {
-        const QVariantHash c = asHash(element);
-        m_contracts.append(Contract(c.value(QStringLiteral("name")).toString(),
-                                    c.value(QStringLiteral("title")).toString(),
-                                    c.value(QStringLiteral("id")).toString(),
-                                    c.value(QStringLiteral("team_id")).toString(),
-                                    c.value(QStringLiteral("contract_id")).toString(),
-                                    c.value(QStringLiteral("minutes_worked_today")).toUInt(),
-                                    c.value(QStringLiteral("minutes_worked_this_week")).toUInt(),
-                                    c.value(QStringLiteral("minutes_weekly_limit")).toUInt(),
-                                    c.value(QStringLiteral("paused")).toBool()));
-    }
+    for (const QVariant &element : list)
+        m_contracts.append(Contract::fromJson(element));
 }
 
 void CNetworkResponse::parseTeams(const QVariantList &list)
@@ -301,7 +293,7 @@ void CNetworkResponse::addTask(const QVariantHash &entry, const QString &type, c
                      entry.value(QStringLiteral("description")).toString(),
                      QUrl(entry.value(QStringLiteral("url")).toString()),
                      entry.value(QStringLiteral("code")).toString(), type);
-    qDebug() << Z_FUNC << ": task " << task;
+    qDebug() << Z_FUNC << ": task of type" << type << "valid =" << task.isValid();
     if (task.isValid())
         m_taskList.appendTask(task);
 }
@@ -315,8 +307,7 @@ void CNetworkResponse::parseMeter(const QVariantHash &meter)
     };
     for (auto it = meter.constBegin(); it != meter.constEnd(); ++it) {
         if (!fields.contains(it.key()))
-            qDebug() << Z_FUNC << ": at [3.5] unexpected field " << it.key() << "=="
-                     << it.value().toString() << " in " << "meter";
+            qDebug() << Z_FUNC << ": at [3.5] unexpected field " << it.key() << " in " << "meter";
     }
     QStringList texts;
     for (const QString &field : fields)

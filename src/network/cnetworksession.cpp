@@ -77,6 +77,11 @@ bool CNetworkSession::isRunning() const
     return mspPipe && mspPipe->isRunning();
 }
 
+bool CNetworkSession::hasAnswer() const
+{
+    return mspPipe && mspPipe->hasAnswer();
+}
+
 CNetworkResponse CNetworkSession::response() const
 {
     return mspPipe ? mspPipe->response() : CNetworkResponse();
@@ -100,10 +105,15 @@ void CNetworkSession::startTransmission()
         return;
     }
 
-    // Whatever an earlier pipe still reports would pass for this request's.
+    // Whatever an earlier pipe still reports would pass for this request's,
+    // so it reports no more here; one still in flight runs to its end on its
+    // own, and goes to the cache if it fails and caching was on.
     if (CNetworkPipe *previous = mspPipe.data()) {
         previous->disconnect(this);
-        previous->deleteLater();
+        if (previous->isRunning() && !mAnswered)
+            letRunOn(previous, mUsingCache && !mCached);
+        else
+            previous->deleteLater();
     }
     mAnswered = false;
     CNetworkPipe *pipe = new CNetworkPipe(this);
@@ -167,18 +177,19 @@ void CNetworkSession::handleNetworkError(const CNetworkError &error)
     // An answer may have an empty body (an error status line has none), and
     // the server closing the connection after it is reported as an error: that
     // is not an undelivered request.
-    if (!mspPipe || (!mAnswered && mspPipe->response().rawData().isEmpty())) {
+    if (!mspPipe || (!mAnswered && !mspPipe->hasAnswer() && mspPipe->response().rawData().isEmpty())) {
         cacheRequest();
         finish = true;
         if (mCached) {
             // An error status line is followed by its answer: the cached copy
             // is the outcome, so that answer must not come through as well.
             releasePipe(false);
-        } else if (mspPipe) {
-            // The transmission has failed; its time-out would report it twice.
-            disconnect(mspPipe.data(), &CNetworkPipe::timeoutExpired, this, &CNetworkSession::handleTimeoutExpired);
         }
     }
+    // The transmission has failed; its time-out would report it twice (or
+    // cache a request the server has answered).
+    if (mspPipe && !mspPipe->isRunning())
+        disconnect(mspPipe.data(), &CNetworkPipe::timeoutExpired, this, &CNetworkSession::handleTimeoutExpired);
     emit networkError(error);
     if (finish)
         emit finished();
@@ -218,7 +229,12 @@ void CNetworkSession::cacheRequest()
         return;
     }
 
-    CDiskCache().insert(mRequest);
+    if (!CDiskCache().insert(mRequest)) {
+        // Nothing on disk: the request is not reported as kept.
+        qWarning() << Z_FUNC << ": at [1.1] the request could not be written to the cache";
+        emit lastRequestStatus(tr("Failed"));
+        return;
+    }
     mCached = true;
 
     const qint64 capacity = CDiskCache::capacity();
@@ -243,6 +259,28 @@ void CNetworkSession::releasePipe(bool closeConnection)
     // client's connection with it, once control is back in the event loop.
     pipe->deleteLater();
     mspPipe.clear();
+}
+
+void CNetworkSession::letRunOn(CNetworkPipe *pipe, bool caching)
+{
+    qWarning() << Z_FUNC << ": at [1] a request still in flight runs on alone" << "caching =" << caching;
+    const CNetworkRequest request = pipe->request();
+    auto undelivered = [pipe, caching, request] {
+        if (pipe->hasAnswer())
+            return;
+        qWarning() << "CNetworkSession::letRunOn: at [2] the earlier request failed" << "caching =" << caching;
+        if (caching && !CDiskCache::isFull() && CDiskCache().insert(request))
+            postAutomationEvent({QStringLiteral("event"), QStringLiteral("snapshot_cached")});
+        pipe->disconnect();
+        pipe->deleteLater();
+    };
+    connect(pipe, &CNetworkPipe::networkError, pipe, undelivered);
+    connect(pipe, &CNetworkPipe::timeoutExpired, pipe, undelivered);
+    connect(pipe, &CNetworkPipe::responseReceived, pipe, [pipe] {
+        qDebug() << "CNetworkSession::letRunOn: at [3] the earlier request got its answer";
+        pipe->disconnect();
+        pipe->deleteLater();
+    });
 }
 
 void CNetworkSession::postAutomationEvent(const QStringList &report)

@@ -56,6 +56,10 @@ public:
     void reset();
 
     bool isRunning() const;
+    // Whether the server has answered the running request with a status
+    // line: an error reported now is that answer's HTTP status, and the
+    // answer itself follows as responseAvailable().
+    bool hasAnswer() const;
     CNetworkResponse response() const;
     CNetworkError lastError() const;
     bool isCached() const { return mCached; }
@@ -89,6 +93,8 @@ private:
     // After the request went to the cache: nothing more from this pipe;
     // closeConnection also drops the pipe and its connection.
     void releasePipe(bool closeConnection);
+    // A replaced pipe still in flight: delivered, or cached when it fails.
+    static void letRunOn(CNetworkPipe *pipe, bool caching);
     static void postAutomationEvent(const QStringList &report);
 
     QPointer<CNetworkPipe> mspPipe;

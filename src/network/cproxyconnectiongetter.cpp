@@ -6,6 +6,7 @@
 #include "core/csettingsv2ro.h"
 #include "core/czirko.h"
 #include "core/trace.h"
+#include "shared/cuserprompts.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -49,38 +50,6 @@ void hexDump(const QByteArray &data, int tag)
     CZirko::hexDump(reinterpret_cast<const unsigned char *>(data.constData()), data.size(), tag);
 }
 
-// Getters waiting for credentials, by address only: the main window checks
-// an asker here before it touches it, since a cancelled getter may be gone
-// by the time its queued prompt arrives.
-QMutex &registryLock()
-{
-    static QMutex lock;
-    return lock;
-}
-
-enum RequestState { Waiting, Taken, Abandoned };
-
-// A request stays listed as abandoned after a cancel when the main window
-// has not seen its prompt yet, so that the prompt, if it still comes, asks
-// nothing.
-QHash<const QObject *, RequestState> &waitingGetters()
-{
-    static QHash<const QObject *, RequestState> getters;
-    return getters;
-}
-
-// Held by a worker thread from looking up the main window to the end of its
-// (queued) prompt, and by cancelAllCredentialsRequests(): a window that is
-// going away clears its instance and then cancels, so a worker either sees
-// no window or has posted its prompt before the cancel.
-QMutex &promptLock()
-{
-    static QMutex lock;
-    return lock;
-}
-
-QAtomicInt cancelEpoch(0);
-
 void closeDescriptor(int fd)
 {
     if (fd >= 0)
@@ -107,9 +76,8 @@ CProxyConnectionGetter::CProxyConnectionGetter(QObject *parent)
 
 CProxyConnectionGetter::~CProxyConnectionGetter()
 {
-    QMutexLocker locker(&registryLock());
-    if (waitingGetters().value(this, Abandoned) != Abandoned)
-        waitingGetters().remove(this);
+    // A question of this getter still on its way asks nothing.
+    CUserPrompts::close(this, true);
 }
 
 int CProxyConnectionGetter::replyTimeout() const
@@ -303,27 +271,17 @@ bool CProxyConnectionGetterPrivate::askCredentials(const QString &realm, int tag
     // On the GUI thread the prompt runs inside the emission, and nothing can
     // take the window away meanwhile; elsewhere the lock keeps the window
     // from going between the look-up and the posting of the prompt.
-    QMutexLocker prompt(guiThread ? nullptr : &promptLock());
+    QMutexLocker prompt(guiThread ? nullptr : &CUserPrompts::windowLock());
 
-    const int epoch = cancelEpoch.loadAcquire();
     {
         QMutexLocker locker(&m_mutex);
         m_answered = false;
         m_waiting = true;
         m_cancelled = false;
     }
-    {
-        QMutexLocker locker(&registryLock());
-        waitingGetters().insert(q, Waiting);
-    }
+    CUserPrompts::open(q, [q] { q->cancelCredentialsRequest(); });
     auto stopWaiting = [this, q](bool cancelled) {
-        {
-            QMutexLocker locker(&registryLock());
-            if (cancelled && waitingGetters().value(q) == Waiting)
-                waitingGetters().insert(q, Abandoned);
-            else
-                waitingGetters().remove(q);
-        }
+        CUserPrompts::close(q, cancelled);
         QMutexLocker locker(&m_mutex);
         m_waiting = false;
     };
@@ -352,10 +310,6 @@ bool CProxyConnectionGetterPrivate::askCredentials(const QString &realm, int tag
                 cancelled = m_cancelled;
                 break;
             }
-        }
-        if (cancelEpoch.loadAcquire() != epoch) {
-            cancelled = true;
-            break;
         }
         QThread::msleep(AnswerPollInterval);
     }
@@ -396,45 +350,33 @@ void CProxyConnectionGetter::cancelCredentialsRequest()
 
 void CProxyConnectionGetter::cancelAllCredentialsRequests()
 {
-    QMutexLocker locker(&promptLock());
-    cancelEpoch.fetchAndAddOrdered(1);
-    qDebug() << Z_FUNC << ": at [1] every credentials request cancelled";
+    CUserPrompts::cancelAll();
 }
 
 bool CProxyConnectionGetter::isWaitingForCredentials(const QObject *object)
 {
-    if (!object)
-        return false;
-    QMutexLocker locker(&registryLock());
-    return waitingGetters().value(object, Abandoned) != Abandoned;
+    return CUserPrompts::isWaiting(object);
 }
 
 CProxyConnectionGetter::CredentialsRequest CProxyConnectionGetter::takeCredentialsRequest(const QObject *object)
 {
-    if (!object)
-        return NoCredentialsRequest;
-    QMutexLocker locker(&registryLock());
-    auto found = waitingGetters().find(object);
-    if (found == waitingGetters().end())
-        return NoCredentialsRequest;
-    if (found.value() == Abandoned) {
-        waitingGetters().erase(found);
+    switch (CUserPrompts::take(object)) {
+    case CUserPrompts::Pending:
+        return PendingCredentialsRequest;
+    case CUserPrompts::Cancelled:
         return CancelledCredentialsRequest;
+    default:
+        return NoCredentialsRequest;
     }
-    found.value() = Taken;
-    return PendingCredentialsRequest;
 }
 
 bool CProxyConnectionGetter::deliverCredentials(const QObject *getter, bool accepted, const QString &user,
                                                 const QString &password)
 {
-    QMutexLocker locker(&registryLock());
-    if (!getter || waitingGetters().value(getter, Abandoned) == Abandoned)
-        return false;
-    // Listed, so alive: it leaves the list under this lock before it dies.
-    const_cast<CProxyConnectionGetter *>(static_cast<const CProxyConnectionGetter *>(getter))
-        ->handle_proxy_credentials(accepted, user, password);
-    return true;
+    return CUserPrompts::deliver(getter, [&] {
+        const_cast<CProxyConnectionGetter *>(static_cast<const CProxyConnectionGetter *>(getter))
+            ->handle_proxy_credentials(accepted, user, password);
+    });
 }
 
 int CProxyConnectionGetterPrivate::socks5Connect(const Proxy &proxy, const QUrl &target, int tag)

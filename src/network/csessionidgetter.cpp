@@ -41,7 +41,8 @@ void CSessionIdGetter::loadSessionId(const QString &userName, const QString &pas
     const QString userId = CUserData::userId();
     const bool valid = mCurrent.isValid();
     // The id itself only ever appears masked.
-    qDebug() << Z_FUNC << ": current " << mCurrent << " isValid " << valid << " uid " << userId;
+    qDebug() << Z_FUNC << ": current " << mCurrent << " isValid " << valid << " uid " << userId.size()
+             << "characters";
     if (valid) {
         qDebug() << Z_FUNC << ": use current";
         emit sessionIdIsAvailable(mCurrent, userId);
@@ -64,6 +65,7 @@ void CSessionIdGetter::handleResponse(const CNetworkResponse &response)
     if (!response.isOk()) {
         // The body may hold the id: only the status is traced.
         qDebug() << Z_FUNC << ": Response failed " << response.httpStatusCode();
+        emit sessionIdMissing();
         return;
     }
     CNetworkResponse answer(response);
@@ -72,7 +74,8 @@ void CSessionIdGetter::handleResponse(const CNetworkResponse &response)
     const CZirkoNetworkError serverError = answer.serverError();
     if (serverError.isError()) {
         emit zirkoError(serverError);
-        qWarning() << Z_FUNC << ": Zirko error: " << serverError.message();
+        qWarning() << Z_FUNC << ": Zirko error: " << serverError.code();
+        emit sessionIdMissing();
         return;
     }
 
@@ -82,13 +85,15 @@ void CSessionIdGetter::handleResponse(const CNetworkResponse &response)
         emit userInformation(first, last);
         ZirkoEventManager::instance()->sendEvent(new UserInformationEvent(first, last, QString(), QImage(), QImage()));
     } else {
-        qDebug() << Z_FUNC << ": at [1] firstName=" << first << " lastName=" << last;
+        qDebug() << Z_FUNC << ": at [1] firstName=" << first.size() << "characters lastName=" << last.size()
+                 << "characters";
     }
 
     const QString id = answer.value(QStringLiteral("session_id"));
     const QString uid = answer.value(QStringLiteral("uid"));
     if (id.isEmpty()) {
         qDebug() << Z_FUNC << ": session id is empty";
+        emit sessionIdMissing();
         return;
     }
     // Anything but an unsigned number of seconds makes a session that has

@@ -16,7 +16,9 @@ class CNetworkSession;
 // login to the session-id path with the user's name and password; the new
 // id is stored for every getter and the next start. The login answer also
 // brings the user's first and last names. Lives in its owner's thread; its
-// requests never go to the offline cache.
+// requests never go to the offline cache. An answer that brings no id (an
+// HTTP error, a server status word, no "session_id") ends with
+// sessionIdMissing(), after zirkoError() where there is one.
 class CSessionIdGetter : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,9 @@ public:
     ~CSessionIdGetter() override;
 
     void abort();
+    // The session id this getter holds now (the stored one, or the latest
+    // from the server).
+    SessionId sessionId() const { return mCurrent; }
 
 signals:
     void sessionIdIsAvailable(const SessionId &sessionId, const QString &userId);
@@ -34,6 +39,7 @@ signals:
     void zirkoError(const CZirkoNetworkError &error);
     void userInformation(const QString &firstName, const QString &lastName);
     void serverMaintenance(bool maintenance);
+    void sessionIdMissing();
 
 public slots:
     void loadSessionId(const QString &userName, const QString &password);

@@ -2,11 +2,35 @@
 
 #include "core/trace.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+
+namespace {
+
+// Clients run on several threads: the shared configuration and the sessions
+// are kept under one lock.
+struct ClientState
+{
+    QMutex lock;
+    QSslConfiguration base;
+    QSslConfiguration shared;
+    QHash<QString, QByteArray> sessions;
+};
+
+ClientState &clientState()
+{
+    static ClientState state;
+    return state;
+}
+
+} // namespace
 
 CSslSocket::CSslSocket(QObject *parent)
     : QSslSocket(parent)
@@ -14,6 +38,62 @@ CSslSocket::CSslSocket(QObject *parent)
 {
     connect(this, qOverload<const QList<QSslError> &>(&QSslSocket::sslErrors),
             this, &CSslSocket::handle_sslErrors);
+}
+
+QSslConfiguration CSslSocket::clientConfiguration()
+{
+    ClientState &state = clientState();
+    QMutexLocker locker(&state.lock);
+    const QSslConfiguration current = QSslConfiguration::defaultConfiguration();
+    if (state.shared.isNull() || !(current == state.base)) {
+        QSslConfiguration shared = current;
+        // Without a list of its own the default looks the system's
+        // certificates up again for every connection; decoded here once.
+        if (shared.caCertificates().isEmpty())
+            shared.setCaCertificates(QSslConfiguration::systemCaCertificates());
+        shared.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
+        state.base = current;
+        state.shared = shared;
+        // Sessions of other trust settings are not carried over.
+        state.sessions.clear();
+    }
+    return state.shared;
+}
+
+void CSslSocket::clearClientSessions()
+{
+    ClientState &state = clientState();
+    QMutexLocker locker(&state.lock);
+    state.sessions.clear();
+}
+
+void CSslSocket::useClientConfiguration(const QString &host, quint16 port)
+{
+    QSslConfiguration configuration = clientConfiguration();
+    m_sessionKey = host + QLatin1Char(':') + QString::number(port);
+    {
+        ClientState &state = clientState();
+        QMutexLocker locker(&state.lock);
+        configuration.setSessionTicket(state.sessions.value(m_sessionKey));
+    }
+    setSslConfiguration(configuration);
+    connect(this, &QSslSocket::encrypted, this, &CSslSocket::rememberSession, Qt::UniqueConnection);
+    connect(this, &QSslSocket::newSessionTicketReceived, this, &CSslSocket::rememberSession,
+            Qt::UniqueConnection);
+}
+
+void CSslSocket::rememberSession()
+{
+    // A session resumed later skips the certificate check: only one whose
+    // handshake found nothing to decide about may be kept.
+    if (m_sessionKey.isEmpty() || !sslHandshakeErrors().isEmpty())
+        return;
+    const QByteArray ticket = sslConfiguration().sessionTicket();
+    if (ticket.isEmpty())
+        return;
+    ClientState &state = clientState();
+    QMutexLocker locker(&state.lock);
+    state.sessions.insert(m_sessionKey, ticket);
 }
 
 bool CSslSocket::isKeepAliveAvailable() const

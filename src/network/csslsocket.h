@@ -2,6 +2,7 @@
 #define CSSLSOCKET_H
 
 #include <QList>
+#include <QSslConfiguration>
 #include <QSslError>
 #include <QSslSocket>
 
@@ -30,6 +31,18 @@ public:
     // Lets the owner of an adopted connection run its connected() handler.
     void emitConnected();
 
+    // Readies a client connection to host:port before its handshake: the
+    // process-wide client configuration and, when an earlier connection to
+    // the same peer ended its handshake without any certificate problem, that
+    // connection's TLS session to resume.
+    void useClientConfiguration(const QString &host, quint16 port);
+    // The configuration every client connection starts from: the default
+    // one, its CA certificates decoded once (the system's when it names none)
+    // and session resumption allowed. Rebuilt when the default changes.
+    static QSslConfiguration clientConfiguration();
+    // Forgets every remembered session.
+    static void clearClientSessions();
+
 public slots:
     void setKeepAliveActive(bool active);
     void setKeepAliveTimeout(int seconds);
@@ -39,8 +52,10 @@ public slots:
 
 private:
     void setOption(int level, int option, int value, const char *name);
+    void rememberSession();
 
     int m_descriptor;
+    QString m_sessionKey;
 };
 
 #endif // CSSLSOCKET_H

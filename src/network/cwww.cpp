@@ -2,14 +2,16 @@
 
 #include "core/csettingsv2ro.h"
 #include "core/trace.h"
+#include "network/cbodyendscanner.h"
 #include "network/cnetworkreply.h"
 #include "network/cproxyconnectiongetter.h"
 #include "network/csslsocket.h"
 #include "network/jsonparser.h"
 
 #include <QAtomicInt>
-#include <QDomDocument>
 #include <QHostAddress>
+#include <QMutex>
+#include <QThread>
 #include <QUrlQuery>
 #include <unistd.h>
 
@@ -18,6 +20,9 @@ namespace {
 QAtomicInt instances(0);
 
 const int PieceSize = 1024;
+// Without a speed limit the body goes to the socket in larger pieces as it
+// takes them, with at most this much waiting in its buffers.
+const qint64 UnpacedWindow = 64 * 1024;
 
 // The client's trace lines carry its instance number after the function name.
 Trace::Name tag(int id)
@@ -73,48 +78,6 @@ const SocketErrorText socketErrors[] = {
      QT_TRANSLATE_NOOP("CWww", "Proxy protocol error")},
 };
 
-// Whether text holds one whole JSON value: an object or array closed at its
-// own level, a string closed by its quote. The lenient reader also accepts
-// an object cut after any complete member, so its verdict alone is not
-// enough to call an answer complete.
-bool isWholeJsonValue(const QByteArray &text)
-{
-    int i = 0;
-    const int n = text.size();
-    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
-        ++i;
-    if (i == n)
-        return false;
-    const char first = text[i];
-    if (first != '{' && first != '[' && first != '"')
-        return true;  // a bare literal or number: the reader decides
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (; i < n; ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"') {
-                inString = false;
-                if (depth == 0)
-                    return true;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            if (--depth == 0)
-                return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 CWww::CWww(QObject *parent)
@@ -126,12 +89,14 @@ CWww::CWww(QObject *parent)
     , m_transfer(Head)
     , m_content_length(0)
     , m_body_pos(0)
+    , m_head_search(0)
+    , m_body_size(0)
+    , m_max_body(DefaultMaxAnswerSize)
     , m_next_progress(0.0)
     , m_progress_count(0)
     , m_proxySocket(-1)
     , m_id(instances.fetchAndAddOrdered(1))
     , m_method(2)
-    , m_proxyGetter(new CProxyConnectionGetter(nullptr))
     , m_requestWritten(false)
     , m_ended(false)
 {
@@ -148,7 +113,7 @@ CWww::~CWww()
     }
     delete msp_reply;
     delete mp_request;
-    delete m_proxyGetter;
+    abandonTunnel();
 }
 
 void CWww::setUploadSpeedLimit(int kbps)
@@ -174,6 +139,7 @@ CNetworkReply *CWww::start(const QNetworkRequest &request, const QByteArray &bod
     // What is left of an earlier request on this client goes; later, since
     // this may run inside one of their own signals.
     m_timer.stop();
+    abandonTunnel();
     if (msp_socket) {
         msp_socket->disconnect(this);
         msp_socket->abort();
@@ -186,6 +152,9 @@ CNetworkReply *CWww::start(const QNetworkRequest &request, const QByteArray &bod
     m_transfer = Head;
     m_body_pos = 0;
     m_content_length = 0;
+    m_head_search = 0;
+    m_body_size = 0;
+    m_scanner.reset();
     m_requestWritten = false;
     m_ended = false;
     if (m_method == 0) {
@@ -196,6 +165,9 @@ CNetworkReply *CWww::start(const QNetworkRequest &request, const QByteArray &bod
     mp_request = new QNetworkRequest(request);
     msp_reply = new CNetworkReply(this);
     msp_socket = new CSslSocket(this);
+    // Certificate problems pause the handshake until the pipe has decided,
+    // which may take a question to the user.
+    msp_socket->setPauseMode(QAbstractSocket::PauseOnSslErrors);
     msp_reply->setSocket(msp_socket);
 
     QUrl url = mp_request->url();
@@ -217,18 +189,92 @@ CNetworkReply *CWww::start(const QNetworkRequest &request, const QByteArray &bod
             host += suffix;
             workUrl.setHost(host);
         }
+        settings.beginGroup(QStringLiteral("Advanced"));
+        settings.beginGroup(QStringLiteral("Connection"));
+        bool ok = false;
+        m_max_body = settings.value(QStringLiteral("maxAnswerSize"), DefaultMaxAnswerSize).toLongLong(&ok);
+        if (!ok || m_max_body <= 0)
+            m_max_body = DefaultMaxAnswerSize;
     }
     qDebug() << Z_FUNC << tag(m_id) << ": at [1] host=" << host << " port=" << port
              << " url.port()==" << workUrl.port();
 
-    m_proxySocket = m_proxyGetter->create_proxy_connection(CProxyConnectionGetter::HttpsProxy, workUrl, m_id);
+    m_host = host;
+    m_port = port;
+    m_https = url.scheme() == QLatin1String("https");
+    m_data = body;
+    if (CProxyConnectionGetter::isProxyEnabled(CProxyConnectionGetter::HttpsProxy)) {
+        // The tunnel is built in a thread of its own: it blocks, and may wait
+        // for the user's proxy credentials, which must not happen inside
+        // this thread's signals.
+        startTunnel(workUrl);
+    } else {
+        m_proxySocket = -1;
+        connectSocket();
+    }
+    return msp_reply;
+}
+
+void CWww::startTunnel(const QUrl &target)
+{
+    auto handOver = std::make_shared<TunnelHandOver>();
+    handOver->getter.reset(new CProxyConnectionGetter(nullptr));
+    m_tunnel = handOver;
+    const int id = m_id;
+    QThread *builder = QThread::create([handOver, target, id] {
+        const int fd = handOver->getter->create_proxy_connection(CProxyConnectionGetter::HttpsProxy, target, id);
+        QMutexLocker locker(&handOver->mutex);
+        if (handOver->abandoned) {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        handOver->fd = fd;
+        handOver->done = true;
+    });
+    handOver->getter->moveToThread(builder);
+    connect(builder, &QThread::finished, this, [this, handOver] {
+        if (m_tunnel != handOver)
+            return;
+        m_tunnel.reset();
+        QMutexLocker locker(&handOver->mutex);
+        m_proxySocket = handOver->done ? handOver->fd : -1;
+        handOver->fd = -1;
+        locker.unlock();
+        connectSocket();
+    });
+    connect(builder, &QThread::finished, builder, &QObject::deleteLater);
+    builder->start();
+}
+
+// Leaves a tunnel still being built to its thread, which closes what it gets.
+void CWww::abandonTunnel()
+{
+    std::shared_ptr<TunnelHandOver> handOver;
+    handOver.swap(m_tunnel);
+    if (!handOver)
+        return;
+    QMutexLocker locker(&handOver->mutex);
+    handOver->abandoned = true;
+    if (handOver->fd >= 0) {
+        ::close(handOver->fd);
+        handOver->fd = -1;
+    }
+    locker.unlock();
+    handOver->getter->cancelCredentialsRequest();
+}
+
+void CWww::connectSocket()
+{
+    if (!msp_socket)
+        return;
     qDebug() << Z_FUNC << tag(m_id) << ": at [2] m_proxySocket=" << m_proxySocket;
     bool tunnel = false;
     if (m_proxySocket >= 0) {
         tunnel = msp_socket->setSocketDescriptor(m_proxySocket, QAbstractSocket::ConnectedState,
                                                  QIODevice::ReadWrite);
         if (tunnel) {
-            msp_socket->setPeerName(host);
+            msp_socket->setPeerName(m_host);
         } else {
             // Refused: the descriptor is still ours to close; go direct, as
             // when the tunnel itself fails.
@@ -242,24 +288,22 @@ CNetworkReply *CWww::start(const QNetworkRequest &request, const QByteArray &bod
     connect(msp_socket, &QAbstractSocket::stateChanged, this, &CWww::handle_stateChanged);
     connect(msp_socket, &QAbstractSocket::errorOccurred, this, &CWww::handle_ssl_error);
     connect(msp_socket, qOverload<const QList<QSslError> &>(&QSslSocket::sslErrors),
-            msp_reply, &QNetworkReply::sslErrors);
+            msp_reply, &CNetworkReply::emit_sslErrors);
 
-    const bool https = url.scheme() == QLatin1String("https");
+    if (m_https)
+        msp_socket->useClientConfiguration(m_host, quint16(m_port));
     if (!tunnel) {
-        if (https) {
-            msp_socket->connectToHostEncrypted(host, quint16(port), QIODevice::ReadWrite);
+        if (m_https) {
+            msp_socket->connectToHostEncrypted(m_host, quint16(m_port), QIODevice::ReadWrite);
         } else {
             connect(msp_socket, &QAbstractSocket::connected, this, &CWww::handle_encrypted);
-            msp_socket->connectToHost(host, quint16(port), QIODevice::ReadWrite);
+            msp_socket->connectToHost(m_host, quint16(m_port), QIODevice::ReadWrite);
         }
-    } else if (https) {
+    } else if (m_https) {
         msp_socket->startClientEncryption();
     } else {
         QMetaObject::invokeMethod(this, &CWww::handle_encrypted, Qt::QueuedConnection);
     }
-
-    m_data = body;
-    return msp_reply;
 }
 
 void CWww::handle_encrypted()
@@ -309,6 +353,9 @@ void CWww::handle_encrypted()
     }
     m_pos = 0;
     m_start.start();
+    // Unpaced pieces follow the socket: each time it has passed bytes on.
+    connect(msp_socket, &QIODevice::bytesWritten, this, &CWww::feed);
+    connect(msp_socket, &QSslSocket::encryptedBytesWritten, this, &CWww::feed);
     upload();
 }
 
@@ -321,23 +368,63 @@ void CWww::upload()
 {
     if (!msp_socket)
         return;
-    const int size = m_data.size();
+    if (m_kbps == 0) {
+        feed();
+        return;
+    }
+    // A flush may tell of written bytes at once; the loop goes on by itself.
+    m_pacing = true;
     while (m_left != 0) {
         const int piece = qMin(m_left, PieceSize);
         msp_socket->write(m_data.constData() + m_pos, piece);
         msp_socket->flush();
-        m_pos += piece;
-        m_left -= piece;
+        advance(piece);
+        const int delay = uploadDelay();
+        if (delay != 0 && m_left != 0) {
+            m_timer.start(delay);
+            break;
+        }
+    }
+    m_pacing = false;
+}
+
+void CWww::feed()
+{
+    if (!msp_socket || m_left == 0 || m_pacing)
+        return;
+    if (m_kbps != 0) {
+        // A limit set meanwhile: the paced upload takes over.
+        if (!m_timer.isActive())
+            upload();
+        return;
+    }
+    qint64 room = UnpacedWindow - msp_socket->bytesToWrite() - msp_socket->encryptedBytesToWrite();
+    while (m_left != 0 && room > 0) {
+        const int piece = int(qMin<qint64>(m_left, room));
+        msp_socket->write(m_data.constData() + m_pos, piece);
+        advance(piece);
+        room -= piece;
+    }
+}
+
+void CWww::advance(int bytes)
+{
+    // Progress is told as the 1024-byte pieces of the paced upload would
+    // tell it, whatever the size of the write: the first piece, then about
+    // every 5 %, at most once a piece, and the last with (size, size).
+    const int size = m_data.size();
+    const int end = m_pos + bytes;
+    while (m_pos < end) {
+        const int step = qMin(end - m_pos, PieceSize - m_pos % PieceSize);
+        m_pos += step;
+        m_left -= step;
+        if (m_pos % PieceSize != 0 && m_left != 0)
+            continue;
         if (double(m_pos) / size >= m_next_progress) {
             if (msp_reply)
                 msp_reply->emit_uploadProgress(m_pos, size);
             ++m_progress_count;
             m_next_progress = qMin(1.0, m_progress_count * 0.05);
-        }
-        const int delay = uploadDelay();
-        if (delay != 0 && m_left != 0) {
-            m_timer.start(delay);
-            return;
         }
     }
 }
@@ -359,24 +446,30 @@ void CWww::handle_stateChanged(QAbstractSocket::SocketState state)
 
 void CWww::handle_readyRead()
 {
-    if (!msp_socket)
+    if (!msp_socket || m_ended)
         return;
     for (;;) {
         const QByteArray piece = msp_socket->read(PieceSize);
         if (piece.isEmpty())
             break;
         m_res += piece;
+        // Parsed as it comes, so that nothing is read past the answer's end
+        // or a bound.
+        if (m_res.size() >= 64 * PieceSize) {
+            try2parse();
+            if (m_ended || !msp_socket)
+                return;
+        }
     }
     if (m_res.isEmpty())
         return;
     qDebug() << Z_FUNC << tag(m_id) << ": network data: " << m_res.size();
-    if (!m_ended)
-        try2parse();
+    try2parse();
 }
 
 void CWww::try2parse()
 {
-    if (!msp_reply)
+    if (!msp_reply || m_ended)
         return;
     if (m_transfer == Head && !parseHead())
         return;
@@ -386,44 +479,36 @@ void CWww::try2parse()
         parseChunks();
         break;
     case Length:
-        if (m_res.size() >= qint64(m_body_pos) + m_content_length) {
-            msp_reply->append(m_res.mid(m_body_pos, m_content_length));
-            endAnswer();
-        }
+        parseLength();
         break;
-    case Xml: {
-        const QByteArray body = m_res.mid(m_body_pos);
-        QDomDocument document;
-        if (document.setContent(body, false)) {
-            msp_reply->append(body);
-            endAnswer();
-        }
+    case Xml:
+    case Json:
+        parseDocument();
         break;
-    }
-    case Json: {
-        const QByteArray body = m_res.mid(m_body_pos);
-        Json::ParseError error;
-        const QVariant value = Json::Parser(QString::fromUtf8(body)).parse(&error);
-        if (!value.isNull() && isWholeJsonValue(body)) {
-            msp_reply->append(body);
-            endAnswer();
-        } else if (!value.isNull()) {
-            qDebug() << Z_FUNC << tag(m_id) << ": at [4.1] JSON body not complete yet, size=" << body.size();
-        }
+    case Unframed:
+        // Nothing tells where this body ends; it is not kept either.
+        m_res.clear();
         break;
-    }
     default:
         break;
     }
 }
 
-// Reads the status line and the headers; false while they are not all there
-// or when the answer ended with the status line.
+// Reads the status line and the headers once they are all there; false
+// while they are not, or when the answer ended with them.
 bool CWww::parseHead()
 {
-    const int end = m_res.indexOf("\r\n\r\n");
-    if (end < 0)
+    const int end = m_res.indexOf("\r\n\r\n", m_head_search);
+    if (end < 0 || end + 4 > MaxHeadSize) {
+        if (m_res.size() > MaxHeadSize) {
+            qWarning() << Z_FUNC << tag(m_id) << ": at [0] header block beyond" << MaxHeadSize << "bytes";
+            refuseAnswer(tr("The server's answer has a header block that is too large"));
+            return false;
+        }
+        // The terminator may straddle this piece and the next.
+        m_head_search = qMax(0, m_res.size() - 3);
         return false;
+    }
     m_body_pos = end + 4;
 
     bool chunked = false;
@@ -473,7 +558,7 @@ bool CWww::parseHead()
         } else if (name == QLatin1String("Content-Length")) {
             length = true;
             bool ok = false;
-            m_content_length = value.toInt(&ok);
+            m_content_length = value.toLongLong(&ok);
             // Not a length: read as 0, an empty answer.
             if (!ok || m_content_length < 0)
                 m_content_length = 0;
@@ -490,24 +575,41 @@ bool CWww::parseHead()
         }
     }
 
-    if (chunked)
+    if (chunked) {
         m_transfer = Chunked;
-    else if (length)
+    } else if (length) {
         m_transfer = Length;
-    else if (xml)
+        if (m_content_length > m_max_body) {
+            qWarning() << Z_FUNC << tag(m_id) << ": at [3] declared length" << m_content_length << "beyond"
+                       << m_max_body;
+            refuseAnswer(tr("The server's answer is too large"));
+            return false;
+        }
+    } else if (xml) {
         m_transfer = Xml;
-    else if (json)
+        m_scanner.reset(new CBodyEndScanner(CBodyEndScanner::Xml));
+    } else if (json) {
         m_transfer = Json;
-    // Otherwise no rule applies: the head is read again with the next data.
-    return m_transfer != Head;
+        m_scanner.reset(new CBodyEndScanner(CBodyEndScanner::Json));
+    } else {
+        // Read once: the answer ends only with the connection or the time-out.
+        qDebug() << Z_FUNC << tag(m_id) << ": at [4] no rule tells the end of this answer";
+        m_transfer = Unframed;
+    }
+    return true;
 }
 
 void CWww::parseChunks()
 {
     while (!m_ended && msp_reply) {
         const int lineEnd = m_res.indexOf("\r\n", m_body_pos);
-        if (lineEnd < 0)
-            return;
+        if (lineEnd < 0) {
+            if (m_res.size() - m_body_pos > PieceSize) {
+                qWarning() << Z_FUNC << tag(m_id) << ": at [1.2] chunk size line too long";
+                refuseAnswer(tr("Malformed chunked answer"));
+            }
+            break;
+        }
         // A chunk size may carry extensions after ";".
         QByteArray sizeText = m_res.mid(m_body_pos, lineEnd - m_body_pos);
         const int extension = sizeText.indexOf(';');
@@ -516,11 +618,10 @@ void CWww::parseChunks()
         sizeText = sizeText.trimmed();
         bool ok = false;
         const qint64 chunk_len = sizeText.toLongLong(&ok, 16);
-        if (!ok || chunk_len < 0 || chunk_len > INT_MAX - 4 - qint64(lineEnd)) {
+        if (!ok || chunk_len < 0) {
             // Taking it for the last chunk would deliver a cut answer as whole.
             qWarning() << Z_FUNC << tag(m_id) << ": at [1.1] malformed chunk size line, size=" << sizeText.size();
-            failAnswer(QNetworkReply::ProtocolFailure, tr("Malformed chunked answer"));
-            m_ended = true;
+            refuseAnswer(tr("Malformed chunked answer"));
             return;
         }
         if (chunk_len == 0) {
@@ -528,25 +629,122 @@ void CWww::parseChunks()
             endAnswer();
             return;
         }
+        if (chunk_len > m_max_body - m_body_size) {
+            qWarning() << Z_FUNC << tag(m_id) << ": at [2.2] answer beyond" << m_max_body << "bytes";
+            refuseAnswer(tr("The server's answer is too large"));
+            return;
+        }
         const int cur_chunk_pos = lineEnd + 2;
-        const int next_chunk_pos = cur_chunk_pos + int(chunk_len) + 2;
+        const qint64 next_chunk_pos = cur_chunk_pos + chunk_len + 2;
         if (m_res.size() < next_chunk_pos) {
             qDebug() << Z_FUNC << tag(m_id) << ": at [3] m_res.size()==" << m_res.size()
                      << " m_body_pos==" << m_body_pos << " chunk_len==" << chunk_len
                      << " cur_chunk_pos==" << cur_chunk_pos << " next_chunk_pos==" << next_chunk_pos;
-            return;
+            break;
         }
         qDebug() << Z_FUNC << tag(m_id) << ": at [3.1] cur_chunk_pos=" << cur_chunk_pos << " chunk_len=" << chunk_len;
         msp_reply->append(m_res.mid(cur_chunk_pos, int(chunk_len)));
-        m_body_pos = next_chunk_pos;
+        m_body_size += chunk_len;
+        m_body_pos = int(next_chunk_pos);
     }
+    // What the reply holds now is not kept twice.
+    if (!m_ended && m_body_pos > 0) {
+        m_res.remove(0, m_body_pos);
+        m_body_pos = 0;
+    }
+}
+
+void CWww::parseLength()
+{
+    const qint64 wanted = m_content_length - m_body_size;
+    const int take = int(qMin<qint64>(wanted, m_res.size() - m_body_pos));
+    if (take > 0) {
+        msp_reply->append(m_res.mid(m_body_pos, take));
+        m_body_size += take;
+    }
+    // Handed on as it comes; bytes beyond the length are not the answer's.
+    m_res.clear();
+    m_body_pos = 0;
+    if (m_body_size == m_content_length)
+        endAnswer();
+}
+
+void CWww::parseDocument()
+{
+    if (m_res.size() - m_body_pos > m_max_body) {
+        qWarning() << Z_FUNC << tag(m_id) << ": at [1] answer beyond" << m_max_body << "bytes";
+        refuseAnswer(tr("The server's answer is too large"));
+        return;
+    }
+    // Scanned from where the last arrival ended, parsed once when whole.
+    if (m_body_pos > 0) {
+        m_res.remove(0, m_body_pos);
+        m_body_pos = 0;
+    }
+    switch (m_scanner->scan(m_res)) {
+    case CBodyEndScanner::Incomplete:
+        return;
+    case CBodyEndScanner::Refused:
+        qWarning() << Z_FUNC << tag(m_id) << ": at [2] answer nested too deep or not well-formed, size=" << m_res.size();
+        refuseAnswer(tr("Malformed answer"));
+        return;
+    case CBodyEndScanner::Scalar: {
+        // A bare literal or number is the reader's to judge; kept short, so
+        // judging it again at each arrival stays cheap.
+        if (m_res.size() > PieceSize) {
+            refuseAnswer(tr("Malformed answer"));
+            return;
+        }
+        Json::ParseError error;
+        if (Json::Parser(QString::fromUtf8(m_res)).parse(&error).isNull())
+            return;
+        break;
+    }
+    case CBodyEndScanner::Complete:
+        // Whole by its brackets: reading it is the response parser's work,
+        // done once there, as for an answer of declared length.
+        break;
+    }
+    msp_reply->append(m_res);
+    m_body_size = m_res.size();
+    m_res.clear();
+    endAnswer();
 }
 
 void CWww::endAnswer()
 {
     m_ended = true;
+    m_res.clear();
+    m_res.squeeze();
+    closeConnection();
     if (msp_reply)
         msp_reply->emit_finished();
+}
+
+void CWww::refuseAnswer(const QString &text)
+{
+    m_ended = true;
+    m_res.clear();
+    m_res.squeeze();
+    closeConnection();
+    if (msp_reply) {
+        msp_reply->setError(QNetworkReply::ProtocolFailure, text);
+        qDebug() << Z_FUNC << tag(m_id) << ": rc1 =" << QNetworkReply::ProtocolFailure;
+        msp_reply->markFinished();
+        msp_reply->emit_error(QNetworkReply::ProtocolFailure);
+    }
+}
+
+// Nothing more is wanted from this connection: whatever the server still
+// sends or how it closes is not read.
+void CWww::closeConnection()
+{
+    m_timer.stop();
+    m_left = 0;
+    if (!msp_socket)
+        return;
+    msp_socket->disconnect(this);
+    msp_socket->abort();
 }
 
 void CWww::failAnswer(QNetworkReply::NetworkError code, const QString &text)
@@ -560,6 +758,10 @@ void CWww::failAnswer(QNetworkReply::NetworkError code, const QString &text)
 
 void CWww::handle_ssl_error(QAbstractSocket::SocketError error)
 {
+    if (m_ended) {
+        qDebug() << Z_FUNC << tag(m_id) << ": at [0] after the answer, ignored:" << error;
+        return;
+    }
     qWarning() << Z_FUNC << tag(m_id) << ": at [1] socket error =" << error
                << (msp_socket ? msp_socket->errorString() : QString())
                << "peer =" << (msp_socket ? msp_socket->peerAddress().toString() : QString());
@@ -572,5 +774,10 @@ void CWww::handle_ssl_error(QAbstractSocket::SocketError error)
             break;
         }
     }
+    // The connection is over, and with it the request.
+    m_ended = true;
+    m_timer.stop();
+    if (msp_reply)
+        msp_reply->markFinished();
     failAnswer(code, text);
 }

@@ -4,34 +4,45 @@
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
+class CBodyEndScanner;
 class CNetworkReply;
 class CProxyConnectionGetter;
 class CSslSocket;
 
 // A hand-written HTTP client for the web API: one request per call over a
 // TLS socket (direct, or adopted from an HTTPS-proxy tunnel), GET as
-// HTTP/1.0 and POST as HTTP/1.1 with "Connection: close". The body is
-// written in 1024-byte pieces, paced to an upload speed limit. The answer is
+// HTTP/1.0 and POST as HTTP/1.1 with "Connection: close". With an upload
+// speed limit the body is written in 1024-byte pieces paced to it; without
+// one in larger pieces as the socket takes them. The answer is
 // complete by chunked coding, by Content-Length, or, without either, once
 // its XML or JSON body is a whole document; it is delivered through the
-// returned CNetworkReply. Because the server closes the connection after
-// its answer, a reply normally reports "Remote host closed" after
-// finished(): receivers must expect an error after a complete answer.
+// returned CNetworkReply, which is then marked finished. Once the answer has
+// ended the connection is closed and nothing more is read or reported.
+// Answers are bounded: a header block beyond 64 KiB or a body beyond the
+// "Advanced/Connection/maxAnswerSize" setting (64 MiB) fails the request
+// with ProtocolFailure.
 //
-// The client lives in its creator's thread and needs its event loop; post()
-// and get() may block while a proxy tunnel is built.
+// The client lives in its creator's thread and needs its event loop. A
+// proxy tunnel is built in a thread of its own (it blocks, and may wait for
+// the user's proxy credentials); the connection starts when it is there.
 class CWww : public QObject
 {
     Q_OBJECT
 public:
     explicit CWww(QObject *parent = nullptr);
     ~CWww() override;
+
+    static const int MaxHeadSize = 64 * 1024;
+    static const qint64 DefaultMaxAnswerSize = 64 * 1024 * 1024;
 
     CNetworkReply *post(const QNetworkRequest &request, const QByteArray &body);
     CNetworkReply *get(const QNetworkRequest &request);
@@ -50,14 +61,37 @@ public slots:
     void handle_ssl_error(QAbstractSocket::SocketError error);
 
 private:
-    enum Transfer { Head = 0, Chunked = 1, Length = 2, Xml = 3, Json = 4 };
+    // Unframed: a head that names no rule; the body's end cannot be told.
+    enum Transfer { Head = 0, Chunked = 1, Length = 2, Xml = 3, Json = 4, Unframed = 5 };
+
+    // A tunnel built in its own thread and the descriptor it hands over;
+    // abandoned when the client no longer wants it.
+    struct TunnelHandOver
+    {
+        QMutex mutex;
+        std::unique_ptr<CProxyConnectionGetter> getter;
+        int fd = -1;
+        bool done = false;
+        bool abandoned = false;
+    };
 
     CNetworkReply *start(const QNetworkRequest &request, const QByteArray &body);
+    void startTunnel(const QUrl &target);
+    void abandonTunnel();
+    void connectSocket();
     void upload();
+    void feed();
+    // Counts bytes handed to the socket and reports upload progress.
+    void advance(int bytes);
     void try2parse();
     bool parseHead();
     void parseChunks();
+    void parseLength();
+    void parseDocument();
     void endAnswer();
+    // Ends the answer as broken: error ProtocolFailure and the connection closed.
+    void refuseAnswer(const QString &text);
+    void closeConnection();
     void failAnswer(QNetworkReply::NetworkError code, const QString &text);
     int uploadDelay();
 
@@ -72,16 +106,26 @@ private:
     QElapsedTimer m_start;
     QTimer m_timer;
     int m_transfer;
-    int m_content_length;
+    qint64 m_content_length;
     int m_body_pos;
+    // Where the search for the end of the header block goes on.
+    int m_head_search;
+    // Body bytes handed to the reply so far, and the most allowed.
+    qint64 m_body_size;
+    qint64 m_max_body;
+    std::unique_ptr<CBodyEndScanner> m_scanner;
     double m_next_progress;
     int m_progress_count;
     int m_proxySocket;
     int m_id;
     int m_method;
-    CProxyConnectionGetter *m_proxyGetter;
+    std::shared_ptr<TunnelHandOver> m_tunnel;
+    QString m_host;
+    int m_port = 0;
+    bool m_https = false;
     bool m_requestWritten;
     bool m_ended;
+    bool m_pacing = false;
 };
 
 #endif // CWWW_H

@@ -1,5 +1,7 @@
 #include "cxmlflattener.h"
 
+#include <QHash>
+#include <QVector>
 #include <QXmlStreamReader>
 
 #include "core/trace.h"
@@ -9,7 +11,7 @@ CXmlFlattener::CXmlFlattener(const QString &text)
     if (text.isEmpty())
         return;
     if (!depthWithinBound(text)) {
-        qWarning() << Z_FUNC << ": at [1] XML nested deeper than" << MaxDepth << ", ignored";
+        qWarning() << Z_FUNC << ": at [1] XML not well-formed or nested deeper than" << MaxDepth << ", ignored";
         return;
     }
     QString error;
@@ -20,13 +22,14 @@ CXmlFlattener::CXmlFlattener(const QString &text)
         qDebug() << Z_FUNC << ": at [2] not well-formed:" << error << "line" << line << "column" << column;
         return;
     }
-    walk();
+    m_values = flatten(m_document.documentElement());
 }
 
-// A streaming pre-scan: it keeps no stack of its own, so any depth is safe here.
 bool CXmlFlattener::depthWithinBound(const QString &text)
 {
     QXmlStreamReader reader(text);
+    // Same reading as the DOM's: prefixes are plain parts of a name.
+    reader.setNamespaceProcessing(false);
     int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
@@ -41,30 +44,65 @@ bool CXmlFlattener::depthWithinBound(const QString &text)
             break;
         }
     }
-    return true;
+    // A scan that stopped at an error has not seen the rest of the text, so
+    // it proves nothing about its depth.
+    return !reader.hasError();
 }
 
-void CXmlFlattener::walk()
+// An element's text is the run of all text below it, so every text node is
+// appended once to one string in document order and each element keeps only
+// where its run starts and ends; a tag's value is cut out once, for the last
+// element of that tag.
+QMap<QString, QString> CXmlFlattener::flatten(const QDomElement &root)
 {
-    const QDomElement root = m_document.documentElement();
+    struct Entry {
+        QString tag;
+        int start;
+        int end;
+    };
+    QVector<Entry> entries;
+    QVector<int> open; // entries of the elements around the current node
+    QString all;
+
+    QMap<QString, QString> values;
     QDomNode node = root.firstChild();
     while (!node.isNull()) {
-        const QDomElement element = node.toElement();
-        const QString text = element.text();
-        if (!text.isEmpty())
-            m_values.insert(element.tagName(), text);
+        if (node.isElement()) {
+            open.append(entries.size());
+            entries.append({node.toElement().tagName(), all.size(), -1});
+        } else if (node.isText()) { // CDATA sections included
+            all += node.nodeValue();
+        }
 
-        if (node.hasChildNodes()) {
+        if (node.isElement() && node.hasChildNodes()) {
             node = node.firstChild();
             continue;
         }
-        // Next sibling, else the next sibling of the nearest ancestor that has one.
-        while (!node.isNull() && node.nextSibling().isNull()) {
+        // Leave the node, then every ancestor it was the last child of.
+        forever {
+            if (node.isElement())
+                entries[open.takeLast()].end = all.size();
+            const QDomNode next = node.nextSibling();
+            if (!next.isNull()) {
+                node = next;
+                break;
+            }
             node = node.parentNode();
-            if (node == root)
+            if (node.isNull() || node == root) {
                 node.clear();
+                break;
+            }
         }
-        if (!node.isNull())
-            node = node.nextSibling();
     }
+
+    QHash<QString, int> last;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).end > entries.at(i).start)
+            last.insert(entries.at(i).tag, i);
+    }
+    for (auto it = last.constBegin(); it != last.constEnd(); ++it) {
+        const Entry &e = entries.at(it.value());
+        values.insert(it.key(), all.mid(e.start, e.end - e.start));
+    }
+    return values;
 }

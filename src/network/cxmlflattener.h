@@ -7,8 +7,9 @@
 
 // Flattens an XML answer into a map from bare tag name to the element's whole
 // text, walking below the document element in document order (a later tag of
-// the same name wins). Documents nested deeper than a sane bound are refused
-// unread, since the DOM recurses per level.
+// the same name wins). Documents nested deeper than a sane bound, or that the
+// strict stream reader does not accept, are refused unread: the DOM recurses
+// per level and is more lenient than the pre-scan that bounds it.
 class CXmlFlattener
 {
 public:
@@ -22,10 +23,14 @@ public:
     // False when the text was empty, not well-formed or too deep.
     bool isLoaded() const { return m_loaded; }
 
-private:
+    // True when the text is well-formed XML nested at most MaxDepth deep. A
+    // streaming scan that keeps no stack of its own, so any input is safe here.
     static bool depthWithinBound(const QString &text);
-    void walk();
 
+    // The same flattening below any element.
+    static QMap<QString, QString> flatten(const QDomElement &root);
+
+private:
     QDomDocument m_document;
     QMap<QString, QString> m_values;
     bool m_loaded = false;

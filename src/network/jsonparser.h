@@ -64,24 +64,29 @@ public:
     ParseError error() const { return m_error; }
 
 private:
-    TokenType getToken(const QString &text, int &pos) const;
-    TokenType lookAhead(const QString &text, int pos) const;
-    void skipWhitespace(const QString &text, int &pos) const;
-    QVariant parseValue(const QString &text, int &pos);
+    // Every operation works on m_data/m_size and moves the index it is given.
+    // lookAhead reports where the token it saw ends, so the token is
+    // consumed afterwards without being read a second time.
+    TokenType getToken(int &pos) const;
+    TokenType lookAhead(int pos, int *end = nullptr) const;
+    void skipWhitespace(int &pos) const;
+    QVariant parseValue(int &pos);
     // Runs parse (an array's or an object's) one level deeper, refusing a
-    // level beyond MaxDepth.
-    QVariant parseNested(QVariant (Parser::*parse)(const QString &, int &), const QString &text, int &pos);
-    QVariant parseObject(const QString &text, int &pos);
-    QVariant parseArray(const QString &text, int &pos);
-    // Takes a "," that must be followed by a value; false (with the error
-    // set) when an end or another separator follows instead.
-    bool skipValueSeparator(const QString &text, int &pos);
-    QVariant parseString(const QString &text, int &pos);
-    QVariant parseNumber(const QString &text, int &pos);
+    // level beyond MaxDepth; pos stands right after the opening bracket.
+    QVariant parseNested(QVariant (Parser::*parse)(int &), int &pos);
+    QVariant parseObject(int &pos);
+    QVariant parseArray(int &pos);
+    // Takes the "," that ends at pos; false (with the error set) when an end
+    // or another separator follows instead of a value.
+    bool skipValueSeparator(int &pos);
+    QVariant parseString(int &pos);
+    QVariant parseNumber(int &pos);
     void setError(int code, int position);
     bool hasError() const { return m_error.code != ParseError::NoError; }
 
     QString m_text;
+    const ushort *m_data = nullptr;
+    int m_size = 0;
     ParseError m_error;
     int m_depth = 0;
 };

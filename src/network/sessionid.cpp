@@ -77,8 +77,8 @@ QDebug operator<<(QDebug debug, const SessionId &sessionId)
 {
     QDebugStateSaver saver(debug);
     debug.nospace().noquote() << "SessionId (" << CZirko::passwordMask(sessionId.id()) << ' '
-                              << sessionId.validTill().toString(Qt::ISODate) << ' ' << sessionId.uid()
-                              << ')';
+                              << sessionId.validTill().toString(Qt::ISODate) << " uid of "
+                              << sessionId.uid().size() << " characters)";
     return debug;
 }
 

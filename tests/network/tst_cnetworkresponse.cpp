@@ -3,6 +3,7 @@
 #include "core/configv2.h"
 #include "core/csettingsv2rw.h"
 #include "network/cnetworkresponse.h"
+#include "network/cxmlflattener.h"
 #include "support/testsupport.h"
 
 Q_DECLARE_METATYPE(CZirkoNetworkError::Code)
@@ -157,6 +158,30 @@ private slots:
             << xml << QByteArray("<r><status>S_END</status>") + QByteArray("<a>").repeated(100000)
                    + QByteArray("</a>").repeated(100000) + "</r>"
             << "" << CZirkoNetworkError::NoError << "";
+        // The depth scan used to stop at the stream reader's first error and
+        // let the more lenient DOM recurse once per level.
+        const QByteArray deep = QByteArray("<a>").repeated(40000) + QByteArray("</a>").repeated(40000);
+        QTest::newRow("xml deep after undeclared entity")
+            << xml << QByteArray("<r><status>S_END</status>&x;") + deep + "</r>"
+            << "" << CZirkoNetworkError::NoError << "";
+        QTest::newRow("xml deep after version 2.0")
+            << xml << QByteArray("<?xml version=\"2.0\"?><r><status>S_END</status>") + deep + "</r>"
+            << "" << CZirkoNetworkError::NoError << "";
+        QTest::newRow("xml deep after control character")
+            << xml << QByteArray("<r><status>S_END\x01</status>") + deep + "</r>"
+            << "" << CZirkoNetworkError::NoError << "";
+        QTest::newRow("xml undeclared entity refused")
+            << xml << QByteArray("<r><status>S_END</status>&x;</r>")
+            << "" << CZirkoNetworkError::NoError << "";
+        QTest::newRow("xml declared entity")
+            << xml << QByteArray("<!DOCTYPE r [<!ENTITY e \"<x>t</x>u\">]><r><a>&e;v</a></r>")
+            << "a=tuv|x=t" << CZirkoNetworkError::NoError << "";
+        QTest::newRow("xml prefixes without namespaces")
+            << xml << QByteArray("<r><p:status>S_END</p:status><v>1<w>2</w>3</v></r>")
+            << "v=123" << CZirkoNetworkError::NoError << "";
+        QTest::newRow("xml empty element does not replace")
+            << xml << QByteArray("<r><v>1</v><a><v/></a></r>")
+            << "v=1" << CZirkoNetworkError::NoError << "";
 
         // Unknown format: nothing parsed, default status kept.
         QTest::newRow("unknown format") << "text/plain" << QByteArray("status=S_END")
@@ -236,6 +261,28 @@ private slots:
         response.parseAccording2DetectedFormat();
         QCOMPARE(describe(response, kKeys), values);
         QCOMPARE(response.serverError().code(), code);
+    }
+
+    void xmlDepthBound_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("within");
+        const int max = CXmlFlattener::MaxDepth;
+        QTest::newRow("at the bound") << QString("<a>").repeated(max) + QString("</a>").repeated(max) << true;
+        QTest::newRow("one deeper")
+            << QString("<a>").repeated(max + 1) + QString("</a>").repeated(max + 1) << false;
+        QTest::newRow("prefix without namespace") << QString("<p:a>t</p:a>") << true;
+        QTest::newRow("declared entity") << QString("<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>") << true;
+        QTest::newRow("undeclared entity") << QString("<a>&e;</a>") << false;
+        QTest::newRow("version 2.0") << QString("<?xml version=\"2.0\"?><a/>") << false;
+        QTest::newRow("control character") << QString("<a>\x01</a>") << false;
+        QTest::newRow("cut") << QString("<a><b>") << false;
+    }
+    void xmlDepthBound()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, within);
+        QCOMPARE(CXmlFlattener::depthWithinBound(text), within);
     }
 
     void xmlBodyReserialised()

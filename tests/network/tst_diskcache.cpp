@@ -1,4 +1,6 @@
 #include <QtTest>
+
+#include <unistd.h>
 #include <QDataStream>
 #include <QImage>
 #include <QTemporaryDir>
@@ -84,6 +86,9 @@ private slots:
     void removeLowersSize();
     void setCacheDirectory();
     void cacheInfoValue();
+    void insertReportsWhatItStored_data();
+    void insertReportsWhatItStored();
+    void unreadableFileIsKept();
 };
 
 void TestDiskCache::init()
@@ -103,11 +108,15 @@ QString TestDiskCache::insertOne(const CNetworkRequest &request)
 {
     const QStringList before = entryNames(m_dir);
     CDiskCache cache;
-    cache.insert(request);
+    const bool stored = cache.insert(request);
     QStringList after = entryNames(m_dir);
     for (const QString &name : before)
         after.removeOne(name);
-    return after.size() == 1 ? m_dir + QLatin1Char('/') + after.first() : QString();
+    const QString path = after.size() == 1 ? m_dir + QLatin1Char('/') + after.first() : QString();
+    // What insert() says is what happened on disk.
+    if (stored == path.isEmpty())
+        qWarning("insert() reported %d, files added: %d", int(stored), int(after.size()));
+    return stored ? path : QString();
 }
 
 void TestDiskCache::fileBytes_data()
@@ -489,4 +498,49 @@ void TestDiskCache::cacheInfoValue()
 }
 
 QTEST_MAIN(TestDiskCache)
+
+// insert() tells whether the request is on disk.
+void TestDiskCache::insertReportsWhatItStored_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<qint64>("capacity");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("written") << QString() << qint64(120) << true;
+    QTest::newRow("full") << QString() << qint64(0) << false;
+    QTest::newRow("no folder") << QStringLiteral("missing/deeper") << qint64(120) << false;
+    // Nothing can be created in /proc, not even by root.
+    QTest::newRow("read-only folder") << QStringLiteral("/proc/self") << qint64(120) << false;
+}
+
+void TestDiskCache::insertReportsWhatItStored()
+{
+    QFETCH(QString, folder);
+    QFETCH(qint64, capacity);
+    QFETCH(bool, stored);
+    if (!folder.isEmpty())
+        CDiskCache::setCacheDirectory(folder.startsWith(QLatin1Char('/')) ? folder : m_dir + QLatin1Char('/') + folder);
+    CDiskCache::setCapacity(capacity);
+    CDiskCache cache;
+    QCOMPARE(cache.insert(makeRequest(3, utc(1700000000))), stored);
+    QCOMPARE(CDiskCache::size(), stored ? 3 : 0);
+    CDiskCache::setCacheDirectory(m_dir);
+}
+
+// A file the listing cannot open is neither counted nor deleted.
+void TestDiskCache::unreadableFileIsKept()
+{
+    if (::geteuid() == 0)
+        QSKIP("root opens any file");
+    const QString good = insertOne(makeRequest(2, utc(1700000000)));
+    const QString locked = insertOne(makeRequest(5, utc(1700000600)));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    bool ok = false;
+    const QList<CCacheInfo> listed = CDiskCache::cacheFiles(&ok);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.first().fileInfo().absoluteFilePath(), QFileInfo(good).absoluteFilePath());
+    QVERIFY(QFileInfo::exists(locked));
+    QVERIFY(ok);
+}
+
 #include "tst_diskcache.moc"

@@ -67,6 +67,14 @@ private slots:
         QTest::newRow("largest unsigned") << "18446744073709551615" << "u:18446744073709551615" << "No error";
         QTest::newRow("leading zeros") << "007" << "u:7" << "No error";
         QTest::newRow("lone minus") << "-" << "i:0" << "No error";
+        QTest::newRow("smallest signed") << "-9223372036854775808" << "i:-9223372036854775808" << "No error";
+        QTest::newRow("below smallest signed") << "-9223372036854775809" << "i:0" << "No error";
+        QTest::newRow("above largest unsigned") << "18446744073709551616" << "u:0" << "No error";
+        QTest::newRow("short fraction") << "0.1" << "d:0.10000000000000001" << "No error";
+        QTest::newRow("negative fraction") << "-2.5" << "d:-2.5" << "No error";
+        QTest::newRow("many digits with point") << "1234567890123456.5" << "d:1234567890123456.5" << "No error";
+        QTest::newRow("point at the end") << "5." << "d:5" << "No error";
+        QTest::newRow("two points") << "1.2.3" << "d:0" << "No error";
         QTest::newRow("plus is no number") << "+1" << "null" << "Wrong value 0";
         QTest::newRow("true at end") << "true" << "b:true" << "No error";
         QTest::newRow("false at end") << "false" << "b:false" << "No error";
@@ -85,6 +93,10 @@ private slots:
         QTest::newRow("surrogate escapes")
             << "\"\\ud83d\\ude00\"" << QString("s:") + QChar(0xd83d) + QChar(0xde00) << "No error";
         QTest::newRow("simple escapes") << "\"a\\\"\\\\\\/\\n\\t\"" << "s:a\"\\/\n\t" << "No error";
+        QTest::newRow("escapes between plain runs")
+            << "\"ab\\ncd\\u0041e\"" << "s:ab\ncdAe" << "No error";
+        QTest::newRow("upper-case hex escape") << "\"\\u00C9\"" << QString("s:") + QChar(0xc9) << "No error";
+        QTest::newRow("short unicode escape inside") << "\"a\\u12\"" << "null" << "Unterminated string 4";
         QTest::newRow("unknown escape dropped") << "\"a\\qb\"" << "s:ab" << "No error";
         QTest::newRow("unterminated string") << "\"abc" << "null" << "Unterminated string 4";
         QTest::newRow("short unicode escape") << "\"\\u00e" << "null" << "Unterminated string 3";

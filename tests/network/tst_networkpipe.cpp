@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "update/cautoupdaterthread.h"
 #include "core/cmainwindow.h"
 #include "core/configv2.h"
 #include "core/csettingsv2ro.h"
@@ -153,14 +154,24 @@ class NetworkPipeTest : public QObject
     {
         QMetaObject::invokeMethod(pipe, "sendRequest", Qt::QueuedConnection);
     }
-    static int decision(const QSslCertificate &certificate)
+    // The decision stored for the certificate as shown for host (any problem
+    // the user saw counts).
+    static int decision(const QSslCertificate &certificate, const QString &host = QStringLiteral("localhost"))
     {
-        return CAcceptedCertificates::instance()->decision(certificate);
+        return CAcceptedCertificates::instance()->decision(certificate, host, {});
+    }
+    // The problems a socket reports for the certificate at host.
+    static QList<QSslError> problems(const QSslCertificate &certificate,
+                                     const QString &host = QStringLiteral("localhost"))
+    {
+        return QSslCertificate::verify({certificate}, host);
     }
 
 private slots:
     void initTestCase()
     {
+        // The window's update check would make connections of its own.
+        CAutoUpdaterThread::setPeriod(CAutoUpdaterThread::Never);
         ConfigV2::set_path2files(TestSupport::configDir());
         qRegisterMetaType<CNetworkResponse>("CNetworkResponse");
         qRegisterMetaType<CNetworkError>("CNetworkError");
@@ -309,10 +320,11 @@ private slots:
         QCOMPARE(response.format(), format);
         if (format == CNetworkResponse::JsonFormat)
             QCOMPARE(response.value("x"), QStringLiteral("1"));
-        // The server closes after its answer: that error comes last.
-        QTRY_COMPARE(recorder.events.size(), eventsUpToResponse.size() + 1);
-        QCOMPARE(recorder.events.last(), QStringLiteral("networkError %1").arg(CNetworkError::RemoteHostClosedError));
-        QCOMPARE(pipe.lastError().code(), CNetworkError::RemoteHostClosedError);
+        // Nothing follows the answer, and the pipe no longer runs.
+        QTest::qWait(300);
+        QCOMPARE(recorder.events, eventsUpToResponse);
+        QVERIFY(!pipe.isRunning());
+        QVERIFY(pipe.hasAnswer());
     }
 
     void timeout()
@@ -428,6 +440,35 @@ private slots:
         second->deleteLater();
     }
 
+    // "Proceed anyway" for one host name does not open another name of the
+    // same server with the same certificate.
+    void decisionPerHost()
+    {
+        WarningAnswerer answerer;
+        answerer.button = QStringLiteral("acceptButton");
+        CNetworkPipe *byName = newPipe(false, m_untrusted.url("/by-name"));
+        Recorder byNameRecorder(byName);
+        send(byName);
+        QTRY_VERIFY_WITH_TIMEOUT(byNameRecorder.ended(), 10000);
+        QVERIFY(byNameRecorder.answered());
+        QCOMPARE(decision(m_untrusted.certificate(), "localhost"), 1);
+        QCOMPARE(decision(m_untrusted.certificate(), "127.0.0.1"), 0);
+
+        answerer.button = QStringLiteral("rejectButton");
+        CNetworkPipe *byAddress = newPipe(false, m_untrusted.url("/by-address", "127.0.0.1"));
+        Recorder byAddressRecorder(byAddress);
+        send(byAddress);
+        QTRY_VERIFY_WITH_TIMEOUT(byAddressRecorder.ended(), 10000);
+        QCOMPARE(answerer.titles.size(), 2);
+        QVERIFY2(answerer.messages.value(1).contains(QLatin1String("server at 127.0.0.1,")),
+                 qPrintable(answerer.messages.value(1)));
+        QVERIFY(byAddressRecorder.failedHandshake());
+        QCOMPARE(decision(m_untrusted.certificate(), "127.0.0.1"), 2);
+        QCOMPARE(decision(m_untrusted.certificate(), "localhost"), 1);
+        byName->deleteLater();
+        byAddress->deleteLater();
+    }
+
     // While the user looks at one warning, a second question is cancelled at
     // once and remembered nowhere: the user's answer to the first one decides.
     void secondQuestionAnsweredAtOnce()
@@ -500,7 +541,8 @@ private slots:
         QFETCH(bool, warnings);
         QFETCH(bool, proceed);
         QFETCH(int, storedAfter);
-        CAcceptedCertificates::instance()->add(m_untrusted.certificate(), stored);
+        CAcceptedCertificates::instance()->add(m_untrusted.certificate(), QStringLiteral("localhost"), stored,
+                                               problems(m_untrusted.certificate()));
         setWarningsShown(warnings);
         WarningAnswerer answerer;
         CNetworkPipe *pipe = newPipe(true, m_untrusted.url("/decided"));

@@ -30,6 +30,20 @@ QByteArray binaryPart(const QByteArray &name, const QByteArray &fileName, const 
         + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n";
 }
 
+// Bytes of every value, from a fixed generator.
+QByteArray filler(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (char &c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    return bytes;
+}
+
 QByteArray closing(const QByteArray &boundary = B)
 {
     return "--" + boundary + "--";
@@ -107,6 +121,68 @@ QByteArray golden()
         return QByteArray();
     return file.readAll();
 }
+
+
+// Hand-made records for the reader's hostile rows: parameters as the stream
+// holds them, then the other fields of an ordinary request.
+namespace hostile {
+
+QByteArray u32(quint32 n)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << n;
+    return bytes;
+}
+
+QByteArray string(const QString &text)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Version(CZirko::dataStreamVersion()));
+    out << text;
+    return bytes;
+}
+
+// Type id and null flag of a variant at stream version 11.
+QByteArray head(quint32 type)
+{
+    return u32(type) + QByteArray(1, '\0');
+}
+
+QByteArray record(const QByteArray &parameters, const QMap<QString, QString> &files = {})
+{
+    QByteArray bytes = parameters;
+    QDataStream out(&bytes, QIODevice::WriteOnly | QIODevice::Append);
+    out.setVersion(QDataStream::Version(CZirko::dataStreamVersion()));
+    out << qint32(1) << QUrl(QStringLiteral("https://team.example.com/")) << files << QString() << qint32(1);
+    return bytes;
+}
+
+QByteArray oneParameter(const QByteArray &value)
+{
+    return u32(1) + string(QStringLiteral("p")) + value;
+}
+
+quint32 crc32(const QByteArray &data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : data) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG whose header claims the given size; no pixel data follows.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    const QByteArray ihdr = "IHDR" + u32(width) + u32(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + u32(13) + ihdr + u32(crc32(ihdr));
+}
+
+} // namespace hostile
 
 } // namespace
 
@@ -369,24 +445,44 @@ private slots:
 
     void fileParts_data()
     {
-        QTest::addColumn<QString>("fileName"); // empty: the path names a folder
+        QTest::addColumn<QString>("fileName"); // empty: the path names a folder; absolute: taken as it is
         QTest::addColumn<bool>("create");
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("sentName");
         QTest::addColumn<QString>("message");
-        QTest::newRow("plain") << "report.txt" << true << QByteArray("a\0b\r\nc", 6) << QString();
-        QTest::newRow("non-ASCII name") << "B\u00fcro \u20ac.log" << true << QByteArray("x") << QString();
-        QTest::newRow("empty file") << "empty.bin" << true << QByteArray() << QString();
-        QTest::newRow("missing") << "gone.txt" << false << QByteArray() << "CNetworkRequestPrivate: file %1 not exists";
-        QTest::newRow("folder") << "" << false << QByteArray() << "CNetworkRequestPrivate: can't open file %1 for read";
+        QTest::addColumn<int>("messageType");
+        const int debug = QtDebugMsg;
+        QTest::newRow("plain") << "report.txt" << true << QByteArray("a\0b\r\nc", 6) << QByteArray("report.txt")
+                               << QString() << debug;
+        QTest::newRow("non-ASCII name") << "B\u00fcro \u20ac.log" << true << QByteArray("x")
+                                        << QString("B\u00fcro \u20ac.log").toUtf8() << QString() << debug;
+        QTest::newRow("quote and line breaks in the name")
+            << "a\"b\r\nX-Injected: yes\r\n\r\nc.log" << true << QByteArray("x")
+            << QByteArray("abX-Injected: yesc.log") << QString() << debug;
+        QTest::newRow("empty file") << "empty.bin" << true << QByteArray() << QByteArray("empty.bin") << QString()
+                                    << debug;
+        QTest::newRow("several MiB") << "capture.bin" << true << filler(5 * 1024 * 1024 + 123)
+                                     << QByteArray("capture.bin") << QString() << debug;
+        QTest::newRow("missing") << "gone.txt" << false << QByteArray() << QByteArray()
+                                 << "CNetworkRequestPrivate: file %1 not exists" << debug;
+        QTest::newRow("folder") << "" << false << QByteArray() << QByteArray()
+                                << "CNetworkRequestPrivate: can't open file %1 for read" << debug;
+        QTest::newRow("device") << "/dev/zero" << false << QByteArray() << QByteArray()
+                                << "CNetworkRequestPrivate: file part attachment refused: %1 is not a regular file"
+                                << int(QtWarningMsg);
     }
     void fileParts()
     {
         QFETCH(QString, fileName);
         QFETCH(bool, create);
         QFETCH(QByteArray, content);
+        QFETCH(QByteArray, sentName);
         QFETCH(QString, message);
+        QFETCH(int, messageType);
         QTemporaryDir dir;
-        const QString path = fileName.isEmpty() ? dir.path() : dir.filePath(fileName);
+        const QString path = fileName.isEmpty()         ? dir.path()
+                             : fileName.startsWith('/') ? fileName
+                                                        : dir.filePath(fileName);
         if (create) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -395,9 +491,9 @@ private slots:
         CNetworkRequest request;
         request.addFile(QStringLiteral("attachment"), path);
         if (message.isEmpty()) {
-            QCOMPARE(request.multipartBody(), binaryPart("attachment", fileName.toUtf8(), content) + closing());
+            QCOMPARE(request.multipartBody(), binaryPart("attachment", sentName, content) + closing());
         } else {
-            QTest::ignoreMessage(QtDebugMsg, qPrintable(message.arg(path)));
+            QTest::ignoreMessage(QtMsgType(messageType), qPrintable(message.arg(path)));
             QCOMPARE(request.multipartBody(), QByteArray());
         }
     }
@@ -430,6 +526,10 @@ private slots:
         QTest::newRow("bare boundary in a title") << QByteArray(B) << false;
         QTest::newRow("closing delimiter in a title") << QByteArray("--" + B + "--") << false;
         QTest::newRow("forged field in a file") << forged << true;
+        // The file is read in 64 KiB slices: the boundary straddles the edge
+        // of one, in a file large enough for the huge-page buffer.
+        QTest::newRow("forged field across a slice edge of a large file")
+            << filler(4 * 1024 * 1024 + 64 * 1024 - 5) + forged << true;
     }
     void boundaryInsideAPart()
     {
@@ -603,6 +703,114 @@ private slots:
             QCOMPARE(target.requestId(), QStringLiteral("untouched"));
             QVERIFY(target.parameters().isEmpty());
         }
+    }
+
+    // Records that made the reader allocate what they claimed, or read a
+    // device, are refused as damaged and leave the target as it was.
+    void hostileRecords_data()
+    {
+        using namespace hostile;
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QStringList>("warnings");
+        const QStringList refused = {QStringLiteral("refused"), QStringLiteral("unreadable")};
+        const QStringList notRegular = {QStringLiteral("not a regular file")};
+        QTest::newRow("list parameter counting 2^28")
+            << record(oneParameter(head(QMetaType::QVariantList) + u32(1u << 28))) << refused;
+        QTest::newRow("string list parameter counting 2^28")
+            << record(oneParameter(head(QMetaType::QStringList) + u32(1u << 28))) << refused;
+        QTest::newRow("map parameter")
+            << record(oneParameter(head(QMetaType::QVariantMap) + u32(0))) << refused;
+        QTest::newRow("polygon parameter growing without end")
+            << record(oneParameter(head(127) + u32(10) + QByteArray("QPolygonF", 10) + u32(0x7FFFFFFF)))
+            << refused;
+        QTest::newRow("unknown own type")
+            << record(oneParameter(head(127) + u32(6) + QByteArray("Nope!", 6) + u32(0)))
+            << QStringList{QStringLiteral("unknown user type"), QStringLiteral("unreadable")};
+        QTest::newRow("type name too long")
+            << record(oneParameter(head(127) + u32(100000) + QByteArray(300, 'x'))) << refused;
+        QTest::newRow("picture claiming 100000 x 100000")
+            << record(oneParameter(head(QMetaType::QImage) + u32(1) + pngClaiming(100000, 100000))) << refused;
+        QTest::newRow("picture that is no PNG")
+            << record(oneParameter(head(QMetaType::QImage) + u32(1) + QByteArray("GIF89a"))) << refused;
+        QTest::newRow("count larger than the entries")
+            << record(u32(0xFFFFFFFFu) + string(QStringLiteral("p")) + head(QMetaType::Int) + u32(5))
+            << QStringList{QStringLiteral("unreadable")};
+        QTest::newRow("file part naming a device")
+            << record(u32(0), {{QStringLiteral("attachment"), QStringLiteral("/dev/zero")}})
+            << notRegular;
+        QTest::newRow("file part naming a folder")
+            << record(u32(0), {{QStringLiteral("attachment"), QStringLiteral("/tmp")}})
+            << notRegular;
+    }
+    void hostileRecords()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QStringList, warnings);
+        QDataStream in(&record, QIODevice::ReadOnly);
+        in.setVersion(QDataStream::Version(CZirko::dataStreamVersion()));
+        CNetworkRequest target;
+        target.setRequestId(QStringLiteral("untouched"));
+        for (const QString &warning : warnings)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        in >> target;
+        QVERIFY(in.status() != QDataStream::Ok);
+        QCOMPARE(target.requestId(), QStringLiteral("untouched"));
+        QVERIFY(target.parameters().isEmpty());
+        QVERIFY(target.files().isEmpty());
+    }
+
+    // Scalars, text, dates and pictures the writer produces read back.
+    void ownKindsReadBack()
+    {
+        using namespace hostile;
+        QByteArray record = hostile::record(u32(2) + string(QStringLiteral("d")) + head(QMetaType::Double)
+                                            + QByteArray::fromHex("3ff8000000000000")
+                                            + string(QStringLiteral("n")) + head(QMetaType::UnknownType)
+                                            + string(QString()));
+        QDataStream in(&record, QIODevice::ReadOnly);
+        in.setVersion(QDataStream::Version(CZirko::dataStreamVersion()));
+        CNetworkRequest read;
+        in >> read;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QCOMPARE(read.parameter(QStringLiteral("d")).toDouble(), 1.5);
+        QVERIFY(read.parameters().contains(QStringLiteral("n")));
+        QVERIFY(!read.parameter(QStringLiteral("n")).isValid());
+        QVERIFY(in.atEnd());
+    }
+
+    // A file part is sent only from a regular file within the size setting.
+    void fileBound()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2048, 'x'));
+        file.close();
+        QCOMPARE(CNetworkRequest::maxFileSize(), qint64(64 * 1024 * 1024));
+        QVERIFY(CNetworkRequest::isSendableFile(path));
+        {
+            CSettingsV2RW settings;
+            settings.beginGroup(QStringLiteral("Advanced"));
+            settings.setValue(QStringLiteral("Connection/maxFilePartSize"), 1024);
+        }
+        QString why;
+        QVERIFY(!CNetworkRequest::isSendableFile(path, &why));
+        QVERIFY2(why.contains(QLatin1String("larger than 1024")), qPrintable(why));
+        QByteArray record = hostile::record(hostile::u32(0), {{QStringLiteral("attachment"), path}});
+        QDataStream in(&record, QIODevice::ReadOnly);
+        in.setVersion(QDataStream::Version(CZirko::dataStreamVersion()));
+        CNetworkRequest read;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("larger than 1024"));
+        in >> read;
+        QVERIFY(in.status() != QDataStream::Ok);
+        {
+            CSettingsV2RW settings;
+            settings.beginGroup(QStringLiteral("Advanced"));
+            settings.setValue(QStringLiteral("Connection/maxFilePartSize"), CNetworkRequest::DefaultMaxFileSize);
+        }
+        QVERIFY(CNetworkRequest::isSendableFile(path));
+        QVERIFY(!CNetworkRequest::isSendableFile(QStringLiteral("/dev/zero")));
     }
 };
 

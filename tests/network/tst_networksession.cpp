@@ -1,4 +1,6 @@
 #include <QtTest>
+
+#include <unistd.h>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -96,6 +98,10 @@ private slots:
     void cacheAfterServerAnswer();
     void acceptAndReject();
     void destroyedWhileRunning();
+    void cacheWriteFails_data();
+    void cacheWriteFails();
+    void replacedWhileRunning_data();
+    void replacedWhileRunning();
 };
 
 void TestNetworkSession::initTestCase()
@@ -180,30 +186,28 @@ void TestNetworkSession::outcomes_data()
     const QStringList sentCached{"snapshot_sent", "snapshot_cached"};
     const QStringList sentFull{"snapshot_sent", "cache_full"};
 
-    // The server closes the connection after each answer; the client reports
-    // that as an error after the complete answer ("networkError" last).
+    // The server closes the connection after each answer; nothing of that
+    // follows a complete answer.
     QTest::newRow("S_OK") << ok << false << unknown << qint64(120)
-        << QStringList{"status:Unknown", "status:Sending", "status:Ok", "responseAvailable:200", "finished",
-                       "networkError", "status:Failed"} << 0 << sent;
+        << QStringList{"status:Unknown", "status:Sending", "status:Ok", "responseAvailable:200", "finished"} << 0 << sent;
     QTest::newRow("S_OK, caching on") << ok << true << int(CNetworkSession::Accessible) << qint64(120)
-        << QStringList{"status:Unknown", "status:Sending", "status:Ok", "responseAvailable:200", "finished",
-                       "networkError"} << 0 << sent;
+        << QStringList{"status:Unknown", "status:Sending", "status:Ok", "responseAvailable:200", "finished"} << 0 << sent;
     QTest::newRow("server word is an error") << QJsonObject{{"status_word", "S_AUTHERR"}} << true << unknown << qint64(120)
-        << QStringList{"status:Unknown", "status:Sending", "status:Failed", "responseAvailable:200", "finished",
-                       "networkError"} << 0 << sent;
+        << QStringList{"status:Unknown", "status:Sending", "status:Failed", "responseAvailable:200", "finished"}
+        << 0 << sent;
     QTest::newRow("S_SLEEP is for the caller to cache") << QJsonObject{{"status_word", "S_SLEEP"}} << true << unknown << qint64(120)
-        << QStringList{"status:Unknown", "status:Sending", "status:Failed", "responseAvailable:200", "finished",
-                       "networkError"} << 0 << sent;
+        << QStringList{"status:Unknown", "status:Sending", "status:Failed", "responseAvailable:200", "finished"}
+        << 0 << sent;
 
     QTest::newRow("time-out, late answer") << late << false << unknown << qint64(120)
         << QStringList{"status:Unknown", "status:Sending", "timeoutExpired", "finished", "status:Failed",
-                       "status:Ok", "responseAvailable:200", "finished", "networkError", "status:Failed"} << 0 << sent;
+                       "status:Ok", "responseAvailable:200", "finished"} << 0 << sent;
     QTest::newRow("time-out, cached, late answer ignored") << late << true << unknown << qint64(120)
         << QStringList{"status:Unknown", "status:Sending", "cached:25", "status:Cached", "timeoutExpired", "finished"}
         << 1 << sentCached;
     QTest::newRow("time-out, cache full") << late << true << unknown << qint64(0)
         << QStringList{"status:Unknown", "status:Sending", "cacheFull", "timeoutExpired", "finished",
-                       "status:Ok", "responseAvailable:200", "finished", "networkError"} << 0 << sentFull;
+                       "status:Ok", "responseAvailable:200", "finished"} << 0 << sentFull;
 
     // Nobody listens: the error comes first, its pipe's time-out never.
     QTest::newRow("unreachable") << none << false << unknown << qint64(120)
@@ -217,16 +221,20 @@ void TestNetworkSession::outcomes_data()
         << QStringList{"status:Unknown", "status:Sending", "cached:25", "status:Cached", "networkError", "finished"}
         << 1 << sentCached;
     // An error status line: the error first, then its answer without a body.
+    // It is an answer: not cached.
     QTest::newRow("HTTP error") << serverFault << false << unknown << qint64(120)
-        << QStringList{"status:Unknown", "status:Sending", "networkError", "finished", "status:Failed",
-                       "status:Failed", "responseAvailable:500", "finished", "networkError", "status:Failed"} << 0 << sent;
-    QTest::newRow("HTTP error, cached, its answer ignored") << serverFault << true << unknown << qint64(120)
-        << QStringList{"status:Unknown", "status:Sending", "cached:25", "status:Cached", "networkError", "finished"}
-        << 1 << sentCached;
+        << QStringList{"status:Unknown", "status:Sending", "networkError", "status:Failed",
+                       "status:Failed", "responseAvailable:500", "finished"} << 0 << sent;
+    QTest::newRow("HTTP error, caching on: an answer, not cached") << serverFault << true << unknown << qint64(120)
+        << QStringList{"status:Unknown", "status:Sending", "networkError", "status:Failed", "responseAvailable:500",
+                       "finished"} << 0 << sent;
+    // Cut after its status line: the server has answered, so the request is
+    // not cached and sent again.
+    QTest::newRow("200 cut at body byte 10, caching on") << QJsonObject{{"status_word", "S_OK"}, {"cut_body_at", 10}}
+        << true << unknown << qint64(120) << QStringList{"status:Unknown", "status:Sending", "networkError"} << 0 << sent;
 
     QTest::newRow("not accessible, caching off: tries") << ok << false << off << qint64(120)
-        << QStringList{"status:Unknown", "status:Sending", "status:Ok", "responseAvailable:200", "finished",
-                       "networkError", "status:Failed"} << 0 << sent;
+        << QStringList{"status:Unknown", "status:Sending", "status:Ok", "responseAvailable:200", "finished"} << 0 << sent;
     QTest::newRow("not accessible: straight to the cache") << ok << true << off << qint64(120)
         << QStringList{"status:Unknown", "cached:25", "status:Cached"} << 1 << QStringList{"snapshot_cached"};
     QTest::newRow("not accessible, cache full") << ok << true << off << qint64(-1)
@@ -483,6 +491,81 @@ void TestNetworkSession::destroyedWhileRunning()
     QTest::qWait(TimeoutMs + 200);
     QCOMPARE(log.log.join(", "), QStringList({"status:Unknown", "status:Sending"}).join(", "));
     QVERIFY(cacheFiles().isEmpty());
+}
+
+// A cache that cannot be written: the request is not reported as cached.
+void TestNetworkSession::cacheWriteFails_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("folder cannot be made") << QStringLiteral("missing/cache");
+    // Not writable even by root: nothing can be created in /proc.
+    QTest::newRow("read-only folder") << (::geteuid() == 0 ? QStringLiteral("/proc/self") : QStringLiteral("readonly"));
+}
+
+void TestNetworkSession::cacheWriteFails()
+{
+    QFETCH(QString, folder);
+    if (!folder.startsWith(QLatin1Char('/'))) {
+        folder = m_root.path() + QLatin1Char('/') + folder + QString::number(m_round);
+        if (folder.endsWith(QStringLiteral("readonly%1").arg(m_round))) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+    }
+    CDiskCache::setCacheDirectory(folder);
+    QUrl url = m_server.url(Path);
+    url.setPort(TestSupport::freePort());
+    CNetworkSession session;
+    SignalLog log(&session);
+    session.setRequest(snapshotRequest(url));
+    session.setUsingCache(true);
+    session.startTransmission();
+    QTRY_VERIFY_WITH_TIMEOUT(log.log.contains(QStringLiteral("finished")), 5000);
+    QTest::qWait(TimeoutMs + 200);
+    QCOMPARE(log.log.join(", "),
+             QStringList({"status:Unknown", "status:Sending", "status:Failed", "networkError", "finished"}).join(", "));
+    QVERIFY(!session.isCached());
+    QCOMPARE(m_automation->names(), QStringList{"snapshot_sent"});
+}
+
+// A transmission started while the previous one is still in flight: the
+// earlier request is not dropped silently. It runs on; its answer goes
+// nowhere, and when it fails with caching on it is cached.
+void TestNetworkSession::replacedWhileRunning_data()
+{
+    QTest::addColumn<bool>("usingCache");
+    QTest::addColumn<int>("files");
+    QTest::newRow("caching on: the earlier one is cached") << true << 1;
+    QTest::newRow("caching off: nothing cached") << false << 0;
+}
+
+void TestNetworkSession::replacedWhileRunning()
+{
+    QFETCH(bool, usingCache);
+    QFETCH(int, files);
+    const QString silent = QStringLiteral("/silent-replaced");
+    QVERIFY(m_server.addRule(QJsonObject{{"path", silent}, {"silence", true}}));
+    QVERIFY(m_server.addRule(QJsonObject{{"path", Path}, {"status_word", "S_OK"}}));
+    CNetworkSession session;
+    SignalLog log(&session);
+    session.setRequest(snapshotRequest(m_server.url(silent)));
+    session.setUsingCache(usingCache);
+    session.startTransmission();
+    QTRY_VERIFY_WITH_TIMEOUT(requestsFor(silent) == 1, 5000);
+
+    CNetworkRequest second = snapshotRequest(m_server.url(Path));
+    second.setParameter(QStringLiteral("timestamp"), QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC));
+    session.setRequest(second);
+    session.startTransmission();
+    QTRY_VERIFY_WITH_TIMEOUT(log.log.contains(QStringLiteral("responseAvailable:200")), 5000);
+    // Past the earlier pipe's time-out.
+    QTest::qWait(TimeoutMs + 500);
+    QCOMPARE(log.log.join(", "), QStringList({"status:Unknown", "status:Sending", "status:Unknown", "status:Sending",
+                                              "status:Ok", "responseAvailable:200", "finished"})
+                                     .join(", "));
+    QCOMPARE(cacheFiles().size(), files);
+    if (files)
+        QCOMPARE(cacheFiles().first(), QStringLiteral("%1.zazevozar.cache").arg(1700000000 + m_round));
 }
 
 QTEST_MAIN(TestNetworkSession)

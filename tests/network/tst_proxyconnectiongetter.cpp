@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "update/cautoupdaterthread.h"
 #include "core/cmainwindow.h"
 #include "core/configv2.h"
 #include "core/csettingsv2ro.h"
@@ -127,7 +128,12 @@ class ProxyConnectionGetterTest : public QObject
     }
 
 private slots:
-    void initTestCase() { ConfigV2::set_path2files(TestSupport::configDir()); }
+    void initTestCase()
+    {
+        ConfigV2::set_path2files(TestSupport::configDir());
+        // The window's update check would make connections of its own.
+        CAutoUpdaterThread::setPeriod(CAutoUpdaterThread::Never);
+    }
 
     void init()
     {

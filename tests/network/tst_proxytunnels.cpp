@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "update/cautoupdaterthread.h"
 #include "core/cmainwindow.h"
 #include "core/configv2.h"
 #include "network/cnetworkreply.h"
@@ -140,6 +141,8 @@ class ProxyTunnelsTest : public QObject
 private slots:
     void initTestCase()
     {
+        // The window's update check would make connections of its own.
+        CAutoUpdaterThread::setPeriod(CAutoUpdaterThread::Never);
         ConfigV2::set_path2files(TestSupport::configDir());
         QVERIFY2(m_api.start(), qPrintable(m_api.errorString()));
         QVERIFY2(m_other.start({QStringLiteral("wrong.example.com")}), qPrintable(m_other.errorString()));

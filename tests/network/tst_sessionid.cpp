@@ -137,8 +137,10 @@ private slots:
         QString text;
         QDebug(&text) << SessionId(QStringLiteral("x7z"), QDateTime(), QStringLiteral("alice"));
         QVERIFY2(text.startsWith(QLatin1String("SessionId (*** ")), qPrintable(text));
-        QVERIFY2(text.trimmed().endsWith(QLatin1String(" alice)")), qPrintable(text));
+        // The uid is an answer value: only its size is traced.
+        QVERIFY2(text.trimmed().endsWith(QLatin1String(" uid of 5 characters)")), qPrintable(text));
         QVERIFY(!text.contains(QLatin1String("x7z")));
+        QVERIFY(!text.contains(QLatin1String("alice")));
     }
 };
 

@@ -60,7 +60,8 @@ struct Outcome
     QList<int> zirkoErrors;
     int networkErrors = 0;
     int timeouts = 0;
-    bool ended = false;  // the request was sent and its connection has ended
+    int missing = 0;    // answers that brought no session id
+    bool ended = false;  // the request was sent and what came back was handled
 
     void listen(CSessionIdGetter *getter)
     {
@@ -75,6 +76,7 @@ struct Outcome
                          [this](const CZirkoNetworkError &error) { zirkoErrors << error.code(); });
         QObject::connect(getter, &CSessionIdGetter::networkError, getter, [this] { ++networkErrors; });
         QObject::connect(getter, &CSessionIdGetter::timeoutExpired, getter, [this] { ++timeouts; });
+        QObject::connect(getter, &CSessionIdGetter::sessionIdMissing, getter, [this] { ++missing; });
     }
     int signalCount() const { return sessionIds.size() + names.size() + zirkoErrors.size(); }
 };
@@ -95,9 +97,10 @@ class SessionIdGetterTest : public QObject
         const int before = m_server.requests().size();
         getter.loadSessionId(QStringLiteral("alice@example.com"), QStringLiteral("pa55word"));
         if (requestExpected) {
-            // The server closes after its answer: that error ends it.
-            outcome.ended = m_server.waitForRequests(before + 1)
-                && QTest::qWaitFor([&] { return outcome.networkErrors > 0; }, 5000);
+            // Whatever follows the answer has time to come as well.
+            outcome.ended = m_server.waitForRequests(before + 1);
+            QTest::qWaitFor([&] { return outcome.signalCount() + outcome.networkErrors > 0; }, 3000);
+            QTest::qWait(300);
         } else {
             QTest::qWait(200);
         }
@@ -140,6 +143,8 @@ private slots:
         const Outcome first = load(true, &sent);
         QVERIFY(first.ended);
         QCOMPARE(sent, 1);
+        // A complete answer is not followed by a network error.
+        QCOMPARE(first.networkErrors, 0);
         QCOMPARE(first.sessionIds.size(), 1);
         QCOMPARE(first.sessionIds.first().id(), QStringLiteral("S3cr3t-Sess10n"));
         QCOMPARE(first.sessionIds.first().validTill(), QDateTime::fromSecsSinceEpoch(till));
@@ -173,6 +178,9 @@ private slots:
         QVERIFY(text.contains("SessionId (**************"));
         QVERIFY(!text.contains("S3cr3t-Sess10n"));
         QVERIFY(!text.contains("pa55word"));
+        // Names from the answer are traced by size only.
+        QVERIFY(!text.contains("\"Ann\""));
+        QVERIFY(!text.contains("\"Lee\""));
     }
 
     // A stored session id is reused while at least 61 seconds remain and it
@@ -244,6 +252,8 @@ private slots:
         QCOMPARE(outcome.names, names);
         QCOMPARE(outcome.zirkoErrors, zirkoErrors);
         QCOMPARE(SessionId::load().id(), stored);
+        // An answer without a session id says so, so that a waiting caller can end.
+        QCOMPARE(outcome.missing, sessionIds == 0 ? 1 : 0);
     }
 
     // A "valid_till" that is no number stores a session that has already
@@ -266,7 +276,47 @@ private slots:
         QVERIFY(m_server.setRules({QJsonObject{{"path", LoginPath}, {"cut_at", 5}}}));
         const Outcome outcome = load(true);
         QVERIFY(outcome.ended);
+        QCOMPARE(outcome.networkErrors, 1);
         QCOMPARE(outcome.signalCount(), 0);
+        QCOMPARE(outcome.missing, 0);
+    }
+    // The stand-in's own account table, without scripted rules: a known
+    // account gets a session for its login, an unknown one an empty id,
+    // which the getter does not hand out.
+    void accountTable_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("uid");
+        QTest::newRow("known") << "carol" << "c4r0l pw" << "carol-7";
+        QTest::newRow("wrong password") << "carol" << "c4r0l" << QString();
+        QTest::newRow("unknown user") << "dave" << "c4r0l pw" << QString();
+    }
+    void accountTable()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, uid);
+        QVERIFY(m_server.setAccounts({QJsonObject{{"user", "carol"}, {"password", "c4r0l pw"}, {"login", "carol-7"},
+                                                  {"first_name", "Carol"}, {"last_name", "Diaz"}}}));
+        Outcome outcome;
+        CSessionIdGetter getter;
+        outcome.listen(&getter);
+        const int before = m_server.requests().size();
+        getter.loadSessionId(user, password);
+        QVERIFY(m_server.waitForRequests(before + 1));
+        QCOMPARE(m_server.requests().last().value("answered_by").toString(), QStringLiteral("path table"));
+        QTRY_COMPARE(outcome.signalCount() > 0, true);
+        if (uid.isEmpty()) {
+            QVERIFY(outcome.sessionIds.isEmpty());
+            QCOMPARE(outcome.zirkoErrors, QList<int>{CZirkoNetworkError::AuthenticationError});
+        } else {
+            QTRY_COMPARE(outcome.sessionIds.size(), 1);
+            QVERIFY(!outcome.sessionIds.first().id().isEmpty());
+            QVERIFY(outcome.sessionIds.first().validTill() > QDateTime::currentDateTime().addSecs(3000));
+            QCOMPARE(outcome.userIds, QStringList{uid});
+            QCOMPARE(outcome.names, QStringList{"Carol Diaz"});
+        }
     }
 };
 

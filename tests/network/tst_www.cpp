@@ -4,6 +4,7 @@
 #include "core/csettingsv2rw.h"
 #include "network/cnetworkreply.h"
 #include "network/cwww.h"
+#include "network/cxmlflattener.h"
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
 
@@ -24,6 +25,8 @@ struct Outcome
     qint64 finishedMs = -1;
     QList<QSslError> sslErrors;
     QSslCertificate peerCertificate;
+    bool runningAtFinish = true;
+    bool runningAtEnd = true;
 };
 
 static void setUrlSuffix(const QString &suffix)
@@ -40,14 +43,44 @@ static void captureMessages(QtMsgType, const QMessageLogContext &, const QString
     captured << message;
 }
 
+// AddressSanitizer keeps freed blocks in quarantine (256 MB by default), so
+// there the bound only has to stay below the 400 MB the hostile peers send.
+#if defined(__SANITIZE_ADDRESS__)
+static const qint64 kGrowthBoundKiB = 300 * 1024;
+#else
+static const qint64 kGrowthBoundKiB = 100 * 1024;
+#endif
+
+// This process's resident memory in KiB.
+static qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+static void setMaxAnswerSize(const QVariant &bytes)
+{
+    CSettingsV2RW settings;
+    settings.beginGroup(QStringLiteral("Advanced"));
+    settings.beginGroup(QStringLiteral("Connection"));
+    settings.setValue(QStringLiteral("maxAnswerSize"), bytes);
+}
+
 class WwwTest : public QObject
 {
     Q_OBJECT
     WebApiStandIn m_server;
     WebApiStandIn m_wrongName;
 
-    // Sends one request and waits until the connection has ended, which the
-    // reply reports as a socket error (the server closes after its answer).
+    // Sends one request and waits until it has ended: the answer is
+    // complete (the reply is then finished and reports nothing more) or the
+    // connection failed.
     Outcome send(const QByteArray &method, const QUrl &url, const QByteArray &body = QByteArray(),
                  const Headers &headers = Headers(), int kbps = 0, bool ignoreSsl = false,
                  bool abortAtOnce = false)
@@ -66,6 +99,8 @@ class WwwTest : public QObject
         bool socketEnded = false;
         connect(reply, &QNetworkReply::finished, this, [&] {
             out.events << QStringLiteral("finished");
+            out.runningAtFinish = reply->isRunning();
+            socketEnded = true;
             out.finishedMs = clock.elapsed();
             out.body = reply->takeData();
             out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -75,8 +110,9 @@ class WwwTest : public QObject
             out.errorTexts << reply->errorString();
             if (out.status.isNull())
                 out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            // Codes below 200 are the connection's own (network and proxy).
-            socketEnded |= int(code) < 200;
+            // Codes below 200 are the connection's own (network and proxy),
+            // 399 a refused answer.
+            socketEnded |= int(code) < 200 || code == QNetworkReply::ProtocolFailure;
         });
         connect(reply, &QNetworkReply::uploadProgress, this, [&](qint64 sent, qint64 total) {
             out.progressSent << sent;
@@ -90,12 +126,13 @@ class WwwTest : public QObject
         });
         if (abortAtOnce)
             reply->abort();
-        QDeadlineTimer deadline(15000);
+        QDeadlineTimer deadline(30000);
         while (!socketEnded && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         if (!socketEnded)
             out.events << QStringLiteral("still open");
         out.peerCertificate = reply->sslConfiguration().peerCertificate();
+        out.runningAtEnd = reply->isRunning();
         // Anything that would still come after the end.
         QTest::qWait(100);
         return out;
@@ -178,7 +215,7 @@ private slots:
 
         const QString json = QStringLiteral("{\"status\":\"S_OK\",\"errmsg\":\"\",\"hours\":[1,2,3]}");
         const int firstMember = json.indexOf(QLatin1Char(',')) + 1;  // after "status":"S_OK",
-        const QStringList whole{"finished", "error 2"};
+        const QStringList whole{"finished"};
         const QStringList closed{"error 2"};
         const QJsonObject jsonOpen{{"body", json}, {"content_type", "application/json"},
                                    {"framing", "none"}, {"keep_open_ms", 600}};
@@ -205,7 +242,7 @@ private slots:
             << whole << QByteArray("hello world") << 200 << false;
         QTest::newRow("malformed chunk size is an error")
             << QJsonObject{{"raw", ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n"}}
-            << QStringList{"error 399", "error 2"} << QByteArray() << 200 << false;
+            << QStringList{"error 399"} << QByteArray() << 200 << false;
         QTest::newRow("length wins over json")
             << QJsonObject{{"raw", ok + "Content-Type: application/json\r\nContent-Length: 5\r\n\r\n{\"a\":1}"}}
             << whole << QByteArray("{\"a\":") << 200 << false;
@@ -241,14 +278,14 @@ private slots:
         QTest::newRow("503 maintenance")
             << QJsonObject{{"status", 503}, {"body", "<html>down for maintenance</html>"},
                            {"content_type", "text/html"}, {"split_body_at", QJsonArray{5, 12}}}
-            << QStringList{"error 299", "finished", "error 2"} << QByteArray() << 503 << true;
+            << QStringList{"error 299", "finished"} << QByteArray() << 503 << true;
         QTest::newRow("401") << QJsonObject{{"status", 401}, {"body", "no"}}
-                             << QStringList{"error 201", "finished", "error 2"} << QByteArray() << 401 << false;
+                             << QStringList{"error 201", "finished"} << QByteArray() << 401 << false;
         QTest::newRow("404") << QJsonObject{{"status", 404}, {"body", "no"}}
-                             << QStringList{"error 203", "finished", "error 2"} << QByteArray() << 404 << false;
+                             << QStringList{"error 203", "finished"} << QByteArray() << 404 << false;
         QTest::newRow("status line without code")
             << QJsonObject{{"raw", "HTTP/1.1\r\nContent-Length: 0\r\n\r\n"}}
-            << QStringList{"error 299", "finished", "error 2"} << QByteArray() << 0 << false;
+            << QStringList{"error 299", "finished"} << QByteArray() << 0 << false;
     }
     void framing()
     {
@@ -267,7 +304,14 @@ private slots:
         QCOMPARE(out.status.toInt(), status);
         QVERIFY(!out.maintenance.isEmpty());
         QCOMPARE(out.maintenance.first(), maintenance);
-        QCOMPARE(out.errorTexts.last(), QStringLiteral("Remote host closed"));
+        // Read once, however many pieces it came in.
+        QCOMPARE(out.maintenance.size(), 1);
+        if (events.contains(QStringLiteral("finished"))) {
+            QVERIFY(!out.runningAtFinish);
+            QVERIFY(!out.runningAtEnd);
+        } else if (events == QStringList{"error 2"}) {
+            QCOMPARE(out.errorTexts.last(), QStringLiteral("Remote host closed"));
+        }
     }
 
     void jsonCompletesBeforeClose()
@@ -276,8 +320,146 @@ private slots:
                                                {"content_type", "application/json"},
                                                {"framing", "none"}, {"keep_open_ms", 1500}}}));
         const Outcome out = send("GET", m_server.url("/f"));
-        QCOMPARE(out.events, (QStringList{"finished", "error 2"}));
+        QCOMPARE(out.events, (QStringList{"finished"}));
         QVERIFY2(out.finishedMs < 1000, qPrintable(QString::number(out.finishedMs)));
+    }
+
+    // A hostile or broken server: the answer ends (or is refused) at a bound,
+    // nothing past it is read, and the client's memory stays small.
+    void hostileAnswers_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QByteArray>("body");
+        const QString ok = QStringLiteral("HTTP/1.1 200 OK\r\n");
+        QString deepXml;
+        for (int i = 0; i < 100000; ++i)
+            deepXml += QLatin1String("<a>");
+        for (int i = 0; i < 100000; ++i)
+            deepXml += QLatin1String("</a>");
+        QTest::newRow("400 MB after a complete answer")
+            << QJsonObject{{"body", "hello"}, {"trailing_bytes", 400 * 1024 * 1024}} << QStringList{"finished"}
+            << QByteArray("hello");
+        QTest::newRow("endless chunked answer")
+            << QJsonObject{{"raw", ok + "Transfer-Encoding: chunked\r\n\r\n"}, {"endless_chunks", 65536}}
+            << QStringList{"error 399"} << QByteArray();
+        QTest::newRow("Content-Length 2000000000")
+            << QJsonObject{{"raw", ok + "Content-Length: 2000000000\r\n\r\n"}, {"trailing_bytes", 400 * 1024 * 1024}}
+            << QStringList{"error 399"} << QByteArray();
+        QTest::newRow("header block without end")
+            << QJsonObject{{"raw", ok + "X-Filler: "}, {"trailing_bytes", 100 * 1024 * 1024}}
+            << QStringList{"error 399"} << QByteArray();
+        QTest::newRow("chunk size line without end")
+            << QJsonObject{{"raw", ok + "Transfer-Encoding: chunked\r\n\r\n1"}, {"trailing_bytes", 10 * 1024 * 1024}}
+            << QStringList{"error 399"} << QByteArray();
+        QTest::newRow("XML 100000 deep without length")
+            << QJsonObject{{"body", deepXml}, {"content_type", "text/xml"}, {"framing", "none"}, {"keep_open_ms", -1}}
+            << QStringList{"error 399"} << QByteArray();
+        QTest::newRow("JSON 100000 deep without length")
+            << QJsonObject{{"body", QString(100000, QLatin1Char('['))}, {"content_type", "application/json"},
+                           {"framing", "none"}, {"keep_open_ms", -1}}
+            << QStringList{"error 399"} << QByteArray();
+        QTest::newRow("endless JSON string without length")
+            << QJsonObject{{"raw", ok + "Content-Type: application/json\r\n\r\n[\""}, {"trailing_bytes", 400 * 1024 * 1024}}
+            << QStringList{"error 399"} << QByteArray();
+    }
+    void hostileAnswers()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(QStringList, events);
+        QFETCH(QByteArray, body);
+        answer.insert("path", "/hostile");
+        QVERIFY(m_server.setRules({answer}));
+        const qint64 before = residentKiB();
+
+        // A bound of 8 MiB keeps the endless rows short under the sanitizers;
+        // the default's own value is pinned by bodyBound.
+        setMaxAnswerSize(8 * 1024 * 1024);
+        const Outcome out = send("GET", m_server.url("/hostile"));
+        setMaxAnswerSize(QVariant());
+
+        QCOMPARE(out.events, events);
+        QCOMPARE(out.body, body);
+        QVERIFY(!out.runningAtEnd);
+        const qint64 grown = residentKiB() - before;
+        QVERIFY2(grown < kGrowthBoundKiB, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
+    }
+
+    // The body bound is a setting; a bad value falls back to 64 MiB.
+    void bodyBound_data()
+    {
+        QTest::addColumn<QVariant>("bound");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QStringList>("events");
+        const QString body(2000, QLatin1Char('x'));
+        const QString json = QStringLiteral("[\"%1\"]").arg(body);
+        QTest::newRow("length within") << QVariant(2000) << QJsonObject{{"body", body}} << QStringList{"finished"};
+        QTest::newRow("length beyond") << QVariant(1999) << QJsonObject{{"body", body}} << QStringList{"error 399"};
+        QTest::newRow("chunked beyond")
+            << QVariant(1000) << QJsonObject{{"body", body}, {"framing", "chunked"}, {"chunks", QJsonArray{500, 500, 500}}}
+            << QStringList{"error 399"};
+        QTest::newRow("chunked within")
+            << QVariant(2000) << QJsonObject{{"body", body}, {"framing", "chunked"}, {"chunks", QJsonArray{500, 500, 500}}}
+            << QStringList{"finished"};
+        QTest::newRow("json without length beyond")
+            << QVariant(1000) << QJsonObject{{"body", json}, {"content_type", "application/json"}, {"framing", "none"},
+                                             {"keep_open_ms", -1}}
+            << QStringList{"error 399"};
+        QTest::newRow("not a number: default") << QVariant("lots") << QJsonObject{{"body", body}} << QStringList{"finished"};
+    }
+    void bodyBound()
+    {
+        QFETCH(QVariant, bound);
+        QFETCH(QJsonObject, answer);
+        QFETCH(QStringList, events);
+        setMaxAnswerSize(bound);
+        answer.insert("path", "/bound");
+        QVERIFY(m_server.setRules({answer}));
+        const Outcome out = send("GET", m_server.url("/bound"));
+        setMaxAnswerSize(QVariant());
+        QCOMPARE(out.events, events);
+        if (events.contains("error 399"))
+            QCOMPARE(out.errorTexts.size(), 1);
+    }
+
+    // A 4 MB JSON answer without length in 4 KB pieces arrives whole, once.
+    void jsonInManyPieces()
+    {
+        QJsonArray offsets;
+        for (int offset = 4096; offset < 4 * 1024 * 1024; offset += 4096)
+            offsets << offset;
+        QVERIFY(m_server.setRules({QJsonObject{{"path", "/big"}, {"json_array_bytes", 4 * 1024 * 1024},
+                                               {"framing", "none"}, {"split_body_at", offsets},
+                                               {"piece_delay_ms", 0}, {"keep_open_ms", -1}}}));
+        const Outcome out = send("GET", m_server.url("/big"));
+        QCOMPARE(out.events, QStringList{"finished"});
+        QVERIFY(out.body.size() > 4 * 1024 * 1024 - 64);
+        QVERIFY(out.body.endsWith("\"end\"]"));
+        QVERIFY(!out.runningAtEnd);
+    }
+
+    // The XML check is the response parser's bounded one: at the bound an
+    // answer is delivered, one level deeper it is refused.
+    void xmlDepthBound_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("at the bound") << int(CXmlFlattener::MaxDepth) << QStringList{"finished"};
+        QTest::newRow("beyond") << int(CXmlFlattener::MaxDepth) + 1 << QStringList{"error 399"};
+    }
+    void xmlDepthBound()
+    {
+        QFETCH(int, depth);
+        QFETCH(QStringList, events);
+        QString xml;
+        for (int i = 0; i < depth; ++i)
+            xml += QLatin1String("<a>");
+        for (int i = 0; i < depth; ++i)
+            xml += QLatin1String("</a>");
+        QVERIFY(m_server.setRules({QJsonObject{{"path", "/xml"}, {"body", xml}, {"content_type", "text/xml"},
+                                               {"framing", "none"}, {"keep_open_ms", -1}}}));
+        const Outcome out = send("GET", m_server.url("/xml"));
+        QCOMPARE(out.events, events);
     }
 
     void progress_data()
@@ -292,6 +474,21 @@ private slots:
                                   << QList<qint64>{-1, -1, -1};
         QTest::newRow("8 kbit/s") << QByteArray("POST") << 3072 << 8 << QList<qint64>{1024, 2048, 3072}
                                   << QList<qint64>{0, 1000, 2000};
+        // Written in larger pieces, told as 1024-byte pieces would be: the
+        // first, then about every 5 %, the last with the whole size.
+        const int large = 3 * 1024 * 1024 + 100;
+        QList<qint64> largeSent;
+        for (qint64 pos = 1024, count = 0; pos < large + 1024; pos += 1024) {
+            const qint64 at = qMin<qint64>(pos, large);
+            if (double(at) / large >= qMin(1.0, count * 0.05)) {
+                largeSent << at;
+                ++count;
+            }
+        }
+        QList<qint64> unchecked;
+        for (int i = 0; i < largeSent.size(); ++i)
+            unchecked << -1;
+        QTest::newRow("no limit, large body") << QByteArray("POST") << large << 0 << largeSent << unchecked;
         QTest::newRow("empty body") << QByteArray("POST") << 0 << 8 << QList<qint64>() << QList<qint64>();
         QTest::newRow("GET") << QByteArray("GET") << 0 << 0 << QList<qint64>() << QList<qint64>();
     }
@@ -400,7 +597,7 @@ private slots:
             mismatch |= error.error() == QSslError::HostNameMismatch;
         QVERIFY(mismatch);
         if (ignore) {
-            QCOMPARE(out.events, (QStringList{"finished", "error 2"}));
+            QCOMPARE(out.events, (QStringList{"finished"}));
             QCOMPARE(out.body, QByteArray("ok"));
             QCOMPARE(out.peerCertificate.subjectInfo(QSslCertificate::CommonName),
                      QStringList{"wrong.example.com"});
@@ -426,7 +623,7 @@ private slots:
         QCOMPARE(m_server.requests().size(), before);
 
         const Outcome open = send("GET", m_server.url("/client/receiver/"));
-        QCOMPARE(open.events, (QStringList{"finished", "error 2"}));
+        QCOMPARE(open.events, (QStringList{"finished"}));
         QVERIFY(m_server.waitForRequests(before + 1));
         QVERIFY(m_server.requests().last().value("head").toString().contains(
             QStringLiteral("\r\nHost: localhost:%1\r\n").arg(m_server.port())));
@@ -489,7 +686,7 @@ private slots:
     {
         QVERIFY(m_server.clearRules());
         const Outcome out = send("GET", m_server.url("/client/receiver/"), QByteArray(), Headers(), 0, false, true);
-        QCOMPARE(out.events, (QStringList{"finished", "error 2"}));
+        QCOMPARE(out.events, (QStringList{"finished"}));
         QVERIFY(out.body.contains("S_OK"));
     }
 
@@ -500,9 +697,27 @@ private slots:
             QSKIP("port 443 is not available here");
         server.trustCa();
         const Outcome out = send("GET", QUrl("https://localhost/client/receiver/"));
-        QCOMPARE(out.events, (QStringList{"finished", "error 2"}));
+        QCOMPARE(out.events, (QStringList{"finished"}));
         QVERIFY(server.waitForRequests(1));
         QVERIFY(server.requests().first().value("head").toString().contains("\r\nHost: localhost:443\r\n"));
+    }
+
+    // "localhost" may name ::1 as well as 127.0.0.1 (a stock /etc/hosts has
+    // both; a proxy may pick either): the stand-in answers on both.
+    void standInOnBothLoopbacks_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("127.0.0.1") << QStringLiteral("127.0.0.1");
+        QTest::newRow("::1") << QStringLiteral("::1");
+    }
+    void standInOnBothLoopbacks()
+    {
+        QFETCH(QString, host);
+        WebApiStandIn server;
+        QVERIFY2(server.start(WebApiStandIn::defaultNames(), true), qPrintable(server.errorString()));
+        const Outcome out = send("GET", server.url("/client/receiver/", host));
+        QCOMPARE(out.events, (QStringList{"finished"}));
+        QVERIFY(out.body.contains("S_OK"));
     }
 
     void plainHttp()
@@ -510,7 +725,7 @@ private slots:
         WebApiStandIn server;
         QVERIFY2(server.start(WebApiStandIn::defaultNames(), true), qPrintable(server.errorString()));
         const Outcome out = send("GET", server.url("/client/receiver/"));
-        QCOMPARE(out.events, (QStringList{"finished", "error 2"}));
+        QCOMPARE(out.events, (QStringList{"finished"}));
         QVERIFY(out.body.contains("S_OK"));
     }
 };
