@@ -16,6 +16,10 @@ public:
 
     QStringList command() const { return m_command; }
 
+    // The words as they may be traced: the text typed into a password
+    // field ("settext <component> password <text>") masked.
+    static QStringList shownCommand(const QStringList &words);
+
 private:
     QStringList m_command;
 };

@@ -29,7 +29,7 @@ CTeam CAbstractCoreObject::currentCompany() const
 
 void CAbstractCoreObject::emitExitRequest()
 {
-    Q_EMIT exitRequest();
+    emit exitRequest();
 }
 
 void CAbstractCoreObject::reset()

@@ -26,10 +26,10 @@ public:
     // when the list is empty or the choice is cancelled.
     Contract selectContract(const QList<Contract> &contracts);
 
-Q_SIGNALS:
+signals:
     void exitRequest();
 
-public Q_SLOTS:
+public slots:
     void emitExitRequest();
     virtual void reset();
     virtual void readSettings() = 0;

@@ -17,7 +17,7 @@ public:
 
     static int userChoice;
 
-public Q_SLOTS:
+public slots:
     void handle_restart();
     void handle_exit();
 };

@@ -16,7 +16,7 @@ public:
     explicit CCrashDialog(QWidget *parent = nullptr);
     ~CCrashDialog() override;
 
-Q_SIGNALS:
+signals:
     void bang_restart();
     void bang_exit();
 

@@ -1,7 +1,7 @@
 #include "chatstatusevent.h"
 
-ChatStatusEvent::ChatStatusEvent(int status)
-    : ZirkoEvent(ZirkoEvent::ChatStatus)
+ChatStatusEvent::ChatStatusEvent(int status, ZirkoType type)
+    : ZirkoEvent(type)
     , m_status(status)
 {
 }
@@ -10,5 +10,5 @@ ChatStatusEvent::~ChatStatusEvent() = default;
 
 ChatStatusEvent *ChatStatusEvent::clone() const
 {
-    return withAcceptedFlag(new ChatStatusEvent(m_status));
+    return withAcceptedFlag(new ChatStatusEvent(m_status, ZirkoType(type())));
 }

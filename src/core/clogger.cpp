@@ -82,35 +82,45 @@ void CLogger::writeLine(const QByteArray &line)
 {
     QByteArray path;
     qint64 limit;
+    qint64 size = -1;
     {
         QMutexLocker locker(&mWriteLock);
         path = livePathLocked().toLocal8Bit();
         limit = mMaxFileSize;
-        if (!mFile || !fileExists(path)) {
+        if (mFd >= 0 && path != mOpenPath)
+            closeLiveLocked();
+        if (mFd < 0) {
             const QString folder = QFileInfo(QString::fromLocal8Bit(path)).absolutePath();
             if (!QFileInfo(folder).isDir())
                 QDir().mkpath(folder);
-            if (mFile)
-                ::fclose(mFile);
-            mFile = nullptr;
-            const int fd = openForAppend(path);
-            if (fd >= 0) {
-                mFile = ::fdopen(fd, "a");
-                if (!mFile)
-                    ::close(fd);
-            }
+            mFd = openForAppend(path);
+            mOpenPath = path;
         }
-        if (mFile) {
-            ::fwrite(line.constData(), 1, size_t(line.size()), mFile);
-            ::fflush(mFile);
-        } else {
+        if (mFd < 0) {
             ::fprintf(stderr, "%s: Can't open file %s for writing\n", name(Q_FUNC_INFO).constData(),
                       path.constData());
             return;
         }
+        // One write per line: nothing waits in a buffer if the process dies.
+        qint64 done = 0;
+        while (done < line.size()) {
+            const ssize_t n = ::write(mFd, line.constData() + done, size_t(line.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        // The open file tells its size (other writers, such as the grabbed
+        // standard streams, included) and whether it was removed meanwhile.
+        struct stat st;
+        if (::fstat(mFd, &st) == 0) {
+            if (st.st_nlink == 0)
+                closeLiveLocked();
+            else
+                size = st.st_size;
+        }
     }
 
-    if (fileSize(path) < limit)
+    if (size < limit)
         return;
     // One rotation at a time; a thread that finds one running leaves it be,
     // and the size is looked at again so a file is never rotated twice.
@@ -119,6 +129,14 @@ void CLogger::writeLine(const QByteArray &line)
     if (fileSize(path) >= limit)
         renameFiles();
     mRotationLock.unlock();
+}
+
+void CLogger::closeLiveLocked()
+{
+    if (mFd >= 0)
+        ::close(mFd);
+    mFd = -1;
+    mOpenPath.clear();
 }
 
 void CLogger::installMsgHanlder()
@@ -255,7 +273,10 @@ void CLogger::renameFiles()
         if (QFileInfo::exists(from))
             QFile::rename(from, rotatedFileName(i + 1));
     }
-    QFile::rename(live, rotatedFileName(0));
+    QMutexLocker locker(&mWriteLock);
+    QFile::rename(live, rotatedFileNameLocked(0));
+    // Lines from now on start a new live file.
+    closeLiveLocked();
 }
 
 void CLogger::setLogLocation(const QString &location)
@@ -341,9 +362,7 @@ QString CLogger::renameForArchive()
     const qint64 seconds = CBiasedTime::currentDateTime().toSecsSinceEpoch();
 
     QMutexLocker locker(&mWriteLock);
-    if (mFile)
-        ::fclose(mFile);
-    mFile = nullptr;
+    closeLiveLocked();
 
     const QFileInfo live(livePathLocked());
     // Two packs within one second must not overwrite the log moved aside by

@@ -53,6 +53,8 @@ public slots:
 private:
     CLogger();
     void writeLine(const QByteArray &line);
+    // Drops the open live file; the next line opens the live path afresh.
+    void closeLiveLocked();
     QString livePathLocked();
     QString rotatedFileNameLocked(int index) const;
 
@@ -62,7 +64,10 @@ private:
     qint64 mMaxFileSize = 4194304;
     qint64 mRotationLogFileSize = 0;
     int mMaxLogFileIndex = 2;
-    FILE *mFile = nullptr;
+    // The live file stays open between lines; mOpenPath is the path it was
+    // opened under.
+    int mFd = -1;
+    QByteArray mOpenPath;
 
     // Guards the file and the names the writer reads; nothing that traces
     // runs while it is held.

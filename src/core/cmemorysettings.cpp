@@ -19,6 +19,7 @@ CMemorySettings::CMemorySettings(const ConfigV2::Values &values)
 
 void CMemorySettings::beginGroup(const QString &prefix)
 {
+    m_groupLengths.append(m_group.size());
     const QString name = normalized(prefix);
     if (name.isEmpty())
         return;
@@ -27,11 +28,15 @@ void CMemorySettings::beginGroup(const QString &prefix)
 
 void CMemorySettings::endGroup()
 {
-    const int cut = m_group.lastIndexOf(QLatin1Char('/'));
-    if (cut < 0)
-        m_group.clear();
-    else
-        m_group.truncate(cut);
+    if (m_groupLengths.isEmpty())
+        return;
+    m_group.truncate(m_groupLengths.takeLast());
+}
+
+void CMemorySettings::resetGroup()
+{
+    m_group.clear();
+    m_groupLengths.clear();
 }
 
 QString CMemorySettings::fullKey(const QString &name) const

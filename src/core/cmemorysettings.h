@@ -4,6 +4,7 @@
 #include "core/configv2.h"
 
 #include <QStringList>
+#include <QVector>
 
 // One layer of a settings view: values by full key ("Advanced/General/
 // loggingOn") and the current group, in the manner of the toolkit's
@@ -16,9 +17,11 @@ public:
     explicit CMemorySettings(const ConfigV2::Values &values);
 
     QString group() const { return m_group; }
+    // Each endGroup() undoes exactly its beginGroup(), also one that added
+    // nothing ("") or several levels ("a/b").
     void beginGroup(const QString &prefix);
     void endGroup();
-    void resetGroup() { m_group.clear(); }
+    void resetGroup();
 
     // Group + "/" + name (the name alone at the root), without stray "/".
     QString fullKey(const QString &name) const;
@@ -36,6 +39,7 @@ public:
 private:
     ConfigV2::Values m_values;
     QString m_group;
+    QVector<int> m_groupLengths; // m_group's length before each beginGroup()
 };
 
 #endif // CMEMORYSETTINGS_H

@@ -1,11 +1,15 @@
 #include "core/configv2.h"
 #include "core/configv2_p.h"
+#include "core/cinifilecheck.h"
 #include "core/trace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSaveFile>
+
+#include <new>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,8 +61,13 @@ ConfigV2::Values readAllFrom(QSettings &settings)
         settings.endGroup();
     ConfigV2::Values values;
     const QStringList keys = settings.allKeys();
-    for (const QString &key : keys)
+    for (const QString &key : keys) {
+        // A line "=" gives an empty key, and removing that key would remove
+        // every key of the file.
+        if (key.isEmpty())
+            continue;
         values.insert(key, settings.value(key, QVariant()));
+    }
     return values;
 }
 
@@ -97,6 +106,37 @@ QString freeName(const QString &base)
     return name;
 }
 
+// Lines the toolkit must not read (stored variants it would load trusting
+// their counts, empty keys) are taken out of the file before it reads it;
+// the file as it was is kept beside it. False when the file cannot be kept or rewritten: it is then
+// neither read nor written.
+bool dropRefusedLines(const QString &fileName, const QByteArray &content, int *damagedLine)
+{
+    const QList<CIniFileCheck::Line> refused = CIniFileCheck::refusedLines(content);
+    if (refused.isEmpty())
+        return true;
+    for (const CIniFileCheck::Line &line : refused)
+        qWarning() << Z_FUNC << ": settings file" << fileName << "is damaged at line" << line.number
+                   << "- the line is not read:" << line.why;
+    const QString copy = freeName(fileName + QLatin1String(".damaged"));
+    if (!QFile::copy(fileName, copy)) {
+        qWarning() << Z_FUNC << ": cannot keep" << fileName << "as" << copy << "- it is neither read nor written";
+        return false;
+    }
+    QFile::setPermissions(copy, ownerOnlyFile);
+    const QByteArray cleaned = CIniFileCheck::without(content, refused);
+    *damagedLine = firstDamagedLine(cleaned);
+    QSaveFile rewritten(fileName);
+    if (!rewritten.open(QIODevice::WriteOnly) || rewritten.write(cleaned) < 0
+        || !rewritten.commit()) {
+        qWarning() << Z_FUNC << ": cannot rewrite" << fileName << "- it is neither read nor written";
+        return false;
+    }
+    QFile::setPermissions(fileName, ownerOnlyFile);
+    qWarning() << Z_FUNC << ": the file as it was is kept in" << copy;
+    return true;
+}
+
 } // namespace
 
 void ConfigV2Private::openLayer(Layer &layer, const QString &fileName, bool mask)
@@ -111,15 +151,34 @@ void ConfigV2Private::openLayer(Layer &layer, const QString &fileName, bool mask
                        << "- it is left as it is and settings are not saved to it";
             layer.writable = false;
         } else {
-            damagedLine = firstDamagedLine(probe.readAll());
+            const QByteArray content = probe.readAll();
+            probe.close();
+            damagedLine = firstDamagedLine(content);
             tightenFile(fileName);
+            if (!dropRefusedLines(fileName, content, &damagedLine)) {
+                layer.writable = false;
+                layer.file.reset(new CStoreFile(fileName));
+                layer.cacheValid = true; // and empty: the file is not read
+                return;
+            }
         }
     } else {
         createOwnerOnlyFile(fileName);
     }
 
     layer.file.reset(new CStoreFile(fileName));
-    layer.file->allKeys(); // parses every section, so status() tells
+    try {
+        layer.cache = readAllFrom(*layer.file); // parses every section, so status() tells
+        layer.cacheValid = true;
+    } catch (const std::bad_alloc &) {
+        // Nothing more is read from it, and nothing written over it.
+        qWarning() << Z_FUNC << ": settings file" << fileName
+                   << "is damaged: reading it ran out of memory - it is left as it is and settings are not saved to it";
+        layer.cache.clear();
+        layer.cacheValid = true;
+        layer.writable = false;
+        return;
+    }
     if (layer.writable && layer.file->status() == QSettings::AccessError) {
         qWarning() << Z_FUNC << ": cannot read" << fileName
                    << "- it is left as it is and settings are not saved to it";
@@ -163,22 +222,33 @@ void ConfigV2Private::writeLayer(Layer &layer, const ConfigV2::Values &tree, con
         layer.file->endGroup();
 
     bool changed = false;
-    for (auto it = tree.constBegin(); it != tree.constEnd(); ++it) {
-        const QString &key = it.key();
-        const QVariant defaultValue = defaults.value(key);
-        if (written.contains(key)) {
+    // Keys set or removed through the view.
+    for (const QString &key : written) {
+        if (key.isEmpty())
+            continue; // would clear the whole file
+        const auto it = tree.constFind(key);
+        if (it == tree.constEnd()) {
+            qDebug() << Z_FUNC << ": key " << key << " removed";
+            layer.file->remove(key);
+        } else {
             if (layer.mask || isSecretKey(key))
                 qDebug() << Z_FUNC << ": key " << key << " value " << QString(it.value().toString().size(), QLatin1Char('*'));
             else
                 qDebug() << Z_FUNC << ": key " << key << " value " << it.value();
-            if (it.value() == defaultValue)
+            if (it.value() == defaults.value(key))
                 layer.file->remove(key);
             else
                 layer.file->setValue(key, it.value());
-            changed = true;
-        } else if (layer.file->contains(key) && layer.file->value(key) == defaultValue) {
-            // Held but not set through this view: only a stored copy of the
-            // default goes, which changes no reading.
+        }
+        changed = true;
+    }
+    // Held but not set through this view: only a stored copy of the default
+    // goes, which changes no reading.
+    for (auto it = tree.constBegin(); it != tree.constEnd(); ++it) {
+        const QString &key = it.key();
+        if (key.isEmpty() || written.contains(key))
+            continue;
+        if (layer.file->contains(key) && layer.file->value(key) == defaults.value(key)) {
             qDebug() << Z_FUNC << ": key " << key << " equals its default, removed";
             layer.file->remove(key);
             changed = true;

@@ -50,7 +50,8 @@ private:
 
     // The three layers as they are now (cheap: shared copies).
     void snapshot(Values *user, Values *passwords, Values *defaults);
-    // Writes the keys a view set, and drops held keys whose stored value
+    // Writes the keys a view set or removed (a written key missing from the
+    // tree is removed from the file), and drops held keys whose stored value
     // equals the default; nothing else in the files is touched.
     void writeBack(const Values &user, const QSet<QString> &userWritten,
                    const Values &passwords, const QSet<QString> &passwordsWritten);

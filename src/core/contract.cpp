@@ -15,6 +15,24 @@ Contract::Contract(const QString &name, const QString &title, const QString &id,
 {
 }
 
+Contract Contract::fromJson(const QVariant &element)
+{
+    // The JSON reader gives objects as hashes; maps are taken as well.
+    QVariantHash object;
+    if (element.userType() == QMetaType::QVariantHash) {
+        object = element.toHash();
+    } else if (element.userType() == QMetaType::QVariantMap) {
+        const QVariantMap map = element.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            object.insert(it.key(), it.value());
+    }
+    auto value = [&object](const char *key) { return object.value(QLatin1String(key)); };
+    return Contract(value("name").toString(), value("title").toString(), value("id").toString(),
+                    value("team_id").toString(), value("contract_id").toString(),
+                    value("minutes_worked_today").toUInt(), value("minutes_worked_this_week").toUInt(),
+                    value("minutes_weekly_limit").toUInt(), value("paused").toBool());
+}
+
 // Stored order: earlier builds wrote the fields this way round.
 QDataStream &operator<<(QDataStream &stream, const Contract &contract)
 {

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QMetaType>
 #include <QString>
+#include <QVariant>
 
 // A contract of the user: what time is tracked for. A plain value without
 // setters; identity and validity rest on the contract id alone. The data-stream
@@ -30,6 +31,12 @@ public:
 
     bool isNull() const { return m_contractId.isEmpty(); }
     bool isValid() const { return !isNull(); }
+
+    // One element of the server's "contracts" array, key by key with the
+    // toolkit's conversions: a missing key gives an empty text, 0 or false,
+    // so unlike the default a contract without "paused" is not paused. An
+    // element that is not an object gives an empty contract that is not paused.
+    static Contract fromJson(const QVariant &element);
 
     bool operator==(const Contract &other) const { return m_contractId == other.m_contractId; }
     bool operator!=(const Contract &other) const { return !(*this == other); }

@@ -26,11 +26,6 @@ int hexDigit(char c)
     return uchar(c) & 0x0f;
 }
 
-const char *algorithmName(int algorithm)
-{
-    return algorithm == CPassword::NoAlgorithm ? "CPassword::NoAlgorithm" : "CPassword::Tovani";
-}
-
 } // namespace
 
 CPassword::CPassword(const QString &text)
@@ -40,7 +35,7 @@ CPassword::CPassword(const QString &text)
 
 QString CPassword::encrypted(CryptoAlgorithm algorithm) const
 {
-    qDebug() << Z_FUNC << ": algorithm ==" << algorithmName(algorithm);
+    qDebug() << Z_FUNC << ": algorithm ==" << algorithm;
     if (algorithm == NoAlgorithm)
         return *this;
     if (algorithm != Tovani) {
@@ -66,7 +61,7 @@ QString CPassword::encrypted(CryptoAlgorithm algorithm) const
 
 QString CPassword::decrypted(CryptoAlgorithm algorithm) const
 {
-    qDebug() << Z_FUNC << ": algorithm ==" << algorithmName(algorithm);
+    qDebug() << Z_FUNC << ": algorithm ==" << algorithm;
     if (algorithm == NoAlgorithm)
         return *this;
     if (algorithm != Tovani) {
@@ -90,4 +85,11 @@ QString CPassword::decrypted(CryptoAlgorithm algorithm) const
     mix(block);
     const int end = block.indexOf('\0');
     return QString::fromLatin1(end < 0 ? block : block.left(end));
+}
+
+QDebug operator<<(QDebug debug, CPassword::CryptoAlgorithm algorithm)
+{
+    QDebugStateSaver saver(debug);
+    debug.noquote() << (algorithm == CPassword::NoAlgorithm ? "CPassword::NoAlgorithm" : "CPassword::Tovani");
+    return debug;
 }

@@ -1,6 +1,7 @@
 #ifndef CPASSWORD_H
 #define CPASSWORD_H
 
+#include <QDebug>
 #include <QString>
 
 // A password in plain or stored form. The Tovani scheme scrambles a password
@@ -16,5 +17,8 @@ public:
     QString encrypted(CryptoAlgorithm algorithm) const;
     QString decrypted(CryptoAlgorithm algorithm) const;
 };
+
+// "CPassword::NoAlgorithm" for 1, "CPassword::Tovani" for any other value.
+QDebug operator<<(QDebug debug, CPassword::CryptoAlgorithm algorithm);
 
 #endif // CPASSWORD_H

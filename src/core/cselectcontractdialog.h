@@ -5,23 +5,31 @@
 
 #include <QDialog>
 #include <QList>
+#include <QScopedPointer>
 
-class QComboBox;
+class ContractsModel;
+namespace Ui {
+class CSelectContractDialog;
+}
 
 // The modal contract chooser: a combo box of the user's contracts, the
-// first one selected, with OK and Cancel.
+// first one selected, and OK. Fixed at the form's size.
 class CSelectContractDialog : public QDialog
 {
     Q_OBJECT
 public:
     explicit CSelectContractDialog(QWidget *parent = nullptr);
+    ~CSelectContractDialog() override;
 
-    void setContracts(const QList<Contract> &contracts);
+    // The empty contract when the combo box holds none.
     Contract currentContract() const;
 
+public Q_SLOTS:
+    void setContracts(const QList<Contract> &contracts);
+
 private:
-    QComboBox *m_combo;
-    QList<Contract> m_contracts;
+    QScopedPointer<Ui::CSelectContractDialog> mspUi;
+    ContractsModel *mpModel;
 };
 
 #endif // CSELECTCONTRACTDIALOG_H

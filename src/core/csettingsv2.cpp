@@ -15,11 +15,10 @@ CMemorySettings &CSettingsV2Private::treeFor(const QString &key)
     return ConfigV2::isPasswordKey(key) ? passwords : user;
 }
 
-CSettingsV2::CSettingsV2(bool writable, bool fromDefaults)
+CSettingsV2::CSettingsV2(bool fromDefaults)
     : d_ptr(new CSettingsV2Private)
 {
     Q_D(CSettingsV2);
-    d->writable = writable;
     ConfigV2::Values user, passwords, defaults;
     ConfigV2::instance()->snapshot(&user, &passwords, &defaults);
     d->user = CMemorySettings(fromDefaults ? defaults : user);
@@ -74,28 +73,4 @@ QStringList CSettingsV2::childKeys() const
 QStringList CSettingsV2::childGroups() const
 {
     return d_func()->user.childGroups();
-}
-
-void CSettingsV2::setValue(const QString &key, const QVariant &value)
-{
-    Q_D(CSettingsV2);
-    if (!d->writable) {
-        qWarning() << Z_FUNC << ": object is not writable, changes will ve lost";
-        return;
-    }
-    CMemorySettings &tree = d->treeFor(key);
-    tree.setValue(key, value);
-    (&tree == &d->passwords ? d->passwordsWritten : d->userWritten).insert(tree.fullKey(key));
-}
-
-void CSettingsV2::remove(const QString &key)
-{
-    Q_D(CSettingsV2);
-    if (!d->writable) {
-        qWarning() << Z_FUNC << ": object is not writable, changes will ve lost";
-        return;
-    }
-    const QString fullKey = d->user.fullKey(key);
-    d->user.remove(key);
-    d->userWritten.remove(fullKey);
 }

@@ -31,13 +31,8 @@ public:
     QStringList childKeys() const;
     QStringList childGroups() const;
 
-    // Only a writable view keeps these; a read-only one logs a warning.
-    void setValue(const QString &key, const QVariant &value);
-    // Forgets the key in this view only (the user file keeps what it holds).
-    void remove(const QString &key);
-
 protected:
-    CSettingsV2(bool writable, bool fromDefaults);
+    explicit CSettingsV2(bool fromDefaults);
 
     QScopedPointer<CSettingsV2Private> d_ptr;
     Q_DECLARE_PRIVATE(CSettingsV2)

@@ -8,16 +8,14 @@
 class CSettingsV2Private
 {
 public:
-    void beginGroup(const QString &prefix);
     void resetGroups();
     CMemorySettings &treeFor(const QString &key);
 
     CMemorySettings user;
     CMemorySettings defaults;
     CMemorySettings passwords;
-    bool writable = false;
 
-    // Full keys set through this view: the only ones it writes back.
+    // Full keys set or removed through this view: the only ones it writes back.
     QSet<QString> userWritten;
     QSet<QString> passwordsWritten;
 };

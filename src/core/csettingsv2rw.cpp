@@ -6,13 +6,34 @@
 #include <QSettings>
 
 CSettingsV2RW::CSettingsV2RW()
-    : CSettingsV2(true, false)
+    : CSettingsV2(false)
 {
 }
 
 CSettingsV2RW::~CSettingsV2RW()
 {
     sync();
+}
+
+void CSettingsV2RW::setValue(const QString &key, const QVariant &value)
+{
+    Q_D(CSettingsV2);
+    CMemorySettings &tree = d->treeFor(key);
+    tree.setValue(key, value);
+    (&tree == &d->passwords ? d->passwordsWritten : d->userWritten).insert(tree.fullKey(key));
+}
+
+void CSettingsV2RW::remove(const QString &key)
+{
+    Q_D(CSettingsV2);
+    CMemorySettings &tree = d->treeFor(key);
+    const QString fullKey = tree.fullKey(key);
+    if (key.trimmed().isEmpty() || fullKey.isEmpty() || fullKey == tree.group()) {
+        qWarning() << Z_FUNC << ": refused to remove an empty key in group" << tree.group();
+        return;
+    }
+    tree.remove(key);
+    (&tree == &d->passwords ? d->passwordsWritten : d->userWritten).insert(fullKey);
 }
 
 QString CSettingsV2RW::importedKey()

@@ -7,15 +7,20 @@ class QSettings;
 
 // A writable settings view. Keys containing "passw" (any letter case) go to
 // the password file, others to the user file. On sync() and when dropped it
-// writes back the keys set through it (a value equal to its embedded default
-// is removed from the file instead), so views alive at the same time do not
-// undo each other's changes. Make it right before the writes and drop it
+// writes back the keys set or removed through it (a value equal to its
+// embedded default is removed from the file instead), so views alive at the
+// same time do not undo each other's changes. Make it right before the writes and drop it
 // right after: never keep one across an event loop or a dialog.
 class CSettingsV2RW : public CSettingsV2
 {
 public:
     CSettingsV2RW();
     ~CSettingsV2RW() override;
+
+    void setValue(const QString &key, const QVariant &value);
+    // Removes the key from the file at write-back; reading it then gives the
+    // embedded default. An empty key removes nothing.
+    void remove(const QString &key);
 
     // Writes back now; the view stays usable, at the root group.
     void sync();

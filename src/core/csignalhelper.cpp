@@ -36,7 +36,10 @@ CSignalHelper::CSignalHelper(QObject *parent)
     : QObject(parent)
     , m_thread(new CSignalHelperThread(this))
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sigFd) != 0)
+    // Close-on-exec, so child programs (the archiver) do not inherit it, and
+    // the handler's end non-blocking, so a full buffer never stalls a signal.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sigFd) != 0
+        || ::fcntl(sigFd[0], F_SETFL, ::fcntl(sigFd[0], F_GETFL) | O_NONBLOCK) != 0)
         qFatal("Couldn't create HUP socketpair");
     m_thread->setSocket(sigFd[1]);
     connect(m_thread, &CSignalHelperThread::bang_posix_signal, this, &CSignalHelper::bang_exit);

@@ -29,7 +29,7 @@ public:
     // The socket pair: the handler writes to 0, the relay watches 1.
     static int sigFd[2];
 
-Q_SIGNALS:
+signals:
     void bang_exit();
 
 private:

@@ -30,6 +30,6 @@ void CSignalHelperThread::handleSigQuit()
     if (::read(m_fd, &signum, sizeof(signum)) != sizeof(signum))
         qWarning() << Z_FUNC << ": at [1] read failed";
     qDebug() << Z_FUNC << ": raise EXIT before Q_EMIT bang_posix_signal();";
-    Q_EMIT bang_posix_signal();
+    emit bang_posix_signal();
     m_notifier->setEnabled(true);
 }

@@ -18,10 +18,10 @@ public:
 
     void setSocket(int fd);
 
-public Q_SLOTS:
+public slots:
     void handleSigQuit();
 
-Q_SIGNALS:
+signals:
     void bang_posix_signal();
 
 private:

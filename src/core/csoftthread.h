@@ -16,7 +16,7 @@ public:
 
     void setStopped(bool stopped);
 
-public Q_SLOTS:
+public slots:
     void stop();
     bool isStopped();
 

@@ -4,6 +4,7 @@
 #include "core/cpassword.h"
 #include "core/cpreviousmemosmodel.h"
 #include "core/csettingsv2rw.h"
+#include "core/cuserdata.h"
 #include "core/czirko.h"
 #include "core/trace.h"
 
@@ -122,7 +123,12 @@ void CTovaniSettingsPrivate::readMemos(int count, const QString &memoLine)
         qDebug() << Z_FUNC << ": field " << field << decoded(field);
 
     // Each memo takes four fields in turn: <V1> and the time, the task id,
-    // the third text, the memo text.
+    // the third text, the memo text. The count is the file's word: memos past
+    // the fields present would all be empty, so it is bounded by them.
+    const int present = (fields.size() + FieldsPerMemo - 1) / FieldsPerMemo;
+    if (count > present)
+        qDebug() << Z_FUNC << ": count" << count << "bounded by the" << present << "memos present";
+    count = qMin(count, present);
     for (int i = 0; i < count; ++i) {
         const int first = i * FieldsPerMemo;
         auto field = [&fields, first](int n) {
@@ -252,8 +258,8 @@ bool CTovaniSettings::importTovaniConfig()
 
     settings.beginGroup(QStringLiteral("UserSettings"));
     settings.setValue(QStringLiteral("userName"), user);
-    settings.setValue(QStringLiteral("password"), CPassword(password).encrypted(CPassword::Tovani));
     settings.setValue(QStringLiteral("uid"), uid);
     settings.endGroup();
+    CUserData::savePassword(password);
     return true;
 }

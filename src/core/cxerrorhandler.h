@@ -16,7 +16,7 @@ public:
     explicit CXerrorHandler(QObject *parent = nullptr);
     ~CXerrorHandler() override;
 
-public Q_SLOTS:
+public slots:
     void setHandleXErrors(bool handle);
 
 private:

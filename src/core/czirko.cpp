@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -16,7 +17,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTextStream>
-#include <QUuid>
 #include <QWidget>
 
 #include <sys/utsname.h>
@@ -58,6 +58,8 @@ QString CZirko::location(int kind)
         const QString userId = CUserData::userId();
         if (userId.isEmpty())
             qWarning() << "CZirko: user id is empty!";
+        else if (idForFileName(userId, "user id").isEmpty())
+            return QString(); // never a path outside the history folder
         return root + sep() + QStringLiteral("chat_history") + sep() + userId;
     }
     case ChatLocation:
@@ -80,6 +82,28 @@ bool CZirko::makePath(const QString &path)
     return dir.mkpath(QStringLiteral("."));
 }
 
+bool CZirko::makePrivatePath(const QString &path)
+{
+    if (!makePath(path))
+        return false;
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    return QFileInfo(path).permissions() == ownerOnly || QFile::setPermissions(path, ownerOnly);
+}
+
+bool CZirko::isSafeId(const QString &id)
+{
+    static const QRegularExpression allowed(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]+")));
+    return id != QLatin1String(".") && id != QLatin1String("..") && allowed.match(id).hasMatch();
+}
+
+QString CZirko::idForFileName(const QString &id, const char *what)
+{
+    if (id.isEmpty() || isSafeId(id))
+        return id;
+    qWarning() << "CZirko:" << what << id << "is not usable as a file name, not used";
+    return QString();
+}
+
 void CZirko::createLocations()
 {
     struct Step
@@ -87,6 +111,8 @@ void CZirko::createLocations()
         QString path;
         const char *warning;
     };
+    // The root and the log folder hold the user's data and logs: user-only.
+    const QString userId = idForFileName(CUserData::userId(), "user id");
     const Step steps[] = {
         {location(ServiceLocation), "CZirko: can't create service dir"},
         {location(RosterPixmapsLocation), "CZirko: can't create service cache dir"},
@@ -95,18 +121,20 @@ void CZirko::createLocations()
         {location(RecentScreensnapsLocation), "CZirko: can't create recent screensnaps location"},
         {location(LogsLocation), "CZirko: can't create logs location"},
         {location(ChatHistoryLocation), "CZirko: can't create jabber history dir"},
-        {location(SnapshotsCacheLocation) + sep() + CUserData::userId(), "CZirko: can't create snapshots cache dir"},
+        {location(SnapshotsCacheLocation) + sep() + userId, "CZirko: can't create snapshots cache dir"},
     };
+    const QStringList privateFolders{location(ServiceLocation), location(LogsLocation)};
     for (const Step &step : steps) {
-        if (!makePath(step.path))
+        if (step.path.isEmpty())
+            continue; // a user id that is no file name
+        const bool made = privateFolders.contains(step.path) ? makePrivatePath(step.path) : makePath(step.path);
+        if (!made)
             qWarning() << step.warning;
     }
 }
 
 void CZirko::checkConfig(const QString &path)
 {
-    CSettingsV2RW settings;
-
     QString olderFile = path;
     if (olderFile.isEmpty())
         olderFile = qEnvironmentVariable("HOME") + QStringLiteral("/config/Zirko/Zirko Team.conf");
@@ -115,27 +143,15 @@ void CZirko::checkConfig(const QString &path)
     if (info.exists() && info.isFile()) {
         qDebug() << Z_FUNC << ": at [1.1]";
         QSettings older(info.absoluteFilePath(), QSettings::IniFormat);
+        CSettingsV2RW settings;
         settings.import(older);
     } else {
         qDebug() << Z_FUNC << ": at [1.2]"
                  << " info.exists()==" << info.exists() << " info.isFile()==" << info.isFile();
     }
 
-    settings.beginGroup(QStringLiteral("UserSettings"));
-    const QString stored = settings.value(QStringLiteral("uid")).toString();
-    const QUuid guid(stored);
-    const QString guidStr = guid.isNull() ? QString() : guid.toString(QUuid::WithoutBraces);
-    qDebug() << Z_FUNC << ": at [2] guidStr==" << guidStr;
-
-    if (stored.isEmpty() || guid.isNull()) {
-        const QString fresh = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        qDebug() << Z_FUNC << ": at [3] new guidStr=" << fresh;
-        settings.setValue(QStringLiteral("uid"), fresh);
-        settings.endGroup();
-        settings.sync();
-    } else {
-        settings.endGroup();
-    }
+    // Made and stored here when absent or unreadable, the same way as later.
+    qDebug() << Z_FUNC << ": at [2] guidStr==" << CUserData::guid();
 }
 
 QString CZirko::systemName()
@@ -155,16 +171,20 @@ QString CZirko::systemName()
     }
 
     const QString etc = QStringLiteral("/etc");
-    const QString result = describeSystem(etc, sysName, release);
-    if (!QDir(etc).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+    bool fromEntries = false;
+    const QString result = describeSystem(etc, sysName, release, &fromEntries);
+    if (fromEntries)
         cached = result;
     return result;
 }
 
-QString CZirko::describeSystem(const QString &etcPath, const QString &sysName, const QString &release)
+QString CZirko::describeSystem(const QString &etcPath, const QString &sysName, const QString &release,
+                               bool *fromEntries)
 {
     const QStringList entries = QDir(etcPath).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
                                                         QDir::Name | QDir::IgnoreCase);
+    if (fromEntries)
+        *fromEntries = !entries.isEmpty();
     if (entries.isEmpty()) {
         const QString result = sysName + QLatin1Char(' ') + release;
         qDebug() << Z_FUNC << ": return at [1] " << result;

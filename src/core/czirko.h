@@ -32,15 +32,27 @@ public:
     };
 
     static QString location(int kind);
+    // Makes the storage folders; the root and the log folder are user-only.
     static void createLocations();
     static bool makePath(const QString &path);
+    // Makes the folder (and missing parents) and gives it mode 0700.
+    static bool makePrivatePath(const QString &path);
+
+    // Whether an id from the server or the user may become a file or folder
+    // name: letters, digits, '-', '_' and '.' only, never "." or "..".
+    static bool isSafeId(const QString &id);
+    // The id when it is safe; otherwise a warning naming what (for example
+    // "user id") and an empty string. An empty id gives an empty string.
+    static QString idForFileName(const QString &id, const char *what);
     static void checkConfig(const QString &path);
 
     static QString systemName();
     // The description as systemName() builds it, from the release files of
     // the folder etcPath and the given kernel name and release; not cached.
+    // fromEntries tells whether the folder listed any entry (the one listing
+    // the result was built from).
     static QString describeSystem(const QString &etcPath, const QString &sysName,
-                                  const QString &release);
+                                  const QString &release, bool *fromEntries = nullptr);
     static QString readReleaseValue(QIODevice &file, const QString &key, char delimiter);
     static QString readReleaseWords(QIODevice &file, const QString &key, int index);
 

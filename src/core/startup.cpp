@@ -1,10 +1,14 @@
 #include "startup.h"
 
+#include "automated_tests/catm.h"
 #include "camera/cdevicedescription.h"
+#include "core/buildconstants.h"
 #include "core/cmainwindow.h"
 #include "core/clogger.h"
 #include "core/configv2.h"
 #include "core/contract.h"
+#include "core/cpreviousmemosmodel.h"
+#include "core/csavedpassword.h"
 #include "core/csettingsv2rw.h"
 #include "core/csignalhelper.h"
 #include "core/csingleapplication.h"
@@ -18,21 +22,22 @@
 #include "notifications/cresourcemanager.h"
 #include "tasks/ctask.h"
 #include "teamroom/crosternotification.h"
+#include "xmpp/xmppmetatypes.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <QWindow>
 #include <QSettings>
 #include <QTextCodec>
 #include <csignal>
+#include <functional>
 
 namespace Startup {
-const char *const version = "3.12.19";
-const int revision = 10459;
-
 QString startupLine(int loggerType)
 {
     QString line = QStringLiteral("Application started ");
-    line += QStringLiteral("[version %1] ").arg(QLatin1String(version));
-    line += QStringLiteral("[revision %1] ").arg(revision);
+    line += QStringLiteral("[version %1] ").arg(BuildConstants::versionNumber());
+    line += QStringLiteral("[revision %1] ").arg(BuildConstants::revision());
     QString arch = QStringLiteral("[arch %1]").arg(CZirko::architecture());
     if (arch.contains(QLatin1String("%1")))
         arch = arch.arg(QStringLiteral("Unknown"));
@@ -53,12 +58,14 @@ QString optionValue(const QStringList &arguments, const QString &option)
 void registerMetaTypes()
 {
     qRegisterMetaTypeStreamOperators<CAbstractReminder::ReminderType>("CAbstractReminder::ReminderType");
+    CPreviousMemosModel::registerMetaType();
     qRegisterMetaTypeStreamOperators<CTask>("CTask");
     qRegisterMetaTypeStreamOperators<CTeam>("CTeam");
     qRegisterMetaTypeStreamOperators<CDeviceDescription>("CDeviceDescription");
     qRegisterMetaTypeStreamOperators<CRosterNotificationPair>("QPair<QString,CRosterNotification>");
     qRegisterMetaTypeStreamOperators<Contract>("Contract");
     SessionId::registerMetaType();
+    Xmpp::registerMetaTypes();
 }
 
 void registerEventTypes()
@@ -93,6 +100,45 @@ static void writeStartupLine(CLogger *logger)
     logger->updateSizes(true);
 }
 
+namespace {
+
+// Runs its work once, at the first expose of a window, then goes.
+class ExposeWatcher : public QObject
+{
+public:
+    ExposeWatcher(QWindow *window, std::function<void()> work)
+        : QObject(window)
+        , m_work(std::move(work))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            // After this event has been handled, so that the first frame goes out first.
+            QTimer::singleShot(0, [work = m_work] { work(); });
+            deleteLater();
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+} // namespace
+
+void afterFirstExpose(QWidget *window, const std::function<void()> &work)
+{
+    if (window && window->windowHandle()) {
+        new ExposeWatcher(window->windowHandle(), work);
+        return;
+    }
+    QTimer::singleShot(0, work);
+}
+
 int submain(int argc, char **argv)
 {
     CSingleApplication app(argc, argv);
@@ -120,12 +166,19 @@ int submain(int argc, char **argv)
     qDebug() << Z_FUNC << ": args =" << arguments;
 
     if (!arguments.contains(QStringLiteral("--disable-singleton"))) {
-        if (app.sendMessage(QStringLiteral("Hello, i am Zirko Team"))) {
-            // Handed over to the running instance.
+        switch (app.becomeInstanceOrHandOver(QStringLiteral("Hello, i am Zirko Team"))) {
+        case CSingleApplication::HandedOver:
             delete xErrorHandler;
             return 0;
+        case CSingleApplication::NoAnswer:
+            // A second tracker on the same account is worse than no start.
+            qWarning() << Z_FUNC << ": the running instance does not answer, this start ends";
+            delete xErrorHandler;
+            return 1;
+        case CSingleApplication::Instance:
+            app.initialize();
+            break;
         }
-        app.initialize();
     }
 
     registerEventTypes();
@@ -134,25 +187,35 @@ int submain(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Zirko Team"));
     QCoreApplication::setOrganizationName(QStringLiteral("Zirko"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("zirko.example.com"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("Linux/%1").arg(QLatin1String(Startup::version)));
+    QCoreApplication::setApplicationVersion(BuildConstants::applicationVersion());
     QApplication::setQuitOnLastWindowClosed(false);
 
     CZirko::createLocations();
     copyBetaFlag();
+    // A network block of a scripted run that was killed would break every
+    // request of this ordinary run.
+    if (app.automatedTestScript().isEmpty())
+        CATM::clearLeftoverNetworkBlock();
     writeStartupLine(logger);
 
     qDebug() << "submain: checkConfig(" << configFolder << ");";
     CZirko::checkConfig(configFolder);
-    CResourceManager::installSounds();
-
     auto *mainWindow = new CMainWindow;
     app.setActivationWindow(mainWindow);
     // SIGQUIT ends the program through the ordinary exit path.
     QObject::connect(signalHelper, &CSignalHelper::bang_exit, mainWindow, &CMainWindow::exit);
     qDebug() << Z_FUNC << ": args =" << arguments;
     CMainWindow::setupApplicationStyle(optionValue(arguments, QStringLiteral("--style")));
-    if (!mainWindow->startMinimized())
+    const bool shown = !mainWindow->startMinimized();
+    if (shown)
         mainWindow->show();
+    // Nothing below is needed for the first window: it waits until that
+    // window is on the screen.
+    afterFirstExpose(shown ? mainWindow : nullptr, [] {
+        // Asked once, after the import above may have brought a stored password.
+        CSavedPassword::instance()->load();
+        CResourceManager::installSounds();
+    });
 
     const int result = QApplication::exec();
 

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QWidget;
+
 // The application proper: builds everything in a fixed order, runs the event
 // loop and tears down again. Returns the loop's result, or 0 when the start
 // was handed over to an instance that already runs.
@@ -19,13 +23,13 @@ void registerEventTypes();
 // Registers the value types that travel in queued signals and settings.
 void registerMetaTypes();
 
-namespace Startup {
-// Build constants shown in the start-up line and the application version
-// (the architecture name is CZirko::architecture()).
-extern const char *const version;
-extern const int revision;
+// Runs work after the first expose of window (when it is on the screen), or
+// at the first turn of the event loop when there is no window.
+void afterFirstExpose(QWidget *window, const std::function<void()> &work);
 
-// "Application started [version …] [revision …] [arch …] oldType==N"
+namespace Startup {
+// "Application started [version …] [revision …] [arch …] oldType==N", from
+// the build constants and CZirko::architecture().
 QString startupLine(int loggerType);
 } // namespace Startup
 

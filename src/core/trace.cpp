@@ -40,6 +40,11 @@ QString functionName(const char *signature)
         QStringLiteral("\\(.*\\)(\\s*const)?(\\s*volatile)?(\\s*&&?)?(\\s*\\[with .*\\])?$"));
     QString name = QString::fromLatin1(signature);
     name.remove(arguments);
+    // Specifiers before the return type go first, so static and virtual
+    // functions are named like the other members.
+    static const QRegularExpression specifiers(
+        QStringLiteral("^\\s*((static|virtual|inline|explicit|constexpr|friend)\\s+)+"));
+    name.remove(specifiers);
     name.remove(0, firstWordLength(name));
     name = name.trimmed();
     cache.insert(signature, name);

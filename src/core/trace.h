@@ -5,9 +5,10 @@
 #include <QString>
 
 // Trace lines start with the calling function's name, derived from the
-// compiler's signature: the argument list and then the first blank-free word
-// (the return type) are removed, so "void CFoo::bar(int)" becomes "CFoo::bar"
-// and "static void CFoo::baz()" becomes "void CFoo::baz".
+// compiler's signature: the argument list, leading specifiers (static,
+// virtual, ...) and then the first blank-free word (the return type) are
+// removed, so "void CFoo::bar(int)" and "static void CFoo::baz()" become
+// "CFoo::bar" and "CFoo::baz".
 //
 //     qDebug() << Z_FUNC << ": at [1]" << "size =" << size;
 namespace Trace {

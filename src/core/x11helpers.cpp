@@ -3,6 +3,9 @@
 #include <QX11Info>
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace {
 Display *sDisplay = nullptr;
@@ -33,6 +36,12 @@ Window x11RootWindow(int screen)
 
 void x11Sync()
 {
-    if (Display *display = x11Display())
-        XSync(display, False);
+    // A round trip on the toolkit's own XCB connection (it flushes what is
+    // queued and keeps the events). Xlib's XSync beside the toolkit's event
+    // reader thread can wait for its reply forever, as a start among thirty
+    // simultaneous ones once did.
+    xcb_connection_t *connection = x11Display() ? QX11Info::connection() : nullptr;
+    if (!connection)
+        return;
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,9 +42,10 @@ int act(int argc, char **argv, const QByteArray &action, const QByteArray &arg)
     if (action == "exit")
         return arg.toInt();
     if (action == "segv") {
+        // The fault as the kernel reports it (a null store would be caught
+        // by the undefined-behaviour checks before it faults).
         CSignalHelper::instance()->installHandler(SIGSEGV);
-        volatile int *nowhere = nullptr;
-        *nowhere = 1;
+        ::raise(SIGSEGV);
         return 1;
     }
     if (action == "abort") {
@@ -104,6 +106,23 @@ int act(int argc, char **argv, const QByteArray &action, const QByteArray &arg)
         });
         QTimer::singleShot(5000, &app, [&] { app.exit(6); });
         return app.exec();
+    }
+    if (action == "sigquit-flood") {
+        // More SIGQUITs than the socket pair can buffer, with nobody reading:
+        // the handler must drop the surplus, never block.
+        CSignalHelper::instance()->installHandler(SIGQUIT);
+        for (int i = 0; i < 400000; ++i)
+            ::raise(SIGQUIT);
+        return 0;
+    }
+    if (action == "socketpair-flags") {
+        // Neither end reaches child programs; the handler's end never blocks.
+        CSignalHelper::instance();
+        for (int fd : CSignalHelper::sigFd) {
+            if (!(::fcntl(fd, F_GETFD) & FD_CLOEXEC))
+                return 11;
+        }
+        return (::fcntl(CSignalHelper::sigFd[0], F_GETFL) & O_NONBLOCK) ? 0 : 12;
     }
     std::fprintf(stderr, "unknown action %s\n", action.constData());
     return 99;

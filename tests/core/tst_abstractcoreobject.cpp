@@ -62,7 +62,7 @@ private:
         });
     }
 
-private Q_SLOTS:
+private slots:
     void initTestCase()
     {
         ConfigV2::set_path2files(TestSupport::configDir());

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/contract.h"
+#include "network/jsonparser.h"
 
 class ContractTest : public QObject
 {
@@ -98,6 +99,100 @@ private slots:
         }
         QCOMPARE(bytes.toHex(), expected.toHex());
         QCOMPARE(bytes.mid(0, 6).toHex(), QByteArray("000000020043"));
+    }
+
+    // Contracts as earlier builds stored them: a full one, a default one
+    // (null texts, paused) and one with empty, not null texts.
+    void streamFixture()
+    {
+        QFile file(QStringLiteral(ZIRKO_TEST_DATA "/data/contract/contracts.bin"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        QDataStream in(stored);
+        in.setVersion(QDataStream::Qt_4_5);
+        Contract full, empty, blank;
+        in >> full >> empty >> blank;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QVERIFY(in.atEnd());
+
+        QCOMPARE(full.name(), QString::fromUtf8("Backend – Überstunden"));
+        QCOMPARE(full.title(), QString("Senior dev"));
+        QCOMPARE(full.id(), QString("4711"));
+        QCOMPARE(full.teamId(), QString("team-9"));
+        QCOMPARE(full.contractId(), QString("c-1234"));
+        QCOMPARE(full.minutesWorkedToday(), 30u);
+        QCOMPARE(full.minutesWorkedThisWeek(), 600u);
+        QCOMPARE(full.minutesWeeklyLimit(), 2400u);
+        QVERIFY(!full.isPaused());
+
+        QVERIFY(empty.isNull());
+        QVERIFY(empty.name().isNull());
+        QVERIFY(empty.contractId().isNull());
+        QVERIFY(empty.isPaused());
+
+        QVERIFY(blank.isValid());
+        QVERIFY(!blank.name().isNull());
+        QVERIFY(blank.name().isEmpty());
+        QCOMPARE(blank.minutesWorkedToday(), 1u);
+        QCOMPARE(blank.minutesWeeklyLimit(), 3u);
+
+        // Written back, byte for byte.
+        QByteArray written;
+        QDataStream out(&written, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_5);
+        out << full << empty << blank;
+        QCOMPARE(written.toHex(), stored.toHex());
+    }
+
+    void json_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<Contract>("expected");
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<uint>("weeklyLimit");
+        QTest::newRow("full")
+            << R"({"name":"N","title":"T","id":5,"team_id":"tm","contract_id":"c1","minutes_worked_today":30,)"
+               R"("minutes_worked_this_week":"600","minutes_weekly_limit":2400,"paused":true})"
+            << Contract("N", "T", "5", "tm", "c1") << true << "N" << 2400u;
+        QTest::newRow("no paused key is not paused")
+            << R"({"contract_id":"c2","name":"Two"})" << Contract(QString(), QString(), QString(), QString(), "c2")
+            << false << "Two" << 0u;
+        QTest::newRow("paused false") << R"({"contract_id":"c3","paused":false})"
+                                      << Contract(QString(), QString(), QString(), QString(), "c3") << false << ""
+                                      << 0u;
+        QTest::newRow("numeric contract id") << R"({"contract_id":123})"
+                                             << Contract(QString(), QString(), QString(), QString(), "123")
+                                             << false << "" << 0u;
+        QTest::newRow("no contract id is null") << R"({"name":"x","paused":true})" << Contract() << true << "x"
+                                                << 0u;
+        QTest::newRow("not an object") << R"("text")" << Contract() << false << "" << 0u;
+        QTest::newRow("an array") << R"([1,2])" << Contract() << false << "" << 0u;
+    }
+    void json()
+    {
+        QFETCH(QString, element);
+        QFETCH(Contract, expected);
+        QFETCH(bool, paused);
+        QFETCH(QString, name);
+        QFETCH(uint, weeklyLimit);
+        Json::Parser parser("[" + element + "]");
+        Json::ParseError error;
+        const QVariant list = parser.parse(&error);
+        QCOMPARE(error.code, int(Json::ParseError::NoError));
+        const Contract c = Contract::fromJson(list.toList().value(0));
+        QCOMPARE(c, expected);
+        QCOMPARE(c.contractId(), expected.contractId());
+        QCOMPARE(c.isPaused(), paused);
+        QCOMPARE(c.name(), name);
+        QCOMPARE(c.minutesWeeklyLimit(), weeklyLimit);
+    }
+
+    void traceForm()
+    {
+        QString text;
+        QDebug(&text) << Contract("N", "T", "5", "tm", "c1", 1, 2, 3, false);
+        QCOMPARE(text, QString("Contract (\"N\" \"T\" \"5\" \"tm\" \"c1\" 1 2 3 false) "));
     }
 
     void variantThroughMetaType()

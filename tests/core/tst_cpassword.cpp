@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/cpassword.h"
+#include "support/tracecapture.h"
 
 class CPasswordTest : public QObject
 {
@@ -40,6 +41,66 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("algorithm"));
         QTest::ignoreMessage(QtDebugMsg, "CPassword: unknown crypto algorithm");
         QCOMPARE(CPassword("plain").encrypted(CPassword::CryptoAlgorithm(2)), QString());
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("algorithm"));
+        QTest::ignoreMessage(QtDebugMsg, "CPassword: unknown crypto algorithm");
+        QCOMPARE(CPassword(CPassword("plain").encrypted(CPassword::Tovani)).decrypted(CPassword::CryptoAlgorithm(2)),
+                 QString());
+    }
+
+    // How odd stored texts are read: each row gives a text and another one
+    // that must restore to the same password.
+    void restoringOddTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sameAs");
+        const QString stored = CPassword("s3cret").encrypted(CPassword::Tovani);
+        QTest::newRow("33 characters: missing digits count as 0")
+            << stored.left(33) << stored.left(33) + QString(35, '0');
+        QTest::newRow("67 characters") << stored.left(67) << stored.left(67) + "0";
+        QTest::newRow("longer than 68: the rest is ignored") << stored + "ffff" << stored;
+        QTest::newRow("other characters count as their low four bits")
+            << "g" + stored.mid(1) << "7" + stored.mid(1);
+        // 32 or fewer characters are the block's own bytes, not hexadecimal.
+        const QString plain = "plain";
+        const QByteArray block = plain.toLatin1() + QByteArray(34 - plain.size(), '\0');
+        QTest::newRow("short text taken as raw bytes") << plain << QString::fromLatin1(block.toHex());
+        const QString raw32(32, 'k');
+        QTest::newRow("32 characters taken as raw bytes")
+            << raw32 << QString::fromLatin1((raw32.toLatin1() + QByteArray(2, '\0')).toHex());
+    }
+    void restoringOddTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, sameAs);
+        QCOMPARE(CPassword(text).decrypted(CPassword::Tovani), CPassword(sameAs).decrypted(CPassword::Tovani));
+    }
+
+    void algorithmDebugText_data()
+    {
+        QTest::addColumn<int>("algorithm");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Tovani") << 0 << "CPassword::Tovani";
+        QTest::newRow("none") << 1 << "CPassword::NoAlgorithm";
+        QTest::newRow("unknown") << 2 << "CPassword::Tovani";
+    }
+    void algorithmDebugText()
+    {
+        QFETCH(int, algorithm);
+        QString out;
+        QDebug(&out).nospace() << CPassword::CryptoAlgorithm(algorithm);
+        QTEST(out, "text");
+    }
+
+    // The trace names the operation and the algorithm, never the texts.
+    void traceShowsNoSecret()
+    {
+        TraceCapture trace;
+        const QString stored = CPassword("hunter22").encrypted(CPassword::Tovani);
+        CPassword(stored).decrypted(CPassword::Tovani);
+        const QString all = trace.lines().join('\n');
+        QVERIFY(all.contains(": algorithm == CPassword::Tovani"));
+        QVERIFY(!all.contains("hunter22"));
+        QVERIFY(!all.contains(stored));
     }
 };
 

@@ -10,7 +10,7 @@
 class TestCrashDialog : public QObject
 {
     Q_OBJECT
-private Q_SLOTS:
+private slots:
     void form()
     {
         CCrashDialog dialog;

@@ -128,10 +128,12 @@ private slots:
         QCOMPARE(settingText(group, key), value);
     }
 
+    // No session bus answers here, so the saved password, once the Secret
+    // Service has been asked, is kept scrambled in the password file.
     void passwordGoesScrambledToThePasswordFile()
     {
+        QTRY_COMPARE(settingText("UserSettings", "password").size(), 68);
         const QString stored = settingText("UserSettings", "password");
-        QCOMPARE(stored.size(), 68);
         QCOMPARE(CPassword(stored).decrypted(CPassword::Tovani), QStringLiteral("s3cret"));
         QSettings passwords(ConfigV2::instance()->passwordFileName(), QSettings::IniFormat);
         QCOMPARE(passwords.value("UserSettings/password").toString(), stored);
@@ -255,9 +257,19 @@ private slots:
         QCOMPARE(after.readAll(), QByteArray("<PreviousMemos/>\n"));
     }
 
+    // The count is bounded by the fields present: the largest count kept
+    // start-up busy for hours, and its field index overflowed.
+    void moreMemosThanFields_data()
+    {
+        QTest::addColumn<QByteArray>("count");
+        QTest::newRow("two for one") << QByteArray("2");
+        QTest::newRow("largest count") << QByteArray("2147483647");
+        QTest::newRow("count whose fields overflow") << QByteArray("536870913");
+    }
     void moreMemosThanFields()
     {
-        writeConfig("NPrevMemos=2\nPrevMemos=<V1>MTM3MTAyODgwMA==,,,bWVtbw==\n");
+        QFETCH(QByteArray, count);
+        writeConfig("NPrevMemos=" + count + "\nPrevMemos=<V1>MTM3MTAyODgwMA==,,,bWVtbw==\n");
         CTovaniSettings older(CTovaniSettings::configPath());
         QCOMPARE(older.memos().size(), 1);
         QCOMPARE(older.memos().first().memo(), QStringLiteral("memo"));

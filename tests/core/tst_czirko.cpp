@@ -2,6 +2,7 @@
 
 #include "core/configv2.h"
 #include "core/csettingsv2rw.h"
+#include "core/cpreviousmemosmodel.h"
 #include "core/czirko.h"
 #include "support/testsupport.h"
 
@@ -14,6 +15,8 @@
 #include <QDataStream>
 #include <QSettings>
 #include <QWidget>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -94,6 +97,11 @@ private slots:
         QTest::newRow("entered id") << QVariant("john") << QVariant() << "/.zirko/chat_history/john";
         QTest::newRow("received id wins") << QVariant("john") << QVariant("john_srv")
                                           << "/.zirko/chat_history/john_srv";
+        QTest::newRow("id with dots and dashes") << QVariant("j.doe-2") << QVariant() << "/.zirko/chat_history/j.doe-2";
+        // Ids that would leave the folder are no path at all.
+        QTest::newRow("parent folder") << QVariant() << QVariant("..") << "";
+        QTest::newRow("separator") << QVariant() << QVariant("../../etc") << "";
+        QTest::newRow("absolute") << QVariant("/tmp/x") << QVariant() << "";
     }
 
     void chatHistoryLocation()
@@ -104,7 +112,71 @@ private slots:
         setUserIds(entered, received);
         if (path.endsWith(QLatin1Char('/')))
             QTest::ignoreMessage(QtWarningMsg, "CZirko: user id is empty!");
-        QCOMPARE(CZirko::location(5), home() + path);
+        if (path.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("user id .* is not usable as a file name"));
+        QCOMPARE(CZirko::location(5), path.isEmpty() ? QString() : home() + path);
+    }
+
+    void safeIds_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("letters and digits") << "john42" << true;
+        QTest::newRow("dash, underscore, dot") << "j.doe_x-1" << true;
+        QTest::newRow("leading dot") << ".hidden" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("dot dot") << ".." << false;
+        QTest::newRow("slash") << "a/b" << false;
+        QTest::newRow("backslash") << "a\\b" << false;
+        QTest::newRow("blank") << "a b" << false;
+        QTest::newRow("nul") << QString("a") + QChar(0) + "b" << false;
+        QTest::newRow("non-ASCII letter") << QString::fromUtf8("jos\xc3\xa9") << false;
+        QTest::newRow("line feed") << "a\n" << false;
+    }
+
+    void safeIds()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, safe);
+        QCOMPARE(CZirko::isSafeId(id), safe);
+    }
+
+    void badIdMakesNoFolders()
+    {
+        QDir(home() + "/.zirko").removeRecursively();
+        setUserIds(QVariant(), "../../escaped");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("user id .* is not usable as a file name"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("user id .* is not usable as a file name"));
+        CZirko::createLocations();
+        QVERIFY(!QFileInfo::exists(home() + "/.zirko/cache/escaped"));
+        QVERIFY(!QFileInfo::exists(home() + "/escaped"));
+        QVERIFY(!QFileInfo::exists(home() + "/.zirko/escaped"));
+        QVERIFY(QFileInfo(home() + "/.zirko/cache/snapshots").isDir());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("user id .* is not usable as a file name"));
+        QCOMPARE(CPreviousMemosModel::fileName(), QString());
+    }
+
+    void storageRootAndLogsAreUserOnly()
+    {
+        QDir(home() + "/.zirko").removeRecursively();
+        const mode_t previous = ::umask(022);
+        setUserIds("john", QVariant());
+        CZirko::createLocations();
+        ::umask(previous);
+        for (const QString &folder : {QString(".zirko"), QString(".zirko/log")}) {
+            struct stat st;
+            QCOMPARE(::stat(QFile::encodeName(home() + "/" + folder).constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 0777), 0700);
+        }
+        // A log folder made earlier (by the logger) is tightened too.
+        QVERIFY(QFile::setPermissions(home() + "/.zirko/log", QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                  | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                                  | QFileDevice::ExeOther));
+        CZirko::createLocations();
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(home() + "/.zirko/log").constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
     }
 
     void createLocationsMakesTheTree()
@@ -237,7 +309,16 @@ private slots:
     void describeSystemWithEmptyFolder()
     {
         QTemporaryDir empty;
-        QCOMPARE(CZirko::describeSystem(empty.path(), "Linux", "6.1.0"), QStringLiteral("Linux 6.1.0"));
+        bool fromEntries = true;
+        QCOMPARE(CZirko::describeSystem(empty.path(), "Linux", "6.1.0", &fromEntries), QStringLiteral("Linux 6.1.0"));
+        QVERIFY(!fromEntries); // such a result is not cached
+        QFile file(empty.filePath("debian_version"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("7.1\n");
+        file.close();
+        QCOMPARE(CZirko::describeSystem(empty.path(), "Linux", "6.1.0", &fromEntries),
+                 QStringLiteral("Linux Debian 7.1 (6.1.0) x86_64"));
+        QVERIFY(fromEntries);
     }
 
     void systemNameIsStable()

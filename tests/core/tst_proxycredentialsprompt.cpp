@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "update/cautoupdaterthread.h"
 #include "core/cmainwindow.h"
 #include "core/configv2.h"
 #include "network/cproxyconnectiongetter.h"
@@ -48,7 +49,12 @@ class ProxyCredentialsPromptTest : public QObject
     }
 
 private slots:
-    void initTestCase() { ConfigV2::set_path2files(TestSupport::configDir()); }
+    void initTestCase()
+    {
+        ConfigV2::set_path2files(TestSupport::configDir());
+        // The window's update check would make connections of its own.
+        CAutoUpdaterThread::setPeriod(CAutoUpdaterThread::Never);
+    }
     void init() { m_window.reset(new CMainWindow); }
     void cleanup() { m_window.reset(); }
 

@@ -170,6 +170,25 @@ void tst_SettingsFiles::damaged_data()
     QTest::newRow("quoted key") << "KVX.conf" << QByteArray("[Zirko]\nserver=dev9\n\"odd=1\n") << "dev9" << true;
     QTest::newRow("cut section") << "KVX.conf" << QByteArray("[Zirko]\nserver=dev9\n[Jab\nx=1\n") << "dev9" << true;
     QTest::newRow("binary") << "KVX.conf" << QByteArray("\x00\x01\x02\xff\xfe[Zirko]", 10) << "prod" << true;
+    // A line "=" gives an empty key; removing it would remove every key.
+    QTest::newRow("empty key before any section") << "KVX.conf" << QByteArray("=\n[Zirko]\nserver=dev9\n") << "dev9" << true;
+    QTest::newRow("empty key with a value") << "KVX.conf" << QByteArray("=x\n[Zirko]\nserver=dev9\n") << "dev9" << true;
+    // Stored variants whose counts the toolkit trusts are not loaded.
+    QTest::newRow("variant list counting 2^28")
+        << "KVX.conf" << QByteArray("[Zirko]\nserver=dev9\nbad=@Variant(\\0\\0\\0\\t\\x10\\0\\0\\0)\n") << "dev9" << true;
+    QTest::newRow("variant string list counting 2^28")
+        << "KVX.conf" << QByteArray("[Zirko]\nserver=dev9\nbad=@Variant(\\0\\0\\0\\v\\x10\\0\\0\\0)\n") << "dev9" << true;
+    QTest::newRow("variant polygon growing without end")
+        << "KVX.conf" << QByteArray("[Zirko]\nserver=dev9\nbad=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\nQPolygonF\\0\\x7f\\xff\\xff\\xff)\n")
+        << "dev9" << true;
+    QTest::newRow("variant list as a list element")
+        << "KVX.conf" << QByteArray("[Zirko]\nserver=dev9\nbad=a, \"@Variant(\\0\\0\\0\\t\\x10\\0\\0\\0)\"\n") << "dev9" << true;
+    QTest::newRow("variant list in the password file")
+        << "KVX_passwords.conf" << QByteArray("[Advanced]\nConnection\\httpsProxyPassword=@Variant(\\0\\0\\0\\t\\x10\\0\\0\\0)\n")
+        << "prod" << true;
+    QTest::newRow("variant colour is read")
+        << "KVX.conf" << QByteArray("[Zirko]\nserver=dev9\ncolor=@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff\\0\\0\\0\\0\\0\\0\\0\\0)\n")
+        << "dev9" << false;
     QTest::newRow("password file")
         << "KVX_passwords.conf" << QByteArray("[Advanced]\nConnection\\httpsProxyPassword=old\nnot a setting\n")
         << "prod" << true;

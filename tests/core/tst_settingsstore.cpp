@@ -72,7 +72,12 @@ private slots:
     void viewsOnTwoThreads();
     void secretsMaskedInTraces_data();
     void secretsMaskedInTraces();
-    void removeIsLocalToTheView();
+    void removeReachesTheFile_data();
+    void removeReachesTheFile();
+    void removeThenSetKeepsTheValue();
+    void removeEmptyKeyRemovesNothing();
+    void groupsPairUp_data();
+    void groupsPairUp();
     void readOnlyViews();
     void containsAndChildren();
     void syncResetsGroup();
@@ -321,27 +326,114 @@ void tst_SettingsStore::secretsMaskedInTraces()
     QCOMPARE(view.value(key).toString(), secret);
 }
 
-void tst_SettingsStore::removeIsLocalToTheView()
+void tst_SettingsStore::removeReachesTheFile_data()
 {
-    { CSettingsV2RW view; view.setValue("Advanced/General/logFileMaxSize", 2097152); }
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("afterwards");
+
+    QTest::newRow("session id at sign-out") << "Zirko" << "session_id" << QVariant("abc123") << QVariant();
+    QTest::newRow("key with a default") << "Advanced/General" << "logFileMaxSize" << QVariant(2097152) << QVariant(400000);
+    QTest::newRow("password file") << "Advanced/Connection" << "httpsProxyPassword" << QVariant("pw9") << QVariant(QString(""));
+}
+
+void tst_SettingsStore::removeReachesTheFile()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, afterwards);
+
+    const QString fullKey = group + "/" + key;
+    auto file = [&] { return ConfigV2::isPasswordKey(key) ? passwordFile() : userFile(); };
+    { CSettingsV2RW view; view.setValue(fullKey, value); }
+    QCOMPARE(file().value(fullKey), value.toString());
     {
         CSettingsV2RW view;
-        view.beginGroup("Advanced");
-        view.beginGroup("General");
-        view.setValue("logFileMaxSize", 3145728);
-        view.remove("logFileMaxSize");
-        QCOMPARE(view.value("logFileMaxSize").toInt(), 400000); // the default, in this view
+        enterGroups(view, group);
+        view.remove(key);
+        QCOMPARE(view.value(key), afterwards);
     }
-    // The value stored earlier stays in the file.
-    QCOMPARE(userFile().value("Advanced/General/logFileMaxSize"), QString("2097152"));
+    QVERIFY(!file().contains(fullKey));
+    CSettingsV2RO view;
+    QCOMPARE(view.value(fullKey), afterwards);
+    QVERIFY(!view.contains(fullKey, __LINE__));
 }
+
+void tst_SettingsStore::removeThenSetKeepsTheValue()
+{
+    {
+        CSettingsV2RW view;
+        view.remove("Removal/back");
+        view.setValue("Removal/back", "again");
+    }
+    QCOMPARE(userFile().value("Removal/back"), QString("again"));
+    { CSettingsV2RW view; view.remove("Removal/back"); }
+    QVERIFY(!userFile().contains("Removal/back"));
+}
+
+void tst_SettingsStore::removeEmptyKeyRemovesNothing()
+{
+    { CSettingsV2RW view; view.setValue("Removal/kept", "yes"); }
+    {
+        CSettingsV2RW view;
+        view.beginGroup("Removal");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused to remove an empty key"));
+        view.remove("");
+    }
+    QCOMPARE(userFile().value("Removal/kept"), QString("yes"));
+    QVERIFY(userFile().contains("Zirko/server"));
+}
+
+void tst_SettingsStore::groupsPairUp_data()
+{
+    QTest::addColumn<QString>("outer");
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QString>("outerKey"); // a key read in the outer group
+
+    QTest::newRow("empty group inside") << "Advanced" << QStringList{"", "General"} << "General/loggingOn";
+    QTest::newRow("empty group last") << "Advanced" << QStringList{"General", ""} << "General/loggingOn";
+    QTest::newRow("slash only") << "Advanced" << QStringList{"/", "General"} << "General/loggingOn";
+    QTest::newRow("two levels at once") << "Routing" << QStringList{"Sub/Deeper"} << "plain";
+    QTest::newRow("two levels from the root") << "" << QStringList{"Advanced/General"} << "Routing/plain";
+    QTest::newRow("empty outer") << "" << QStringList{"", "Advanced", "General"} << "Routing/plain";
+}
+
+void tst_SettingsStore::groupsPairUp()
+{
+    QFETCH(QString, outer);
+    QFETCH(QStringList, groups);
+    QFETCH(QString, outerKey);
+
+    CSettingsV2RO view;
+    view.beginGroup(outer);
+    const QVariant before = view.value(outerKey);
+    QVERIFY(!before.isNull());
+    for (const QString &group : groups)
+        view.beginGroup(group);
+    for (int i = 0; i < groups.size(); ++i)
+        view.endGroup();
+    QCOMPARE(view.value(outerKey), before);
+    view.endGroup();
+    view.endGroup(); // one too many changes nothing
+    QCOMPARE(view.value("Routing/plain").toString(), QString("from user"));
+}
+
+namespace {
+// Whether a view type offers setValue/remove at all.
+template <typename View, typename = void>
+struct Writable : std::false_type {};
+template <typename View>
+struct Writable<View, std::void_t<decltype(std::declval<View &>().setValue(QString(), QVariant())),
+                                  decltype(std::declval<View &>().remove(QString()))>> : std::true_type {};
+} // namespace
 
 void tst_SettingsStore::readOnlyViews()
 {
-    CSettingsV2RO view;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("object is not writable, changes will ve lost"));
-    view.setValue("Zirko/server", "ignored");
-    QVERIFY(view.value("Zirko/server").toString() != "ignored");
+    static_assert(!Writable<CSettingsV2RO>::value, "a read-only view has no setValue/remove");
+    static_assert(!Writable<CSettingsV2>::value, "the base view has no setValue/remove");
+    static_assert(Writable<CSettingsV2RW>::value, "a writable view has setValue/remove");
 
     CSettingsV2RO defaults(true);
     QCOMPARE(defaults.value("Zirko/server").toString(), QString("prod"));
@@ -410,8 +502,8 @@ void tst_SettingsStore::defaultFilesShape()
     int keyLines = 0;
     const QMap<QString, QString> current = TestSupport::readIniFile(ConfigV2::defaultsFileName(), &sections, &keyLines);
     QCOMPARE(sections, 28);
-    QCOMPARE(keyLines, 188);
-    QCOMPARE(current.size(), 187);
+    QCOMPARE(keyLines, 190);
+    QCOMPARE(current.size(), 189);
 
     const QMap<QString, QString> older = TestSupport::readIniFile(ConfigV2::olderDefaultsFileName(), &sections, &keyLines);
     QCOMPARE(sections, 20);

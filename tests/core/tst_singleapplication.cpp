@@ -26,7 +26,7 @@ class TestSingleApplication : public QObject
 private:
     CSingleApplication *app() const { return static_cast<CSingleApplication *>(qApp); }
 
-private Q_SLOTS:
+private slots:
     void initTestCase()
     {
         qInstallMessageHandler(capture);

@@ -25,7 +25,7 @@ protected:
 class TestSoftThread : public QObject
 {
     Q_OBJECT
-private Q_SLOTS:
+private slots:
     void stoppedBeforeStart()
     {
         Worker worker;

@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "support/testsupport.h"
+
 #include <csignal>
 
 class TestSupervisor : public QObject
@@ -19,6 +21,11 @@ private:
     static Run runFixture(const QStringList &arguments)
     {
         QProcess process;
+        if (arguments.value(0) == QLatin1String("supervised"))
+            TestSupport::runsUnderPtrace(process);
+        // The fixture faults on purpose: signals reach the program's own
+        // handling, not the sanitizer's.
+        TestSupport::addSanitizerOptions(process, QStringLiteral("handle_segv=0:handle_sigbus=0:handle_abort=0"));
         process.start(QStringLiteral(FRAME_FIXTURE), arguments);
         Run run;
         if (!process.waitForFinished(20000)) {
@@ -32,7 +39,7 @@ private:
         return run;
     }
 
-private Q_SLOTS:
+private slots:
     void watch_data()
     {
         QTest::addColumn<QStringList>("action");
@@ -94,6 +101,8 @@ private Q_SLOTS:
         QTest::newRow("SIGQUIT is one exit request") << QStringList{"sigquit", "1"} << 0;
         QTest::newRow("two SIGQUITs are two exit requests") << QStringList{"sigquit", "2"} << 0;
         QTest::newRow("SIGPIPE ignored, the write fails") << QStringList{"sigpipe"} << 0;
+        QTest::newRow("SIGQUIT flood never blocks the handler") << QStringList{"sigquit-flood"} << 0;
+        QTest::newRow("signal socket pair close-on-exec, non-blocking") << QStringList{"socketpair-flags"} << 0;
     }
 
     void direct()

@@ -33,7 +33,7 @@ XErrorHandler currentHandler()
 class TestXErrorHandler : public QObject
 {
     Q_OBJECT
-private Q_SLOTS:
+private slots:
     void initTestCase()
     {
         if (!QX11Info::isPlatformX11())
