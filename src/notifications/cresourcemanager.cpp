@@ -5,21 +5,32 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+const QStringList CResourceManager::soundNames{QStringLiteral("IncomingMessage.wav")};
 
 void CResourceManager::installSounds()
 {
-    const QString soundName = QStringLiteral("IncomingMessage.wav");
-    const QString folder = CZirko::location(CZirko::ServiceLocation) + QStringLiteral("/sounds");
-    if (!QDir().mkpath(folder)) {
+    installSound(soundNames.first());
+}
+
+QString CResourceManager::soundPath(const QString &name)
+{
+    return CZirko::location(CZirko::ServiceLocation) + QDir::separator() + QStringLiteral("sounds")
+        + QDir::separator() + name;
+}
+
+void CResourceManager::installSound(const QString &name)
+{
+    const QString target = soundPath(name);
+    if (QFile::exists(target))
+        return;
+    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
         qDebug() << "CResourceManager: can't create sounds dir";
         return;
     }
-    const QString target = folder + QLatin1Char('/') + soundName;
-    if (QFile::exists(target))
-        return;
-
-    QFile input(QStringLiteral(":/resources/sounds/") + soundName);
+    QFile input(QStringLiteral(":/resources/sounds/") + name);
     if (!input.open(QIODevice::ReadOnly)) {
         qDebug() << "CResourceManager: can't open input file";
         return;

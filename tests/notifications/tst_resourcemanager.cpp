@@ -10,8 +10,27 @@ class ResourceManagerTest : public QObject
     {
         return CZirko::location(CZirko::ServiceLocation) + QStringLiteral("/sounds/IncomingMessage.wav");
     }
+    static int cmp(const QString &a, const QString &b)
+    {
+        return QProcess::execute(QStringLiteral("cmp"), {a, b});
+    }
 
 private slots:
+    void names()
+    {
+        QCOMPARE(CResourceManager::soundNames, QStringList{"IncomingMessage.wav"});
+        QCOMPARE(CResourceManager::soundPath("IncomingMessage.wav"), target());
+    }
+
+    // Without the storage root, both folders are made and the copy is
+    // byte for byte the one in the sources.
+    void installsIntoAMissingRoot()
+    {
+        QDir(CZirko::location(CZirko::ServiceLocation)).removeRecursively();
+        CResourceManager::installSounds();
+        QCOMPARE(cmp(target(), QStringLiteral(ZIRKO_SOURCE_DIR "/resources/sounds/IncomingMessage.wav")), 0);
+    }
+
     void installsTheSoundOnce()
     {
         QFile::remove(target());

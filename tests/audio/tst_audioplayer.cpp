@@ -1,0 +1,102 @@
+// The notification sound through a PulseAudio server of the test's own: what
+// reaches the server counts, not the player's state.
+#include <QtTest>
+
+#include "audio/audioplayer.h"
+#include "core/configv2.h"
+#include "notifications/cresourcemanager.h"
+#include "support/pulseserver.h"
+#include "support/testsupport.h"
+#include "support/tracecapture.h"
+
+#include <QApplication>
+
+using ZirkoMultimedia::AudioPlayer;
+
+namespace {
+const char AlreadyInitialized[] = "Player: media object already initialized";
+
+// A sine tone long enough to be caught playing.
+QString makeTone(const QString &name, int seconds)
+{
+    const QString file = QDir::homePath() + QLatin1Char('/') + name;
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), {"-n", "-r", "22050", "-c", "1", "-b", "16", file, "synth",
+                                      QString::number(seconds), "sine", "440"});
+    sox.waitForFinished(10000);
+    return QFile::exists(file) ? file : QString();
+}
+} // namespace
+
+class AudioPlayerTest : public QObject
+{
+    Q_OBJECT
+    PulseServer *mServer = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        ConfigV2::set_path2files(TestSupport::configDir());
+        mServer = new PulseServer;
+        QVERIFY2(mServer->isValid(), "the test's own PulseAudio did not start");
+    }
+    void cleanupTestCase() { delete mServer; }
+
+    // The installed sound is played into the server, and it is not silence.
+    void playsTheInstalledSound()
+    {
+        CResourceManager::installSounds();
+        const QString sound = CResourceManager::soundPath(QStringLiteral("IncomingMessage.wav"));
+        QVERIFY(QFile::exists(sound));
+        QVERIFY(mServer->startRecording());
+        AudioPlayer player;
+        player.play(sound);
+        QTRY_VERIFY_WITH_TIMEOUT(!mServer->sinkInputs().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(mServer->sinkInputs().isEmpty(), 10000);
+        QTest::qWait(200); // the monitor's last buffer
+        const double peak = mServer->stopRecording();
+        QVERIFY2(peak > 0.05, qPrintable(QString::number(peak)));
+    }
+
+    void missingFileDoesNothing()
+    {
+        TraceCapture trace;
+        AudioPlayer player;
+        player.play(QDir::homePath() + QStringLiteral("/no such.wav"));
+        QTest::qWait(500);
+        QVERIFY(mServer->sinkInputs().isEmpty());
+        QVERIFY2(trace.lines().isEmpty(), qPrintable(trace.lines().join('\n')));
+        QVERIFY(player.children().isEmpty());
+    }
+
+    // A second play while the first sound lasts switches the same media
+    // object to the new file; after a sound has ended a new object is made.
+    void secondPlayReusesThePlayingObject()
+    {
+        const QString first = makeTone(QStringLiteral("first.wav"), 3);
+        const QString second = makeTone(QStringLiteral("second #2.wav"), 1);
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        AudioPlayer player;
+        TraceCapture trace([](const QString &line) { return line.startsWith("Player"); });
+        player.play(first);
+        QTRY_VERIFY_WITH_TIMEOUT(!mServer->sinkInputs().isEmpty(), 10000);
+        QTest::qWait(100);
+        player.play(second);
+        QCOMPARE(trace.lines(), QStringList{AlreadyInitialized});
+        // The one-second file ends long before the first would have.
+        QTRY_VERIFY_WITH_TIMEOUT(mServer->sinkInputs().isEmpty(), 10000);
+        QTest::qWait(300); // the finished media object deletes itself
+
+        trace.clear();
+        QVERIFY(mServer->startRecording());
+        player.play(second);
+        QTRY_VERIFY_WITH_TIMEOUT(!mServer->sinkInputs().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(mServer->sinkInputs().isEmpty(), 10000);
+        QTest::qWait(200);
+        QVERIFY(mServer->stopRecording() > 0.05);
+        QVERIFY2(trace.lines().isEmpty(), qPrintable(trace.lines().join('\n')));
+    }
+};
+
+QTEST_MAIN(AudioPlayerTest)
+#include "tst_audioplayer.moc"
