@@ -1,0 +1,71 @@
+#include "ctimemanager.h"
+
+#include <QTimer>
+
+#include "core/cbiasedtime.h"
+#include "core/trace.h"
+#include "tracker/cntpthread.h"
+#include "tracker/ctrackingtimes.h"
+#include "tracker/czirkoping.h"
+
+CTimeManager::CTimeManager(QObject *parent)
+    : QObject(parent)
+{
+    CBiasedTime::instance()->start();
+    syncWithNtp();
+    mpSyncTimer = new QTimer(this);
+    connect(mpSyncTimer, &QTimer::timeout, this, &CTimeManager::syncWithNtp);
+    mpSyncTimer->start(CTrackingTimes::current().timeSyncMs);
+}
+
+CTimeManager::~CTimeManager()
+{
+    stopNtpThread();
+    CBiasedTime::instance()->quit();
+    CBiasedTime::instance()->wait();
+}
+
+void CTimeManager::syncWithNtp()
+{
+    if (!mspNtpThread) {
+        mspNtpThread = new CNtpThread(this);
+        connect(mspNtpThread, &CNtpThread::error, this, &CTimeManager::syncWithZirko);
+    }
+    if (mspNtpThread->isRunning()) {
+        qDebug() << Z_FUNC << ": at [1] a synchronisation is running already";
+        return;
+    }
+    mspNtpThread->start(QThread::InheritPriority);
+}
+
+void CTimeManager::syncWithZirko()
+{
+    qDebug() << Z_FUNC << ": at [1] the NTP server cannot be addressed; asking the marketplace";
+    stopNtpThread();
+    if (mspNtpThread) {
+        // A worker given up is never started again; the next sync makes one.
+        mspNtpThread->disconnect(this);
+        mspNtpThread->deleteLater();
+        mspNtpThread = nullptr;
+    }
+    if (mspPing)
+        return;
+    mspPing = new CZirkoPing(this);
+    connect(mspPing, &CZirkoPing::serverTime, this, &CTimeManager::handleserverTime);
+    connect(mspPing, &CZirkoPing::succeeded, mspPing, &QObject::deleteLater);
+    mspPing->start(52);
+}
+
+void CTimeManager::handleserverTime(const QDateTime &dateTime)
+{
+    qDebug() << Z_FUNC << ": at [1] server time" << dateTime;
+    CBiasedTime::setCorrectDateTime(dateTime);
+}
+
+void CTimeManager::stopNtpThread()
+{
+    if (mspNtpThread && mspNtpThread->isRunning()) {
+        mspNtpThread->quit();
+        mspNtpThread->wait();
+    }
+}

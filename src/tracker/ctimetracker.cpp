@@ -1,0 +1,824 @@
+#include "ctimetracker.h"
+#include "ctimetracker_p.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPushButton>
+
+#include <limits>
+
+#include "camera/ccamerafactory.h"
+#include "core/cbiasedtime.h"
+#include "core/cexitprogressdialog.h"
+#include "core/crandom.h"
+#include "core/csettingsv2ro.h"
+#include "core/cuserdata.h"
+#include "core/cwindowsystem.h"
+#include "core/czirko.h"
+#include "core/imagehelpers.h"
+#include "core/memodialog.h"
+#include "core/signedin.h"
+#include "core/texthelpers.h"
+#include "core/trace.h"
+#include "core/zirkoeventmanager.h"
+#include "core/zirkoevents.h"
+#include "hotkeys/caction.h"
+#include "hotkeys/chotkeysmanager.h"
+#include "network/cacceptedcertificates.h"
+#include "network/cdiskcache.h"
+#include "network/cnetworkconfig.h"
+#include "network/cnetworksession.h"
+#include "ffmpeg/cffmpeg.h"
+#include "tracker/ccachemanager.h"
+#include "tracker/ccontractverificator.h"
+#include "tracker/cloginrequest.h"
+#include "tracker/ceventcollector.h"
+#include "tracker/ceventgrabber.h"
+#include "tracker/cscheduler.h"
+#include "tracker/cscreengrabber.h"
+#include "tracker/csscatcher.h"
+#include "tracker/ctimemanager.h"
+#include "tracker/ctrackingtimes.h"
+
+namespace {
+const QString SnapshotId = QStringLiteral("snapshot");
+
+int countValue(qint64 count)
+{
+    return int(qBound<qint64>(0, count, std::numeric_limits<int>::max()));
+}
+
+void post(ZirkoEvent *event, QObject *sender = nullptr)
+{
+    ZirkoEventManager::instance()->sendEvent(event, sender);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+CTimeTrackerPrivate::CTimeTrackerPrivate(CTimeTracker *owner)
+    : q_ptr(owner)
+{
+    mCameraTimer.setSingleShot(true);
+    mCameraTimer.setInterval(CTrackingTimes::current().cameraWaitMs);
+}
+
+void CTimeTrackerPrivate::init()
+{
+    Q_Q(CTimeTracker);
+    mpTimeManager = new CTimeManager(q);
+    createActions();
+    mpCacheManager = new CCacheManager(q);
+    mpCacheManager->setParentWidget(parentWidget());
+    QObject::connect(mpCacheManager, &CAbstractCoreObject::exitRequest, q, &CAbstractCoreObject::emitExitRequest);
+    // Connected once, so that one expiry runs the time-out handling once.
+    QObject::connect(&mCameraTimer, SIGNAL(timeout()), q, SLOT(_q_handleTimeOut()));
+    readSettings();
+}
+
+CTimeTrackerPrivate::~CTimeTrackerPrivate()
+{
+    if (mActive)
+        setActive(false);
+    if (mspContractVerificator) {
+        // A check still waiting for its answer is given up.
+        mspContractVerificator->quit();
+        mspContractVerificator->wait();
+        delete mspContractVerificator.data();
+    }
+}
+
+QWidget *CTimeTrackerPrivate::parentWidget() const
+{
+    Q_Q(const CTimeTracker);
+    return qobject_cast<QWidget *>(q->parent());
+}
+
+void CTimeTrackerPrivate::createActions()
+{
+    Q_Q(CTimeTracker);
+    CHotkeysManager *hotkeys = CHotkeysManager::instance();
+
+    mpStartAction = new CAction(CTimeTracker::tr("Start tracking time"), q);
+    mpTimeTrackingAction = mpStartAction->action();
+    mpStartAction->setDefaultShortcut(CKeyComb(CTimeTracker::tr("Ctrl+Alt+<Page Up>")));
+    QObject::connect(mpStartAction, SIGNAL(triggered()), q, SLOT(_q_switchTimeTrackerState()));
+    hotkeys->addAction(mpStartAction);
+
+    mpStopAction = new CAction(CTimeTracker::tr("Stop tracking time"), q);
+    mpStopAction->setDefaultShortcut(CKeyComb(CTimeTracker::tr("Ctrl+Alt+<Page Down>")));
+    QObject::connect(mpStopAction->action(), SIGNAL(triggered()), q, SLOT(_q_switchTimeTrackerState()));
+    hotkeys->addAction(mpStopAction);
+
+    mpMemoAction = new CAction(CTimeTracker::tr("Memo"), q);
+    mpMemoAction->setDefaultShortcut(CKeyComb(QStringLiteral("Ctrl+Alt+[E]")));
+    QObject::connect(mpMemoAction, &CAction::triggered, q, &CTimeTracker::showMemoDialog);
+    hotkeys->addAction(mpMemoAction);
+}
+
+// ---------------------------------------------------------------------------
+// States
+
+void CTimeTrackerPrivate::setActive(bool on)
+{
+    Q_Q(CTimeTracker);
+    if (mActive == on)
+        return;
+    mActive = on;
+    qDebug() << Z_FUNC << ": at [1] tracking" << (on ? "on" : "off");
+
+    if (on) {
+        mpTimeManager->syncWithNtp();
+        if (!mspEventCollector) {
+            mspEventCollector = new CEventCollector(q);
+            QObject::connect(CEventGrabber::instance(), &CEventGrabber::collected, mspEventCollector,
+                             &CEventCollector::appendEvents);
+        }
+        if (!mspScheduler) {
+            mspScheduler = new CScheduler(q);
+            QObject::connect(mspScheduler, SIGNAL(timeForSnapshot()), q, SLOT(_q_createSamplingSnapshot()));
+        }
+        if (mSettings.stopWhileComputerIsLockedOrScreensaverIsOn)
+            startScreenSaverWatcher();
+        mStoppingDialogAllowed = true;
+        setTimeTrakingAction(mpTimeTrackingAction, mpStopAction->action());
+        CEventGrabber::instance()->start_collect();
+        login(CUserData::currentContract());
+        QTimer::singleShot(delay(), q, SLOT(_q_createFirstSnapshot()));
+    } else if (mspSession) {
+        createStoppingDialog();
+        if (mspSession && mspSession->isRunning() && mspStoppingDialog) {
+            mspStoppingDialog->show();
+            CZirko::centerOnCursorScreen(mspStoppingDialog);
+        } else {
+            _q_stopTrackingTime();
+        }
+    } else {
+        _q_stopTrackingTime();
+    }
+    sendTimeTrackingEvent();
+}
+
+void CTimeTrackerPrivate::startScreenSaverWatcher()
+{
+    Q_Q(CTimeTracker);
+    if (mspSSCatcher)
+        return;
+    mspSSCatcher = new CSSCatcher();
+    QObject::connect(mspSSCatcher, &CSSCatcher::screensaverOn, q, &CTimeTracker::stop);
+    QObject::connect(mspSSCatcher, &QThread::finished, mspSSCatcher, &QObject::deleteLater);
+    mspSSCatcher->start(QThread::InheritPriority);
+}
+
+void CTimeTrackerPrivate::_q_switchTimeTrackerState()
+{
+    if (mActive) {
+        setActive(false);
+        return;
+    }
+    const Contract contract = CUserData::currentContract();
+    if (contract.isValid())
+        showMemoDialogOrStartTrackingTime();
+    else
+        login(contract);
+}
+
+void CTimeTrackerPrivate::setTimeTrakingAction(QAction *from, QAction *to)
+{
+    Q_Q(CTimeTracker);
+    if (mpTimeTrackingAction != from)
+        return;
+    mpTimeTrackingAction = to;
+    emit q->timeTrackingActionChanged(from, to);
+}
+
+int CTimeTrackerPrivate::delay() const
+{
+    CRandom::seed(quint32(CBiasedTime::currentDateTimeUtc().toSecsSinceEpoch()));
+    const int r = int(CRandom::generate() & 0x7fffffffu);
+    const int most = qMax(1, CTrackingTimes::current().firstSnapshotMaxDelay);
+    return (r % most + 1) * 1000;
+}
+
+void CTimeTrackerPrivate::initialize()
+{
+    // Every user has an offline cache of its own; an id that cannot be a
+    // folder name gets none.
+    const QString userId = CZirko::idForFileName(CUserData::userId(), "user id");
+    if (userId.isEmpty()) {
+        qWarning() << Z_FUNC << ": at [1] no offline cache folder for this user";
+    } else {
+        CDiskCache::setCacheDirectory(CZirko::location(CZirko::SnapshotsCacheLocation) + QDir::separator()
+                                      + userId);
+    }
+    mpCacheManager->showCachePresenceDialog();
+}
+
+void CTimeTrackerPrivate::readSettings()
+{
+    CSettingsV2RO settings;
+    settings.beginGroup(QStringLiteral("TimeTracking"));
+    mSettings.stopWhileComputerIsLockedOrScreensaverIsOn =
+        settings.value(QStringLiteral("stopWhileComputerIsLockedOrScreensaverIsOn")).toBool();
+    mSettings.askForNewMemoEveryStart = settings.value(QStringLiteral("askForNewMemoEveryStart")).toBool();
+    settings.endGroup();
+    settings.beginGroup(QStringLiteral("Snapshots"));
+    mCameraSettings.captureImageFromCamera = settings.value(QStringLiteral("captureImageFromCamera")).toBool();
+    mCameraSettings.cameraResolution = settings.value(QStringLiteral("cameraResolution")).toSize();
+    mSettings.userSound = settings.value(QStringLiteral("userSound")).toBool();
+    mSettings.soundFileName = settings.value(QStringLiteral("soundFileName")).toString();
+    settings.endGroup();
+    settings.beginGroup(QStringLiteral("CCameraSettingsDialog"));
+    mCameraSettings.mirrorMode = settings.value(QStringLiteral("mirrorMode")).toBool();
+    settings.endGroup();
+}
+
+void CTimeTrackerPrivate::sendTimeTrackingEvent()
+{
+    post(new TimeTrackingEvent(mActive ? 1 : 0));
+}
+
+void CTimeTrackerPrivate::sendContractChangedEvent(const Contract &contract)
+{
+    Q_Q(CTimeTracker);
+    post(new ContractChangedEvent(contract, CUserData::currentContract()), q);
+}
+
+void CTimeTrackerPrivate::appendCurrentActivity()
+{
+    if (mspEventCollector) {
+        CEventGrabber *grabber = CEventGrabber::instance();
+        mspEventCollector->appendEvents(grabber->keyboardEvents(), grabber->mouseEvents());
+    }
+}
+
+bool CTimeTrackerPrivate::isSnapshotNotificationEnabled() const
+{
+    CSettingsV2RO settings;
+    settings.beginGroup(QStringLiteral("Snapshots"));
+    return settings.value(QStringLiteral("enableSnapshotNotification")).toBool();
+}
+
+bool CTimeTrackerPrivate::isSnapshotRequest(const CNetworkRequest &request)
+{
+    return request.requestId() == SnapshotId;
+}
+
+void CTimeTrackerPrivate::handleContractChanged(const Contract &current, const Contract &previous)
+{
+    qDebug() << Z_FUNC << ": at [1]" << previous << "->" << current;
+    CUserData::setCurrentCompany(CTeam(current.teamId(), QString(), false));
+    mTaskId.clear();
+    mMemo.clear();
+    if (mActive) {
+        logout(previous);
+        _q_showMemoDialog();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Start, memo and stopping
+
+void CTimeTrackerPrivate::showMemoDialogOrStartTrackingTime()
+{
+    if (mSettings.askForNewMemoEveryStart) {
+        _q_showMemoDialog();
+        return;
+    }
+    // The check's request may need the GUI thread (a proxy password
+    // question), so the start goes on from the thread's finished() instead
+    // of waiting for it here.
+    Q_Q(CTimeTracker);
+    if (mspContractVerificator) {
+        qDebug() << Z_FUNC << ": at [1] the contract is being checked already";
+        return;
+    }
+    mspContractVerificator = new CContractVerificator(true);
+    QObject::connect(mspContractVerificator, SIGNAL(finished()), q, SLOT(_q_handleContractChecked()));
+    mspContractVerificator->start(QThread::InheritPriority);
+}
+
+void CTimeTrackerPrivate::_q_handleContractChecked()
+{
+    if (!mspContractVerificator)
+        return;
+    mspContractVerificator->wait();
+    const int result = mspContractVerificator->result();
+    delete mspContractVerificator.data();
+    mspContractVerificator = nullptr;
+    qDebug() << Z_FUNC << ": at [1] contract check result" << result;
+    if (result != 0)
+        return;
+
+    CSettingsV2RO settings;
+    settings.beginGroup(QStringLiteral("UserSettings"));
+    settings.beginGroup(CUserData::currentCompany().id());
+    const QString memo = settings.value(QStringLiteral("memo")).toString();
+    const CTask task = settings.value(QStringLiteral("task")).value<CTask>();
+    if (!memo.isEmpty()) {
+        mMemo = memo;
+        post(new MemoEvent(memo, task, false));
+    }
+    if (!task.id().isEmpty())
+        mTaskId = task.id();
+    setActive(true);
+}
+
+void CTimeTrackerPrivate::makeMemoDialog()
+{
+    if (mspMemoDialog)
+        return;
+    auto *dialog = new MemoDialog(parentWidget());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    mspMemoDialog = dialog;
+    dialog->setTimeTrackingActive(mActive);
+}
+
+void CTimeTrackerPrivate::_q_showMemoDialog()
+{
+    makeMemoDialog();
+    mspMemoDialog->show();
+    CZirko::centerOnCursorScreen(mspMemoDialog);
+}
+
+void CTimeTrackerPrivate::setMemo(const QString &memo, const CTask &task)
+{
+    mMemo = memo;
+    mTaskDescription = task.description();
+    mTaskId = task.id();
+    if (!mActive)
+        setActive(true);
+}
+
+void CTimeTrackerPrivate::createStoppingDialog()
+{
+    Q_Q(CTimeTracker);
+    if (!mStoppingDialogAllowed || mspStoppingDialog || !mspSession)
+        return;
+    auto *box = new QMessageBox(parentWidget());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowIcon(applicationIcon());
+    box->setWindowTitle(CTimeTracker::tr("Stopping - Zirko Team"));
+    box->setText(CTimeTracker::tr("Your last snapshot is being uploaded. Cancelling will result in lost time"));
+    box->setIcon(QMessageBox::Information);
+    QPushButton *cancel = box->addButton(CTimeTracker::tr("Cancel uploading"), QMessageBox::AcceptRole);
+    QObject::connect(cancel, &QPushButton::clicked, mspSession, &CNetworkSession::abort);
+    QObject::connect(cancel, SIGNAL(clicked()), q, SLOT(_q_stopTrackingTime()));
+    mspStoppingDialog = box;
+}
+
+void CTimeTrackerPrivate::_q_stopTrackingTime()
+{
+    setTimeTrakingAction(mpTimeTrackingAction, mpStartAction->action());
+    CEventGrabber::instance()->stop_collect();
+    if (mspScheduler)
+        mspScheduler->stop();
+    logout(CUserData::currentContract());
+}
+
+// ---------------------------------------------------------------------------
+// Requests
+
+void CTimeTrackerPrivate::createSnapshot()
+{
+    mCurrentRequest.clear();
+    mCurrentRequest.setUrl(QUrl(CNetworkConfig::path(CNetworkConfig::SnapshotPath)));
+
+    QDateTime moment = mspScheduler ? mspScheduler->scheduledTime() : QDateTime();
+    if (moment.isNull())
+        moment = CBiasedTime::currentDateTime();
+    mCurrentRequest.setParameter(QStringLiteral("timestamp"), moment.toUTC());
+    mCurrentRequest.setParameter(QStringLiteral("trigger"), QStringLiteral("sampling"));
+
+    QString title = CWindowSystem::activeWindowTitle();
+    if (title.isEmpty())
+        title = CTimeTracker::tr("No title");
+    mCurrentRequest.setParameter(QStringLiteral("activewintitle"), fromSystemCodec(title));
+    mCurrentRequest.setParameter(QStringLiteral("screensaveron"), CWindowSystem::isScreenSaverOn());
+    mCurrentRequest.setParameter(QStringLiteral("memo"), mMemo);
+    mCurrentRequest.setParameter(QStringLiteral("task_id"), mTaskId);
+    mCurrentRequest.setParameter(QStringLiteral("task_description"), mTaskDescription);
+    mCurrentRequest.setParameter(QStringLiteral("version"), QCoreApplication::applicationVersion());
+    mCurrentRequest.setParameter(QStringLiteral("contract_id"), CUserData::currentContract().contractId());
+    mCurrentRequest.setParameter(QStringLiteral("password"), q_func()->password());
+    mCurrentRequest.setParameter(QStringLiteral("computer"), CZirko::computerName());
+    mCurrentRequest.setParameter(QStringLiteral("os"), CZirko::systemName());
+    mCurrentRequest.setParameter(QStringLiteral("snapint"),
+                                 mspScheduler ? mspScheduler->snapshotsInterval() : CTrackingTimes::current().block);
+    mCurrentRequest.setParameter(QStringLiteral("user"), CUserData::userId());
+    mCurrentRequest.setParameter(QStringLiteral("status"), QStringLiteral("C_NORMAL"));
+    mCurrentRequest.setParameter(QStringLiteral("uid"), CUserData::guid());
+
+    // A null picture (no display) has no size and leaves no "screen" part.
+    const QImage screen = CScreenGrabber::instance()->createScreenshot();
+    mCurrentRequest.setParameter(QStringLiteral("screen"), screen);
+    mCurrentRequest.setParameter(QStringLiteral("screenshot_width"), screen.width());
+    mCurrentRequest.setParameter(QStringLiteral("screenshot_height"), screen.height());
+
+    mCurrentRequest.setSize(mspEventCollector ? mspEventCollector->count() : 0);
+    appendCurrentActivity();
+    if (mspEventCollector) {
+        mCurrentRequest.setParameter(QStringLiteral("events_per_minute"), mspEventCollector->serialize());
+        // The request's form knows 32-bit numbers only; a 64-bit total would
+        // be dropped from the form.
+        mCurrentRequest.setParameter(QStringLiteral("keyev"), countValue(mspEventCollector->totalKeyboardEvents()));
+        mCurrentRequest.setParameter(QStringLiteral("mousev"), countValue(mspEventCollector->totalMouseEvents()));
+    }
+    mCurrentRequest.setParameter(QStringLiteral("trigger"), QStringLiteral("sampling"));
+    mCurrentRequest.setRequestId(SnapshotId);
+    mCurrentRequest.setRawHeader("Connection", "keep-alive");
+    if (mspEventCollector)
+        mspEventCollector->clear();
+}
+
+void CTimeTrackerPrivate::_q_createFirstSnapshot()
+{
+    if (!mActive)
+        return;
+    createSnapshot();
+    mCurrentRequest.setParameter(QStringLiteral("trigger"), QStringLiteral("login"));
+    mCurrentRequest.setParameter(QStringLiteral("keyev"), 1);
+    mCurrentRequest.setParameter(QStringLiteral("mousev"), 1);
+    mCurrentRequest.setParameter(
+        QStringLiteral("events_per_minute"),
+        QStringLiteral("%1,%2,%3").arg(CBiasedTime::currentDateTimeUtc().toSecsSinceEpoch()).arg(1).arg(1));
+    mCurrentRequest.setSize(1);
+    if (mspScheduler)
+        mspScheduler->scheduleNext(true);
+    takeSnapshotPicture();
+}
+
+void CTimeTrackerPrivate::_q_createSamplingSnapshot()
+{
+    if (mSleep || !mActive)
+        return;
+    createSnapshot();
+    if (mspScheduler)
+        mspScheduler->scheduleNext(false);
+    takeSnapshotPicture();
+}
+
+void CTimeTrackerPrivate::takeSnapshotPicture()
+{
+    if (mCameraSettings.captureImageFromCamera && CFFMpeg::instance()->isLoaded())
+        createCameraImage();
+    else
+        sendRequest(mCurrentRequest, true, false);
+}
+
+void CTimeTrackerPrivate::createCameraImage()
+{
+    CAbstractWebCam *camera = CCameraFactory::instance()->camera();
+    if (!camera) {
+        qDebug() << Z_FUNC << ": at [1] no camera";
+        if (!mCurrentRequest.isEmpty())
+            sendRequest(mCurrentRequest, true, false);
+        return;
+    }
+    connectCamera();
+    camera->setFrameSize(mCameraSettings.cameraResolution);
+    camera->createSnapshot();
+}
+
+void CTimeTrackerPrivate::connectCamera()
+{
+    Q_Q(CTimeTracker);
+    CAbstractWebCam *camera = CCameraFactory::instance()->camera();
+    if (!camera)
+        return;
+    QObject::connect(camera, SIGNAL(frameAvailable(QImage)), q, SLOT(_q_handleCameraImage(QImage)),
+                     Qt::UniqueConnection);
+    QObject::connect(camera, SIGNAL(error(QString)), q, SLOT(_q_handleCameraError(QString)),
+                     Qt::UniqueConnection);
+    mCameraTimer.start(CTrackingTimes::current().cameraWaitMs);
+}
+
+void CTimeTrackerPrivate::login(const Contract &contract)
+{
+    CNetworkRequest request = CLoginRequest::build(contract);
+    request.setRequestId(QStringLiteral("login"));
+    sendRequest(request, false, false);
+}
+
+void CTimeTrackerPrivate::logout(const Contract &contract)
+{
+    createSnapshot();
+    mCurrentRequest.setUrl(QUrl(CNetworkConfig::path(CNetworkConfig::ClientLogoutPath)));
+    for (const char *name : {"screen", "screenshot_width", "screenshot_height", "camera", "camera_width",
+                             "camera_height"})
+        mCurrentRequest.removeParameter(QLatin1String(name));
+    mCurrentRequest.setParameter(QStringLiteral("contract_id"), contract.contractId());
+    mCurrentRequest.setParameter(QStringLiteral("status"), QStringLiteral("C_EXIT"));
+    mCurrentRequest.setRequestId(QStringLiteral("logout"));
+    sendRequest(mCurrentRequest, true, false);
+}
+
+void CTimeTrackerPrivate::createSession()
+{
+    Q_Q(CTimeTracker);
+    mspSession = new CNetworkSession(q);
+    QObject::connect(mspSession, &CNetworkSession::rejected, mspSession, &QObject::deleteLater);
+    QObject::connect(mspSession, SIGNAL(finished()), q, SLOT(_q_handleSessionFinished()));
+    QObject::connect(mspSession, SIGNAL(cacheFull()), q, SLOT(_q_sendCacheFullEvent()));
+    QObject::connect(mspSession, SIGNAL(cached(int)), q, SLOT(_q_sendCachedEvent(int)));
+    QObject::connect(mspSession, SIGNAL(serverMaintenance(bool)), q, SLOT(_q_sendMaintenanceEvent(bool)));
+    QObject::connect(mspSession, SIGNAL(lastRequestStatus(QString)), q, SLOT(_q_sendLastSnapshotEvent(QString)));
+}
+
+void CTimeTrackerPrivate::sendRequest(const CNetworkRequest &request, bool usingCache, bool confirmed)
+{
+    Q_Q(CTimeTracker);
+    if (!mspSession)
+        createSession();
+    else
+        mspSession->reset();
+    mspSession->setRequest(request);
+    mspSession->setUsingCache(usingCache);
+
+    CSettingsV2RO settings;
+    settings.beginGroup(QStringLiteral("Advanced"));
+    if (settings.value(QStringLiteral("Connection\\uplSpeedLimit4SnapshotUsing")).toBool())
+        mspSession->setUploadSpeedLimit(settings.value(QStringLiteral("Connection\\uplSpeedLimit4SnapshotValue")).toInt());
+    settings.endGroup();
+
+    if (CDiskCache::hasCache()) {
+        const QList<CCacheInfo> files = CDiskCache::cacheFiles();
+        qDebug() << Z_FUNC << ": at [1]" << files.size() << "requests wait in the offline cache";
+        mspSession->setNetworkAccessibility(CNetworkSession::NotAccessible);
+    }
+
+    if (isSnapshotRequest(request) && mActive && isSnapshotNotificationEnabled() && !confirmed) {
+        const CNetworkRequest shown = mspSession->request();
+        post(new SnapshotEvent(shown.parameter(QStringLiteral("memo")).toString(),
+                               shown.parameter(QStringLiteral("activewintitle")).toString(),
+                               shown.parameter(QStringLiteral("screen")).value<QImage>(),
+                               shown.parameter(QStringLiteral("camera")).value<QImage>(), mSettings.userSound,
+                               mSettings.soundFileName),
+             q);
+        return;
+    }
+    mspSession->startTransmission();
+}
+
+void CTimeTrackerPrivate::disconnectCamera()
+{
+    Q_Q(CTimeTracker);
+    CAbstractWebCam *camera = CCameraFactory::instance()->camera();
+    if (!camera)
+        return;
+    QObject::disconnect(camera, SIGNAL(frameAvailable(QImage)), q, SLOT(_q_handleCameraImage(QImage)));
+    QObject::disconnect(camera, SIGNAL(error(QString)), q, SLOT(_q_handleCameraError(QString)));
+}
+
+void CTimeTrackerPrivate::_q_handleCameraImage(const QImage &image)
+{
+    disconnectCamera();
+    mCameraTimer.stop();
+    if (mCurrentRequest.isEmpty()) {
+        qDebug() << Z_FUNC << ": at [1] no snapshot waits for this picture";
+        return;
+    }
+    // Left to right only, as a mirror shows the user.
+    const QImage picture = mCameraSettings.mirrorMode ? image.mirrored(true, false) : image.copy();
+    mCurrentRequest.setParameter(QStringLiteral("camera"), picture);
+    mCurrentRequest.setParameter(QStringLiteral("camera_width"), picture.width());
+    mCurrentRequest.setParameter(QStringLiteral("camera_height"), picture.height());
+    sendRequest(mCurrentRequest, true, false);
+}
+
+void CTimeTrackerPrivate::_q_handleCameraError(const QString &text)
+{
+    qDebug() << Z_FUNC << ": at [1]" << text;
+    disconnectCamera();
+    mCameraTimer.stop();
+    if (!mCurrentRequest.isEmpty())
+        sendRequest(mCurrentRequest, true, false);
+}
+
+void CTimeTrackerPrivate::_q_handleTimeOut()
+{
+    qDebug() << Z_FUNC << ": at [1] no camera picture in time";
+    disconnectCamera();
+    if (!mCurrentRequest.isEmpty())
+        sendRequest(mCurrentRequest, true, false);
+}
+
+// ---------------------------------------------------------------------------
+// Answers. Stand-in: the answer is not read yet (the tracking end to end
+// issue brings the status words and values); the session is let go and a
+// waiting stop goes on.
+
+void CTimeTrackerPrivate::_q_handleSessionFinished()
+{
+    Q_Q(CTimeTracker);
+    auto *session = qobject_cast<CNetworkSession *>(q->sender());
+    if (!session || session != mspSession)
+        return;
+    mspSession = nullptr;
+    session->deleteLater();
+    mCurrentRequest.clear();
+    if (mspStoppingDialog) {
+        if (mspStoppingDialog->isVisible())
+            mspStoppingDialog->close();
+        else
+            delete mspStoppingDialog;
+        if (!mActive)
+            _q_stopTrackingTime();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Posting
+
+void CTimeTrackerPrivate::_q_sendCacheFullEvent()
+{
+    post(new CacheFullEvent());
+}
+
+void CTimeTrackerPrivate::_q_sendCachedEvent(int percent)
+{
+    post(new SnapshotCachedEvent(percent));
+}
+
+void CTimeTrackerPrivate::_q_sendLastSnapshotEvent(const QString &status)
+{
+    // The account password stays in the request that travels; nobody else sees it.
+    CNetworkRequest shown = mCurrentRequest;
+    shown.removeParameter(QStringLiteral("password"));
+    post(new LastSnapshotEvent(shown, status));
+}
+
+void CTimeTrackerPrivate::_q_sendMaintenanceEvent(bool on)
+{
+    Q_Q(CTimeTracker);
+    post(new ServerMaintenanceEvent(on), q);
+}
+
+void CTimeTrackerPrivate::_q_sendExitRequest(bool signOut)
+{
+    post(new ExitRequestEvent(signOut ? 1 : 0));
+}
+
+void CTimeTrackerPrivate::_q_sendExitRequest()
+{
+    _q_sendExitRequest(false);
+}
+
+// ---------------------------------------------------------------------------
+// CTimeTracker
+
+CTimeTracker::CTimeTracker(QObject *parent)
+    : CAbstractCoreObject(parent)
+    , d_ptr(new CTimeTrackerPrivate(this))
+{
+    Q_D(CTimeTracker);
+    d->init();
+    using E = ZirkoEvent;
+    ZirkoEventManager::instance()->registerReceiver(
+        this, QList<E::ZirkoType>{E::Memo, E::ChangeTTStateRequest, E::DiscardCurrentSnapshot, E::Snapshot,
+                                  E::ExitRequest, E::SignIn, E::ShowMemoDialogRequest, E::ContractChanged,
+                                  E::CurrentActivityIsWrong});
+}
+
+CTimeTracker::~CTimeTracker() = default;
+
+QAction *CTimeTracker::timeTrackingAction() const
+{
+    Q_D(const CTimeTracker);
+    return d->mpTimeTrackingAction;
+}
+
+QAction *CTimeTracker::memoAction() const
+{
+    Q_D(const CTimeTracker);
+    return d->mpMemoAction->action();
+}
+
+bool CTimeTracker::isActive() const
+{
+    Q_D(const CTimeTracker);
+    return d->mActive;
+}
+
+QString CTimeTracker::memo() const
+{
+    Q_D(const CTimeTracker);
+    return d->mMemo;
+}
+
+void CTimeTracker::start()
+{
+    Q_D(CTimeTracker);
+    if (!d->mActive)
+        d->setActive(true);
+}
+
+void CTimeTracker::stop()
+{
+    Q_D(CTimeTracker);
+    if (d->mActive)
+        d->setActive(false);
+}
+
+void CTimeTracker::switchTimeTrackerState()
+{
+    Q_D(CTimeTracker);
+    d->_q_switchTimeTrackerState();
+}
+
+void CTimeTracker::readSettings()
+{
+    Q_D(CTimeTracker);
+    d->readSettings();
+}
+
+void CTimeTracker::showMemoDialog()
+{
+    Q_D(CTimeTracker);
+    const Contract contract = CUserData::currentContract();
+    if (contract.isValid())
+        d->_q_showMemoDialog();
+    else
+        d->login(contract);
+}
+
+void CTimeTracker::reset()
+{
+    Q_D(CTimeTracker);
+    if (d->mActive)
+        stop();
+    CAbstractCoreObject::reset();
+    d->mMemo.clear();
+    d->mTaskId.clear();
+    d->mTaskDescription.clear();
+    d->mpCacheManager->reset();
+    CAcceptedCertificates::instance()->clear();
+}
+
+void CTimeTracker::customEvent(QEvent *event)
+{
+    Q_D(CTimeTracker);
+    switch (int(event->type())) {
+    case ZirkoEvent::Memo: {
+        auto *memo = static_cast<MemoEvent *>(event);
+        d->setMemo(memo->memo(), memo->task());
+        break;
+    }
+    case ZirkoEvent::ChangeTTStateRequest:
+        switch (static_cast<TTChangeStateRequestEvent *>(event)->request()) {
+        case 0:
+            d->mSleep = true;
+            break;
+        case 1:
+            d->mSleep = false;
+            break;
+        case 2:
+            d->_q_switchTimeTrackerState();
+            break;
+        default:
+            break;
+        }
+        break;
+    case ZirkoEvent::Snapshot:
+        if (d->mCurrentRequest.isEmpty())
+            qDebug() << Z_FUNC << ": at [1] no snapshot waits to be sent";
+        else
+            d->sendRequest(d->mCurrentRequest, true, true);
+        break;
+    case ZirkoEvent::DiscardCurrentSnapshot:
+        d->mCurrentRequest.clear();
+        break;
+    case ZirkoEvent::ExitRequest:
+        if (static_cast<ExitRequestEvent *>(event)->kind() == 1)
+            reset();
+        break;
+    case ZirkoEvent::SignIn:
+        d->initialize();
+        break;
+    case ZirkoEvent::ShowMemoDialogRequest:
+        if (isSignedIn())
+            d->_q_showMemoDialog();
+        break;
+    case ZirkoEvent::ContractChanged: {
+        auto *change = static_cast<ContractChangedEvent *>(event);
+        d->handleContractChanged(change->current(), change->previous());
+        break;
+    }
+    case ZirkoEvent::CurrentActivityIsWrong:
+        if (d->mActive) {
+            d->makeMemoDialog();
+            CZirko::centerOnCursorScreen(d->mspMemoDialog);
+            d->mspMemoDialog->show();
+        }
+        break;
+    default:
+        CAbstractCoreObject::customEvent(event);
+        break;
+    }
+}
+
+#include "moc_ctimetracker.cpp"

@@ -1,0 +1,36 @@
+#ifndef CTRACKINGTIMES_H
+#define CTRACKINGTIMES_H
+
+// The lengths (in seconds unless named otherwise) that tracking is planned with. The defaults are
+// the production values; tests shorten them through set() so that a whole
+// tracking run fits in a few seconds. Set them before tracking starts; a
+// scheduler reads them at each planning.
+struct CTrackingTimes
+{
+    // The clock is cut into blocks of this length with one snapshot each; a
+    // new scheduler's snapshot interval starts with it.
+    int block = 600;
+    // The first regular snapshot of a run comes at least this long after
+    // the start-up snapshot when it stays in the current block.
+    int firstLead = 60;
+    // The last seconds of a block are never used for a snapshot.
+    int endMargin = 30;
+    // A moment in the first seconds of a block is moved this much later.
+    int quietStart = 20;
+    // Activity counts are handed on once per this many seconds.
+    int activityMinute = 60;
+    // The start-up snapshot comes 1 to this many seconds after a start.
+    int firstSnapshotMaxDelay = 5;
+    // Milliseconds: the clock is synchronised this often, an NTP reply is
+    // waited for this long, a camera picture this long.
+    int timeSyncMs = 600000;
+    int ntpReplyWaitMs = 5000;
+    int cameraWaitMs = 10000;
+
+    static CTrackingTimes current();
+    static void set(const CTrackingTimes &times);
+    // Back to the production values.
+    static void reset();
+};
+
+#endif // CTRACKINGTIMES_H
