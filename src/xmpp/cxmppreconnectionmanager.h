@@ -1,0 +1,63 @@
+#ifndef CXMPPRECONNECTIONMANAGER_H
+#define CXMPPRECONNECTIONMANAGER_H
+
+#include <QObject>
+#include <QPointer>
+
+#include "network/cnetworkerror.h"
+#include "xmpp/cxmpperror.h"
+
+class CExponentialBackoffTimer;
+class CXmppClient;
+
+// Keeps the chat client connected: after a failed attempt, a connect
+// time-out or a lost connection it schedules the next attempt with a
+// randomised exponential back-off (below 500 ms, 1 s, 2 s ... 512 s), with no
+// limit on the attempts. The chat status goes to the event bus as
+// ChatStatusEvent: NotAvailable on every outage, Connecting with every
+// attempt, Available once connected.
+//
+// Only an active manager schedules attempts. A successful connection and
+// activate() make it active; setActive(false) (sign-out) and an XMPP error
+// (a refused log-in) make it inactive, and then outages are only reported.
+//
+// Lives in the chat worker thread beside its client (XmppChatClient); the
+// GUI thread calls activate() and setActive() queued.
+class CXmppReconnectionManager : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CXmppReconnectionManager(QObject *parent = nullptr);
+    ~CXmppReconnectionManager() override;
+
+    Q_INVOKABLE void setClient(CXmppClient *client);
+    CXmppClient *client() const;
+
+    bool isActive() const;
+    // The back-off timer while an outage lasts, else null.
+    CExponentialBackoffTimer *backoffTimer() const;
+    // The first back-off bound (500 ms unless set); tests shorten it.
+    void setBackoffBase(int ms);
+
+public slots:
+    void setActive(bool active);
+    void activate();
+    void initBackoffTimer();
+    void handleNetworkError(const CNetworkError &error);
+    void handleClientConnected();
+    void connectClientToServer();
+    void handleCheckInitBackoffTimer();
+    void handleXmppError(const CXmppError &error);
+
+private:
+    void postChatStatus(int status);
+
+    QPointer<CXmppClient> mspClient;
+    QPointer<CExponentialBackoffTimer> mspBackoffTimer;
+    bool mActive = false;
+    int mBackoffBase = 0;
+
+    Q_DISABLE_COPY(CXmppReconnectionManager)
+};
+
+#endif // CXMPPRECONNECTIONMANAGER_H

@@ -1,0 +1,88 @@
+#include "xmppchatclient.h"
+
+#include "xmpp/cxmppclient.h"
+#include "xmpp/cxmppreconnectionmanager.h"
+#include "xmpp/xmppmetatypes.h"
+
+#include <QDeadlineTimer>
+#include <QSemaphore>
+#include <QSharedPointer>
+#include <QThread>
+
+XmppChatClient::XmppChatClient(QObject *parent)
+    : QObject(parent)
+    , mpClient(new CXmppClient(nullptr))
+    , mpReconnector(new CXmppReconnectionManager(nullptr))
+    , mpThread(new QThread(this))
+{
+    // Queued calls by name need every argument type known first.
+    Xmpp::registerMetaTypes();
+    mpReconnector->setClient(mpClient);
+    mpThread->setObjectName(QStringLiteral("xmpp"));
+    qDebug() << "XmppChatClient: move xmpp stuff to " << mpThread << "from" << mpClient->thread() << "and"
+             << mpReconnector->thread();
+    mpClient->moveToThread(mpThread);
+    mpReconnector->moveToThread(mpThread);
+    mpThread->start(QThread::InheritPriority);
+    qDebug() << "XmppChatClient: client in" << mpClient->thread() << "reconnector in" << mpReconnector->thread();
+}
+
+XmppChatClient::~XmppChatClient()
+{
+    QDeadlineTimer deadline(shutdownLimit());
+    // The worker may be waiting for the user (proxy credentials) and the
+    // user's window waits for us: withdraw the questions first.
+    mpClient->cancelPrompts();
+
+    // Closed and deleted in their own thread, where their sockets and timers
+    // live; nothing is scheduled by the disconnection.
+    auto done = QSharedPointer<QSemaphore>::create();
+    CXmppClient *client = mpClient;
+    CXmppReconnectionManager *reconnector = mpReconnector;
+    QMetaObject::invokeMethod(
+        mpReconnector,
+        [client, reconnector, done] {
+            reconnector->setActive(false);
+            client->disconnectFromHost();
+            client->deleteLater();
+            reconnector->deleteLater();
+            QThread::currentThread()->quit();
+            done->release();
+        },
+        Qt::QueuedConnection);
+
+    const bool closed = done->tryAcquire(1, int(qMax<qint64>(0, deadline.remainingTime())));
+    const bool stopped = closed && mpThread->wait(deadline);
+    if (!stopped) {
+        qWarning() << "XmppChatClient: the chat worker did not stop within" << shutdownLimit()
+                   << "ms; it is left to finish on its own";
+        // Still running: it must not be destroyed with us. It deletes the
+        // client and the manager, and then itself, once it gets there.
+        mpThread->setParent(nullptr);
+        connect(mpThread, &QThread::finished, mpThread, &QObject::deleteLater);
+        if (mpThread->isFinished())
+            mpThread->deleteLater();
+        return;
+    }
+    qDebug() << "XmppChatClient: the chat worker stopped";
+}
+
+CXmppClient *XmppChatClient::client() const
+{
+    return mpClient;
+}
+
+CXmppReconnectionManager *XmppChatClient::reconnector() const
+{
+    return mpReconnector;
+}
+
+QThread *XmppChatClient::workerThread() const
+{
+    return mpThread;
+}
+
+int XmppChatClient::shutdownLimit()
+{
+    return 5000;
+}
