@@ -10,7 +10,10 @@
 #include "core/zirkoeventmanager.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 
@@ -76,17 +79,44 @@ CATM::~CATM()
         setNetworkBlocked(false);
 }
 
+bool CATM::clearLeftoverNetworkBlock()
+{
+    {
+        CSettingsV2RO settings;
+        settings.beginGroup(QLatin1String(SuffixGroup));
+        const QString suffix = settings.value(QLatin1String(SuffixKey)).toString();
+        settings.endGroup();
+        if (suffix.isEmpty())
+            return false;
+    }
+    qDebug() << Z_FUNC << ": at [1] clearing a network block left behind";
+    CSettingsV2RW settings;
+    settings.beginGroup(QLatin1String(SuffixGroup));
+    settings.remove(QLatin1String(SuffixKey));
+    settings.endGroup();
+    return true;
+}
+
+int CATM::waitMs(const QString &seconds)
+{
+    const QString word = seconds.trimmed();
+    bool ok = false;
+    qint64 value = word.toLongLong(&ok);
+    if (!ok) {
+        // Digits beyond the 64-bit range are still a (huge) number.
+        static const QRegularExpression digits(QStringLiteral("^\\+?[0-9]+$"));
+        value = digits.match(word).hasMatch() ? std::numeric_limits<qint64>::max() : 0;
+    }
+    const qint64 maxSeconds = std::numeric_limits<int>::max() / 1000;
+    if (value > maxSeconds)
+        return std::numeric_limits<int>::max();
+    return int(qMax<qint64>(0, value) * 1000);
+}
+
 void CATM::start_the_script()
 {
     // A run that ended without unblocking (a crash) may have left its block.
-    CSettingsV2RO settings;
-    settings.beginGroup(QLatin1String(SuffixGroup));
-    const QString suffix = settings.value(QLatin1String(SuffixKey)).toString();
-    settings.endGroup();
-    if (!suffix.isEmpty()) {
-        qDebug() << Z_FUNC << ": at [1] clearing a network block left behind";
-        setNetworkBlocked(false);
-    }
+    clearLeftoverNetworkBlock();
     continue_the_script();
 }
 
@@ -199,10 +229,7 @@ void CATM::continue_the_script()
         const QString line = QString::fromLocal8Bit(m_file.readLine());
         ++m_lineNo;
         const QStringList sl = parse_script_line(line);
-        QStringList shown = sl;
-        if (shown.size() > 3 && shown.at(0) == QLatin1String("settext") && shown.at(2) == QLatin1String("password"))
-            shown[3] = CZirko::passwordMask(shown.at(3));
-        qDebug() << Z_FUNC << ": at [2] lineNo=" << m_lineNo << " sl=" << shown;
+        qDebug() << Z_FUNC << ": at [2] lineNo=" << m_lineNo << " sl=" << ATcommandEvent::shownCommand(sl);
 
         if (sl.isEmpty() || sl.first().startsWith(QLatin1Char('#')))
             continue;
@@ -211,7 +238,7 @@ void CATM::continue_the_script()
         if (command == QLatin1String("wait")) {
             int ms = m_defaultWaitMs;
             if (sl.size() > 1) {
-                ms = qMax(0, sl.at(1).toInt() * 1000);
+                ms = waitMs(sl.at(1));
                 qDebug() << Z_FUNC << ": at [2.1] tm=" << ms;
             }
             m_deadline = QDateTime::currentDateTimeUtc().addMSecs(ms);

@@ -41,14 +41,21 @@ public:
 
     static const int MaxActivityValues = 19;
 
-public Q_SLOTS:
+    // Removes a network block that a scripted run left in the settings (one
+    // that was killed before it could unblock); true when there was one.
+    static bool clearLeftoverNetworkBlock();
+    // The milliseconds a "wait" word stands for: seconds × 1000, clamped to
+    // what a timer takes; a word that is not a number counts as 0.
+    static int waitMs(const QString &seconds);
+
+public slots:
     void handle_timeout();
     void handle_1min_timeout();
 
 protected:
     void customEvent(QEvent *event) override;
 
-private Q_SLOTS:
+private slots:
     void start_the_script();
 
 private:

@@ -10,13 +10,27 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 namespace {
 const int FirstOutputTimeout = 30000;
+
+// The archiver creates the archive under a user-only umask: the archive
+// holds the logs and is never readable by others, not even for a moment,
+// whatever name the archiver gives it.
+class UserOnlyProcess : public QProcess
+{
+public:
+    using QProcess::QProcess;
+
+protected:
+    void setupChildProcess() override { ::umask(077); }
+};
 } // namespace
 
 LogFileCompressor::LogFileCompressor(QObject *parent)
     : QObject(parent)
-    , mProcess(new QProcess(this))
+    , mProcess(new UserOnlyProcess(this))
 {
 }
 
@@ -104,10 +118,6 @@ void LogFileCompressor::compressFile()
     qDebug() << Z_FUNC << ": exit status " << mProcess->exitStatus();
     if (mProcess->exitStatus() != QProcess::NormalExit)
         qDebug() << Z_FUNC << ": seems like process is crashed";
-
-    // The archive holds the logs: only the user may read it, as the logs.
-    if (QFileInfo(mOutputFileName).isFile())
-        QFile::setPermissions(mOutputFileName, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void LogFileCompressor::kill()

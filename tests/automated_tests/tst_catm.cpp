@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 QStringList logLines;
@@ -90,7 +92,7 @@ private:
         return file.fileName();
     }
 
-private Q_SLOTS:
+private slots:
     void initTestCase()
     {
         ConfigV2::set_path2files(TestSupport::configDir());
@@ -256,6 +258,40 @@ private Q_SLOTS:
         QVERIFY(logText().contains(": at [1] TEST FAILED (timeout)"));
         if (!trace.isEmpty())
             QVERIFY2(logText().contains(trace), qPrintable(logText()));
+    }
+
+    void waitWords_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("ms");
+
+        const int most = std::numeric_limits<int>::max();
+        QTest::newRow("seconds") << "5" << 5000;
+        QTest::newRow("not a number") << "x" << 0;
+        QTest::newRow("negative") << "-3" << 0;
+        QTest::newRow("largest exact") << "2147483" << 2147483000;
+        QTest::newRow("just above") << "2147484" << most;
+        QTest::newRow("above the int range") << "3000000000" << most;
+        QTest::newRow("above the 64-bit range") << "99999999999999999999999" << most;
+    }
+
+    void waitWords()
+    {
+        QFETCH(QString, word);
+        QFETCH(int, ms);
+        QCOMPARE(CATM::waitMs(word), ms);
+    }
+
+    void hugeWaitKeepsWaiting()
+    {
+        // Before the clamp the product overflowed and the wait ended at once.
+        Responder responder;
+        CATM runner(writeScript("on pong @next\nwait 3000000000\n"), nullptr);
+        QTRY_VERIFY(runner.isWaiting());
+        QTest::qWait(300);
+        QVERIFY(runner.isWaiting());
+        QCOMPARE(responder.exits, 0);
+        QVERIFY2(logText().contains(": at [2.1] tm= 2147483647"), qPrintable(logText()));
     }
 
     void activity_data()

@@ -201,6 +201,49 @@ private slots:
         QVERIFY(traced("exit code  0"));
     }
 
+    void archiveIsUserOnlyFromTheStart_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QString>("outputName");
+        QTest::addColumn<QString>("made");     // the file the archiver writes
+        QTest::addColumn<QByteArray>("content"); // its first bytes, when checked
+
+        QTest::newRow("tar") << "/bin/tar" << "-cvjf {fileName}.tar.bz2 {args}" << "ZirkoAppLogs_x.tar.bz2"
+                             << "ZirkoAppLogs_x.tar.bz2" << QByteArray();
+        // The archiver's name for it is not the output name.
+        QTest::newRow("output name with another dot") << "/bin/tar" << "-cvjf {fileName}.tar.bz2 {args}"
+                                                      << "Zirko.logs.tar.bz2" << "Zirko.tar.bz2" << QByteArray();
+        // The umask the archiver starts with: no window before any chmod.
+        QTest::newRow("archiver's umask") << "/bin/sh" << "-c umask>{fileName}.umask;echo" << "probe.x" << "probe.umask"
+                                          << QByteArray("0077");
+    }
+
+    void archiveIsUserOnlyFromTheStart()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, flags);
+        QFETCH(QString, outputName);
+        QFETCH(QString, made);
+        QFETCH(QByteArray, content);
+
+        const mode_t previous = ::umask(022);
+        auto restore = qScopeGuard([previous] { ::umask(previous); });
+        setArchiver(command, flags);
+        LogFileCompressor compressor;
+        compressor.setOutputFileName(log(outputName));
+        compressor.compressFile();
+
+        struct stat st;
+        QVERIFY2(::stat(QFile::encodeName(log(made)).constData(), &st) == 0, qPrintable(log(made)));
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        if (!content.isEmpty()) {
+            QFile file(log(made));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll().trimmed(), content);
+        }
+    }
+
     void brokenArchiver_data()
     {
         QTest::addColumn<QString>("command");

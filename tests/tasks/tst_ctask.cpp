@@ -68,6 +68,24 @@ private slots:
         QCOMPARE(back.type(), task.type());
     }
 
+    void debugForm()
+    {
+        QString out;
+        QDebug(&out) << CTask("user", "id-1", "Describe", QUrl("https://example.com/t/1"), "C1", "kind");
+        QCOMPARE(out, QString("CTask ( \"id-1\" \n \"user\" \n QUrl(\"https://example.com/t/1\") \n "
+                              "\"Describe\" \"C1\" \n \"kind\" ) "));
+    }
+
+    // Both constructors register the type, so a task rides in a variant and
+    // a queued signal before anything else registered it.
+    void registeredByEitherConstructor()
+    {
+        QVERIFY(QMetaType::type("CTask") != QMetaType::UnknownType);
+        const QVariant variant = QVariant::fromValue(CTask("u", "7", "d", QUrl(), "c", "t"));
+        QCOMPARE(variant.typeName(), "CTask");
+        QCOMPARE(variant.value<CTask>().description(), QString("d"));
+    }
+
     void listSkipsDuplicateIds()
     {
         CTaskList list;

@@ -1,0 +1,6 @@
+#include "ckeycomb.h"
+
+CKeyComb::CKeyComb(const QString &text)
+    : m_text(text.trimmed())
+{
+}
