@@ -14,7 +14,7 @@ class TestSignalsE2E : public QObject
     // Keys and window order of our own, apart from tests running beside.
     OwnDisplay m_display;
 
-private Q_SLOTS:
+private slots:
     void initTestCase()
     {
         QVERIFY2(m_display.isValid(), "no display of our own");

@@ -16,6 +16,8 @@
 namespace {
 const QString SocketName =
     QStringLiteral("__Zirko_team_e0623940-c19f-45c0-b09a-efccf017968f_961afbc2-9e5d-4686-9208-e1c144aa5873_app__");
+// The name used where the full one would make too long a socket path.
+const QString ShortSocketName = QStringLiteral("__Zirko_team_e0623940_app__");
 const QString MainTitle = QStringLiteral("Zirko Team");
 } // namespace
 
@@ -30,6 +32,7 @@ private:
     QTemporaryDir m_runtime{QStringLiteral("/tmp/z.XXXXXX")};
     QTemporaryDir m_logs;
     QString m_runtimeDir;
+    QString m_tempDir; // TMPDIR of the clients, when set
     int m_clients = 0;
 
     struct Client
@@ -52,6 +55,8 @@ private:
         client.process.reset(new ClientProcess);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", m_runtimeDir);
+        if (!m_tempDir.isEmpty())
+            env.insert("TMPDIR", m_tempDir);
         client.process->process().setProcessEnvironment(env);
         client.logFile = m_logs.filePath(QStringLiteral("client%1.log").arg(++m_clients));
         client.process->start(QStringList{"--config", TestSupport::configDir(), "--log", client.logFile} + extra);
@@ -72,13 +77,27 @@ private:
         return client.process->waitForFinished() && client.process->process().exitCode() == 0;
     }
 
+    static int modeOf(const QString &path)
+    {
+        struct stat info;
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            return -1;
+        return int(info.st_mode & 0777);
+    }
+
     QString socketPath() const { return m_runtimeDir + QLatin1Char('/') + SocketName; }
 
-private Q_SLOTS:
+private slots:
     void cleanup()
     {
         // A failed row must not leave an instance that later starts hand over to.
         QFile::remove(socketPath());
+    }
+
+    void init()
+    {
+        // One runs the way the previous row's clients left it: no other.
+        QVERIFY(!QFileInfo::exists(socketPath()));
     }
 
     void initTestCase()
@@ -194,59 +213,169 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(socketPath()));
     }
 
-    void longRuntimePathFallsBackToUserOnlySocket()
+    void thirtySimultaneousStarts()
     {
+        // Log-in autostart entries start the client more than once at a time:
+        // exactly one runs, every other hands over to it and ends with 0.
+        const int starts = 30;
+        QList<Client> clients;
+        for (int i = 0; i < starts; ++i)
+            clients << start({"--gdb"}, false);
+        auto finished = [&clients] {
+            int count = 0;
+            for (const Client &client : clients)
+                count += client.process->process().state() == QProcess::NotRunning;
+            return count;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(finished() >= starts - 1, 120000);
+        QTest::qWait(1000);
+        QList<Client> running;
+        for (const Client &client : clients) {
+            if (client.process->process().state() != QProcess::NotRunning) {
+                running << client;
+                continue;
+            }
+            QVERIFY2(client.process->process().exitStatus() == QProcess::NormalExit
+                         && client.process->process().exitCode() == 0,
+                     qPrintable(client.trace()));
+            QVERIFY(!client.trace().contains("ZirkoEvent: register"));
+        }
+        QCOMPARE(running.size(), 1);
+        Client &instance = running.first();
+        instance.pid = instance.process->pid();
+        QVERIFY2(ClientProcess::findWindow(MainTitle, instance.pid, 60000), qPrintable(instance.trace()));
+        QTRY_COMPARE_WITH_TIMEOUT(instance.trace().count("message ==  \"Hello, i am Zirko Team\""), starts - 1, 30000);
+        QVERIFY(QFileInfo::exists(socketPath()));
+        QVERIFY(QFileInfo::exists(socketPath() + ".lock"));
+
+        // Quitting it frees the name and the lock; the next start runs, and
+        // the one after hands over to it again.
+        QVERIFY(quit(instance));
+        QVERIFY(!QFileInfo::exists(socketPath()));
+        Client again = start({"--gdb"});
+        QVERIFY2(again.pid, qPrintable(again.trace()));
+        Client handedOver = start({"--gdb"}, false);
+        QVERIFY(handedOver.process->waitForFinished(30000));
+        QCOMPARE(handedOver.process->process().exitCode(), 0);
+        QVERIFY(quit(again));
+    }
+
+    void plainStartWhileLockIsHeldNeverListens()
+    {
+        // A holder that has not come up yet: the start keeps trying and never
+        // takes the name; once the holder is gone it becomes the instance.
+        QProcess holder;
+        holder.start("flock", {"-x", socketPath() + ".lock", "sleep", "4"});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY(QFileInfo::exists(socketPath() + ".lock"));
+        QTest::qWait(300);
+        Client waiting = start({"--gdb"}, false);
+        QTest::qWait(2000);
+        QVERIFY2(!QFileInfo::exists(socketPath()), qPrintable(waiting.trace()));
+        QVERIFY(holder.waitForFinished(10000));
+        QVERIFY(ClientProcess::findWindow(MainTitle, waiting.process->pid(), 60000));
+        waiting.pid = waiting.process->pid();
+        QVERIFY(QFileInfo::exists(socketPath()));
+        QVERIFY(quit(waiting));
+    }
+
+    void socketNotBoundHereIsLeftAlone()
+    {
+        // A process that did not bind the name never removes it: here a
+        // start with "--disable-singleton" beside the instance.
+        Client first = start({"--gdb"});
+        QVERIFY(first.pid);
+        Client beside = start({"--gdb", "--disable-singleton"});
+        QVERIFY(beside.pid);
+        QVERIFY(quit(beside));
+        QVERIFY(QFileInfo::exists(socketPath()));
+        Client second = start({"--gdb"}, false);
+        QVERIFY(second.process->waitForFinished(30000));
+        QCOMPARE(second.process->process().exitCode(), 0);
+        QVERIFY(quit(first));
+    }
+
+    void longPathsKeepTheSocketPrivate_data()
+    {
+        QTest::addColumn<int>("folderLength");
+        QTest::addColumn<bool>("inRuntimeFolder");
+        // /run/user/10000 is already too long for the full name.
+        QTest::newRow("short name in the runtime folder") << 40 << true;
+        QTest::newRow("private folder in the temporary folder") << 100 << false;
+    }
+
+    void longPathsKeepTheSocketPrivate()
+    {
+        QFETCH(int, folderLength);
+        QFETCH(bool, inRuntimeFolder);
+
         QTemporaryDir longRuntime(QStringLiteral("/tmp/z.XXXXXX"));
-        const QString folder = longRuntime.filePath(QString(40, QLatin1Char('r')));
+        QTemporaryDir temp(QStringLiteral("/tmp/t.XXXXXX"));
+        const QString folder = longRuntime.filePath(QString(folderLength, QLatin1Char('r')));
         QVERIFY(QDir().mkpath(folder));
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QString savedRuntime = m_runtimeDir;
         m_runtimeDir = folder;
-        const QString fallback = QDir::temp().filePath(SocketName);
-        auto restore = qScopeGuard([&] { m_runtimeDir = savedRuntime; });
-        if (QFileInfo::exists(fallback))
-            QSKIP("the temporary folder's socket name is taken");
+        m_tempDir = temp.path();
+        auto restore = qScopeGuard([&] {
+            m_runtimeDir = savedRuntime;
+            m_tempDir.clear();
+        });
+        const QString privateFolder = temp.path() + QStringLiteral("/zirko-team-%1").arg(::getuid());
+        const QString socket = (inRuntimeFolder ? folder : privateFolder) + "/" + ShortSocketName;
+        const bool inTempBefore = QFileInfo::exists(QDir::temp().filePath(SocketName));
 
         Client first = start({"--gdb"});
-        QVERIFY(first.pid);
+        QVERIFY2(first.pid, qPrintable(first.trace()));
         struct stat info;
-        QCOMPARE(::lstat(QFile::encodeName(fallback).constData(), &info), 0);
+        QCOMPARE(::lstat(QFile::encodeName(socket).constData(), &info), 0);
+        QVERIFY(S_ISSOCK(info.st_mode));
         QCOMPARE(int(info.st_mode & 0077), 0);
+        QCOMPARE(modeOf(socket + ".lock"), 0600);
+        if (!inRuntimeFolder)
+            QCOMPARE(modeOf(privateFolder), 0700);
+        QCOMPARE(QFileInfo::exists(temp.filePath(SocketName)), false);
+        QCOMPARE(QFileInfo::exists(QDir::temp().filePath(SocketName)), inTempBefore);
+
         Client second = start({"--gdb"}, false);
-        QVERIFY(second.process->waitForFinished());
+        QVERIFY(second.process->waitForFinished(30000));
         QCOMPARE(second.process->process().exitCode(), 0);
         QVERIFY(quit(first));
-        QVERIFY(!QFileInfo::exists(fallback));
+        QVERIFY(!QFileInfo::exists(socket));
     }
 
-    void anotherUsersSocketIsNotTrusted()
+    void anotherUsersFolderIsNotTrusted()
     {
         if (::getuid() != 0 || QStandardPaths::findExecutable("runuser").isEmpty())
             QSKIP("needs root to play another user");
         QTemporaryDir longRuntime(QStringLiteral("/tmp/z.XXXXXX"));
-        const QString folder = longRuntime.filePath(QString(40, QLatin1Char('r')));
+        QTemporaryDir temp(QStringLiteral("/tmp/t.XXXXXX"));
+        QFile::setPermissions(temp.path(), QFileDevice::Permissions(0x7777));
+        const QString folder = longRuntime.filePath(QString(100, QLatin1Char('r')));
         QVERIFY(QDir().mkpath(folder));
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QString savedRuntime = m_runtimeDir;
         m_runtimeDir = folder;
-        const QString fallback = QDir::temp().filePath(SocketName);
-        if (QFileInfo::exists(fallback))
-            QSKIP("the temporary folder's socket name is taken");
+        m_tempDir = temp.path();
         auto cleanup = qScopeGuard([&] {
-            QFile::remove(fallback);
             m_runtimeDir = savedRuntime;
+            m_tempDir.clear();
         });
-        // User "nobody" listens first at the shared name, open to everyone.
+        // User "nobody" makes our private folder's name first, open to all,
+        // and listens in it under our socket name.
+        const QString theirs = temp.path() + QStringLiteral("/zirko-team-%1").arg(::getuid());
         QProcess intruder;
         intruder.start("runuser", {"-u", "nobody", "--", "python3", "-c",
                                    "import socket,os,sys\n"
-                                   "s=socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); os.chmod(sys.argv[1],0o777)\n"
+                                   "os.mkdir(sys.argv[1]); os.chmod(sys.argv[1],0o777)\n"
+                                   "p=os.path.join(sys.argv[1],sys.argv[2])\n"
+                                   "s=socket.socket(socket.AF_UNIX); s.bind(p); os.chmod(p,0o777)\n"
                                    "s.listen(5); print('ready',flush=True); s.settimeout(15)\n"
                                    "c,_=s.accept(); c.settimeout(5)\n"
                                    "try: d=c.recv(100)\n"
                                    "except Exception as e: d=type(e).__name__.encode()\n"
                                    "print('got',repr(d),flush=True)\n",
-                                   fallback});
+                                   theirs, ShortSocketName});
         QByteArray ready;
         for (int i = 0; i < 150 && !ready.contains("ready"); ++i) {
             intruder.waitForReadyRead(100);
@@ -255,15 +384,14 @@ private Q_SLOTS:
         if (!ready.contains("ready"))
             QSKIP(qPrintable("no other user's listener: " + intruder.readAllStandardError()));
 
-        // Our start is not handed to it: it runs on its own.
+        // Our start is not handed to it: it runs on its own, unguarded.
         Client ours = start({"--gdb"});
         QVERIFY2(ours.pid, qPrintable(ours.trace()));
-        QVERIFY(ours.trace().contains("the listening process is not ours"));
-        // Not handed over: the start runs on, and the other user got no message.
-        if (intruder.state() != QProcess::NotRunning)
-            intruder.waitForFinished(5000);
+        QVERIFY(ours.trace().contains("is not a folder of our own"));
+        intruder.waitForFinished(3000);
         QVERIFY(!intruder.readAll().contains("Hello"));
         intruder.kill();
+        intruder.waitForFinished();
         QVERIFY(quit(ours));
     }
 };

@@ -56,7 +56,7 @@ private:
         return pid;
     }
 
-private Q_SLOTS:
+private slots:
     void initTestCase()
     {
         QVERIFY2(m_display.isValid(), "no display of our own");
