@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -86,18 +85,31 @@ bool PulseServer::startRecording()
     return false;
 }
 
-double PulseServer::stopRecording()
+double PulseServer::recordedPeak() const
 {
-    m_recorder.terminate();
-    m_recorder.waitForFinished(3000);
-    QProcess sox;
-    sox.setProcessChannelMode(QProcess::MergedChannels);
-    sox.start(QStringLiteral("sox"), {"-t", "raw", "-r", "22050", "-e", "signed", "-b", "16", "-c", "1",
-                                      m_folder + QStringLiteral("/monitor.raw"), "-n", "stat"});
-    if (!sox.waitForFinished(10000))
+    QFile file(m_folder + QStringLiteral("/monitor.raw"));
+    if (!file.open(QIODevice::ReadOnly))
         return -1;
-    const QString report = QString::fromLocal8Bit(sox.readAll());
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("Maximum amplitude:\\s*([-0-9.]+)")).match(report);
-    return match.hasMatch() ? match.captured(1).toDouble() : -1;
+    const QByteArray samples = file.readAll();
+    if (samples.size() < 2)
+        return -1;
+    int peak = 0;
+    for (int i = 0; i + 1 < samples.size(); i += 2) {
+        const qint16 sample = qint16(quint8(samples[i]) | (quint8(samples[i + 1]) << 8));
+        peak = qMax(peak, qAbs(int(sample)));
+    }
+    return peak / 32768.0;
+}
+
+double PulseServer::stopRecording(double expected)
+{
+    QElapsedTimer timer;
+    timer.start();
+    double peak = recordedPeak();
+    while (peak <= expected && timer.elapsed() < 5000 && m_recorder.state() == QProcess::Running) {
+        QThread::msleep(100);
+        peak = recordedPeak();
+    }
+    TestSupport::stopProcess(m_recorder);
+    return qMax(peak, recordedPeak());
 }

@@ -22,12 +22,15 @@ public:
     QStringList sinkInputs() const;
 
     // Records the sink's monitor (16-bit mono raw) until stopRecording(),
-    // which returns the largest amplitude "sox stat" reports (0 to 1), or a
-    // negative number when nothing could be measured.
+    // which returns the largest amplitude recorded (0 to 1), or a negative
+    // number when nothing was recorded. The recorder hands on what the server
+    // sent in pieces, so stopRecording() first waits up to a few seconds for
+    // the recording to get louder than `expected`.
     bool startRecording();
-    double stopRecording();
+    double stopRecording(double expected = 0.05);
 
 private:
+    double recordedPeak() const;
     QString pactl(const QStringList &arguments) const;
 
     QProcess m_server;
