@@ -80,8 +80,12 @@ void CTimeTrackerPrivate::init()
 
 CTimeTrackerPrivate::~CTimeTrackerPrivate()
 {
+    // Going away stops tracking without the "Stopping" box: nobody could
+    // answer it any more.
+    mStoppingDialogAllowed = false;
     if (mActive)
         setActive(false);
+    delete mspStoppingDialog.data();
     if (mspContractVerificator) {
         // A check still waiting for its answer is given up.
         mspContractVerificator->quit();
@@ -147,9 +151,11 @@ void CTimeTrackerPrivate::setActive(bool on)
         CEventGrabber::instance()->start_collect();
         login(CUserData::currentContract());
         QTimer::singleShot(delay(), q, SLOT(_q_createFirstSnapshot()));
-    } else if (mspSession) {
+    } else if (mspSession && mspSession->isRunning()) {
+        // The box is made only when an upload is under way, so that none is
+        // left behind unshown.
         createStoppingDialog();
-        if (mspSession && mspSession->isRunning() && mspStoppingDialog) {
+        if (mspStoppingDialog) {
             mspStoppingDialog->show();
             CZirko::centerOnCursorScreen(mspStoppingDialog);
         } else {

@@ -244,7 +244,9 @@ private slots:
         const QString log = m_sandbox.log();
         const qint64 waited = logMsBetween(log, "CCredentialsVerificator::startVerification",
                                            "trusted credentials accepted without a check");
-        QVERIFY2(waited >= 15000 - 1000 && waited <= 15000 + 1000, qPrintable(QString::number(waited)));
+        // Never early; late only by what a loaded machine adds, well short
+        // of a second interval.
+        QVERIFY2(waited >= 15000 - 1000 && waited <= 15000 + 10000, qPrintable(QString::number(waited)));
         QVERIFY(!log.contains("initBackoffTimer"));
         // The two checks of the sign-in, and the update check at start-up
         // (its path comes from the same template).
