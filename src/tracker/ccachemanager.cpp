@@ -161,12 +161,13 @@ void CCacheManagerPrivate::pingServer()
 
 void CCacheManagerPrivate::loadCache()
 {
-    m_has_corrupted_files = false;
-    bool ok = false;
+    // Unreadable files met by any loading of this upload are reported at its
+    // end (the end itself loads once more, and may find the folder empty).
+    bool ok = true;
     m_cache_infos = CDiskCache::cacheFiles(&ok);
+    m_has_corrupted_files = m_has_corrupted_files || !ok;
     if (m_cache_infos.isEmpty())
         return;
-    m_has_corrupted_files = !ok;
     std::stable_sort(m_cache_infos.begin(), m_cache_infos.end(), [](const CCacheInfo &a, const CCacheInfo &b) {
         return a.request().parameter(QStringLiteral("timestamp")).toDateTime()
             < b.request().parameter(QStringLiteral("timestamp")).toDateTime();
@@ -468,6 +469,7 @@ void CCacheManagerPrivate::stopUploading()
     delete mspRegularTimer.data();
     post(new ATeventEvent({QStringLiteral("event"), QStringLiteral("cache_empty")}));
     if (m_has_corrupted_files) {
+        m_has_corrupted_files = false;
         auto *dialog = new CCacheCorruptedDialog(mspParentWidget);
         QObject::connect(dialog, SIGNAL(accepted()), q, SLOT(_q_showWorkDiary()));
         dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -82,6 +82,10 @@ CTimeTrackerPrivate::~CTimeTrackerPrivate()
 {
     if (mActive)
         setActive(false);
+    // Without a parent widget the Stopping box is a window of its own and
+    // would outlive the tracker.
+    if (mspStoppingDialog && !mspStoppingDialog->parent())
+        delete mspStoppingDialog.data();
     if (mspContractVerificator) {
         // A check still waiting for its answer is given up.
         mspContractVerificator->quit();

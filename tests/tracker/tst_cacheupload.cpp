@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -8,6 +9,8 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "core/ateventevent.h"
@@ -17,6 +20,7 @@
 #include "core/cteam.h"
 #include "core/cuserdata.h"
 #include "network/cdiskcache.h"
+#include "support/browserstub.h"
 #include "support/busrecorder.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
@@ -24,7 +28,10 @@
 #include "support/webapistandin.h"
 #include "tracker/ccachecorrupteddialog.h"
 #include "tracker/ccachemanager.h"
+#include "tracker/ccachepresencedialog.h"
 #include "tracker/ctrackingtimes.h"
+
+using TestSupport::visibleTopLevel;
 
 namespace {
 const QString User = QStringLiteral("carl");
@@ -41,18 +48,6 @@ bool isResend(const QJsonObject &request)
 {
     const QString status = field(request, "status");
     return status == "C_NORMAL" || status == "C_EXIT";
-}
-
-template<typename T>
-T *visibleTopLevel()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<T *>(widget)) {
-            if (found->isVisible())
-                return found;
-        }
-    }
-    return nullptr;
 }
 
 // One cached request as the tracker leaves it: the n-th second after Base.
@@ -397,6 +392,107 @@ private slots:
         // No tracking runs here, so nothing is switched off.
         QCOMPARE(bus.count(ZirkoEvent::ChangeTTStateRequest), 0);
     }
+    // Files that cannot be read are reported once the upload ends; the
+    // dialog opens the user's work diary.
+    void corruptFileShowsTheDialog_data()
+    {
+        QTest::addColumn<bool>("cacheFile");
+        QTest::newRow("not a cache file") << false;
+        QTest::newRow("cache file cut short") << true;
+    }
+    void corruptFileShowsTheDialog()
+    {
+        QFETCH(bool, cacheFile);
+        write(Entry{1});
+        QString broken = m_cache->path() + "/broken.zazevozar.cache";
+        if (cacheFile) {
+            write(Entry{2});
+            broken = m_cache->path() + QStringLiteral("/%1.zazevozar.cache").arg(Base.addSecs(2).toSecsSinceEpoch());
+            QFile file(broken);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(60));
+        } else {
+            QFile file(broken);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("left here by hand");
+        }
+        BrowserStub::clear();
+        BusRecorder bus({ZirkoEvent::ATevent});
+        CCacheManager manager;
+        manager.startPingServer();
+        QVERIFY(uploadEnded(bus));
+        QCOMPARE(cachedFiles(), 0);
+        auto *dialog = visibleTopLevel<CCacheCorruptedDialog>();
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("openWdButton"), Qt::LeftButton);
+        QVERIFY(BrowserStub::waitForCalls(1));
+        QVERIFY2(BrowserStub::calls().at(0).endsWith("/acme/carl"), qPrintable(BrowserStub::calls().at(0)));
+    }
+
+    // Probes and sends asked for while an upload is in flight send nothing
+    // more: each entry goes once.
+    void triggersDuringAnUploadSendNothingMore()
+    {
+        for (int second = 1; second <= 3; ++second)
+            write(Entry{second});
+        QVERIFY(m_server.setRules({QJsonObject{{"path", Receiver},
+                                               {"fields", QJsonObject{{"status", "C_NORMAL"}}},
+                                               {"status_word", "S_OK"},
+                                               {"delay_ms", 400}}}));
+        const int before = resends().size();
+        BusRecorder bus({ZirkoEvent::ATevent});
+        CCacheManager manager;
+        QTimer nagging;
+        connect(&nagging, &QTimer::timeout, &manager, [&] {
+            manager.startPingServer();
+            QMetaObject::invokeMethod(&manager, "_q_sendNextCachedRequest");
+        });
+        nagging.start(50);
+        QVERIFY(uploadEnded(bus));
+        nagging.stop();
+        QStringList memos;
+        for (const QJsonObject &request : resends().mid(before))
+            memos << field(request, "memo");
+        QCOMPARE(memos, (QStringList{"entry 1", "entry 2", "entry 3"}));
+    }
+
+    // A transport error that no retry mends ends the upload with a warning;
+    // the entry stays for a later start.
+    void fatalErrorStops()
+    {
+        write(Entry{1});
+        // A peer that answers the TLS greeting in plain text.
+        QTcpServer plain;
+        QVERIFY(plain.listen(QHostAddress::LocalHost));
+        connect(&plain, &QTcpServer::newConnection, &plain, [&plain] {
+            while (QTcpSocket *socket = plain.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    socket->write("HTTP/1.0 400 Bad request\r\n\r\nnot TLS\n");
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        const QVariant configured = TestSupport::storedSetting("ZirkoServerTemplates/SnapshotPath");
+        TestSupport::storeSetting("ZirkoServerTemplates/SnapshotPath",
+                                  QStringLiteral("https://127.0.0.1:%1/client/receiver/").arg(plain.serverPort()));
+        BusRecorder bus({ZirkoEvent::ATevent});
+        CCacheManager manager;
+        manager.showCachePresenceDialog();
+        auto *offer = visibleTopLevel<CachePresenceDialog>();
+        QVERIFY(offer);
+        QTest::mouseClick(offer->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        const bool ended = uploadEnded(bus);
+        TestSupport::storeSetting("ZirkoServerTemplates/SnapshotPath", configured);
+        QVERIFY(ended);
+        auto *box = visibleTopLevel<QMessageBox>();
+        QVERIFY(box);
+        QVERIFY2(box->text().startsWith("Network error '"), qPrintable(box->text()));
+        QVERIFY(box->text().endsWith("' during cache uploading, please fix your problem and restart app"));
+        QCOMPARE(cachedFiles(), 1);
+    }
+
     // A client killed at random moments of the upload and started again
     // loses nothing and sends again only what was in flight: after every
     // kill the folder holds each entry the server has not answered, and at

@@ -20,20 +20,10 @@
 #include "tracker/ccachepresencedialog.h"
 #include "tracker/ccacheremovedialog.h"
 
+using TestSupport::visibleTopLevel;
+
 namespace {
 const QDateTime Base = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
-
-template<typename T>
-T *visibleTopLevel()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<T *>(widget)) {
-            if (found->isVisible())
-                return found;
-        }
-    }
-    return nullptr;
-}
 
 QPushButton *button(QWidget *dialog, QDialogButtonBox::StandardButton which)
 {

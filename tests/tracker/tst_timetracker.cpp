@@ -596,11 +596,7 @@ private slots:
         TraceCapture trace;
         post(new SignInEvent(true));
         settle();
-        CachePresenceDialog *offer = nullptr;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<CachePresenceDialog *>(widget))
-                offer = dialog->isVisible() ? dialog : offer;
-        }
+        auto *offer = TestSupport::visibleTopLevel<CachePresenceDialog>();
         QCOMPARE(offer != nullptr, folder);
         if (offer) {
             // Sign-out hides the offer; it stays for the next sign-in.
