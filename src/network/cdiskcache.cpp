@@ -97,7 +97,7 @@ QString moveToFreeName(const QString &from, const QString &folder, quint64 first
     return QString();
 }
 
-void setAside(const QFileInfo &fileInfo)
+void moveAside(const QFileInfo &fileInfo)
 {
     const QString folder = fileInfo.absolutePath() + QDir::separator() + QLatin1String(CDiskCache::DamagedFolder);
     if (!QDir().mkpath(folder)) {
@@ -265,7 +265,7 @@ QList<CCacheInfo> CDiskCache::cacheFiles(bool *ok)
             break;
         case Damaged:
             corrupted = true;
-            setAside(info);
+            moveAside(info);
             break;
         }
     }
@@ -317,4 +317,13 @@ void CDiskCache::remove(const QFileInfo &fileInfo)
         s_size = qMax<qint64>(0, s_size - request.size());
     if (!QFile::remove(fileInfo.absoluteFilePath()))
         qWarning() << Z_FUNC << ": at [1] unable to delete" << fileInfo.absoluteFilePath();
+}
+
+void CDiskCache::setAside(const QFileInfo &fileInfo)
+{
+    bool valid = false;
+    const CNetworkRequest request = requestFromFile(fileInfo, &valid);
+    if (valid)
+        s_size = qMax<qint64>(0, s_size - request.size());
+    moveAside(fileInfo);
 }

@@ -54,6 +54,9 @@ public:
     static CNetworkRequest requestFromFile(const QFileInfo &fileInfo, bool *ok = nullptr);
     static QString readCopmanyFromHeader(const QString &path, bool *ok = nullptr);
     static void remove(const QFileInfo &fileInfo);
+    // Moves an entry that must not be sent into the "damaged" folder (kept,
+    // never listed again) and lowers the size by its request's size.
+    static void setAside(const QFileInfo &fileInfo);
 
 signals:
     void cacheFull();

@@ -1,31 +1,26 @@
 #include "ccacheremovedialog.h"
 
-#include "tracker/ccachemodel.h"
+#include "ui_ccacheremovedialog.h"
 
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QVBoxLayout>
+#include "core/cuserdata.h"
+#include "tracker/ccachemodel.h"
 
 CCacheRemoveDialog::CCacheRemoveDialog(QWidget *parent)
     : QDialog(parent)
+    , ui(new Ui::CCacheRemoveDialog)
     , mpModel(new CCacheModel(this))
-    , mpLabel(new QLabel(this))
 {
-    setObjectName(QStringLiteral("CCacheRemoveDialog"));
-    setWindowTitle(tr("Clear cache - Zirko Team"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(mpLabel);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttonBox"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ui->setupUi(this);
+    ui->userNameLabel->setTextFormat(Qt::PlainText);
+    ui->cacheView->setModel(mpModel);
     connect(this, &QDialog::accepted, mpModel, &CCacheModel::removeSelectedCache);
 }
+
+CCacheRemoveDialog::~CCacheRemoveDialog() = default;
 
 void CCacheRemoveDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     mpModel->readCache(QString());
-    mpLabel->setText(tr("Your cache contains: %1\nClear cache?").arg(mpModel->cacheSize()));
+    ui->userNameLabel->setText(tr("You (user: %1) are about clearing cache").arg(CUserData::userName()));
 }

@@ -2,20 +2,23 @@
 #define CCACHEREMOVEDIALOG_H
 
 #include <QDialog>
+#include <QScopedPointer>
 
 class CCacheModel;
-class QLabel;
 
-// Lets the user delete the snapshots waiting in the offline cache.
-//
-// Stand-in: reads the cache at each show, says how many snapshots wait and
-// deletes them all on Ok. The offline cache upload issue brings the form
-// with one check box per company.
+namespace Ui {
+class CCacheRemoveDialog;
+}
+
+// Shows the requests waiting in the offline cache per company, each with a
+// check box, and deletes the checked companies' files on Ok. The cache is
+// read again at every show.
 class CCacheRemoveDialog : public QDialog
 {
     Q_OBJECT
 public:
     explicit CCacheRemoveDialog(QWidget *parent = nullptr);
+    ~CCacheRemoveDialog() override;
 
     CCacheModel *model() const { return mpModel; }
 
@@ -23,8 +26,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QScopedPointer<Ui::CCacheRemoveDialog> ui;
     CCacheModel *mpModel;
-    QLabel *mpLabel;
 };
 
 #endif // CCACHEREMOVEDIALOG_H

@@ -410,6 +410,9 @@ void CTimeTrackerPrivate::createSnapshot()
     mCurrentRequest.setParameter(QStringLiteral("task_description"), mTaskDescription);
     mCurrentRequest.setParameter(QStringLiteral("version"), QCoreApplication::applicationVersion());
     mCurrentRequest.setParameter(QStringLiteral("contract_id"), CUserData::currentContract().contractId());
+    // The contract's company: a cached copy is counted, paused and reported
+    // by it (the cache file's header keeps it).
+    mCurrentRequest.setParameter(QStringLiteral("company"), CUserData::currentContract().teamId());
     mCurrentRequest.setParameter(QStringLiteral("password"), q_func()->password());
     mCurrentRequest.setParameter(QStringLiteral("computer"), CZirko::computerName());
     mCurrentRequest.setParameter(QStringLiteral("os"), CZirko::systemName());
@@ -518,6 +521,7 @@ void CTimeTrackerPrivate::logout(const Contract &contract)
                              "camera_height"})
         mCurrentRequest.removeParameter(QLatin1String(name));
     mCurrentRequest.setParameter(QStringLiteral("contract_id"), contract.contractId());
+    mCurrentRequest.setParameter(QStringLiteral("company"), contract.teamId());
     mCurrentRequest.setParameter(QStringLiteral("status"), QStringLiteral("C_EXIT"));
     mCurrentRequest.setRequestId(QStringLiteral("logout"));
     sendRequest(mCurrentRequest, true, false);

@@ -26,6 +26,12 @@ struct CTrackingTimes
     int timeSyncMs = 600000;
     int ntpReplyWaitMs = 5000;
     int cameraWaitMs = 10000;
+    // Milliseconds: after each failed try of the offline cache upload the
+    // pause before the next probe grows by this step up to the most; then a
+    // back-off step with this first bound follows.
+    int cachePauseStepMs = 15000;
+    int cachePauseMostMs = 180000;
+    int cacheBackoffBaseMs = 500;
 
     static CTrackingTimes current();
     static void set(const CTrackingTimes &times);

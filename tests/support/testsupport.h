@@ -1,6 +1,7 @@
 #ifndef TESTSUPPORT_H
 #define TESTSUPPORT_H
 
+#include <QApplication>
 #include <QMap>
 #include <QString>
 #include <QVariant>
@@ -37,6 +38,19 @@ void stopProcess(QProcess &process);
 // Appends options ("handle_sigbus=0") to the sanitizer options of a program
 // the test starts, for one that faults on purpose.
 void addSanitizerOptions(QProcess &process, const QString &options);
+
+// The first shown top-level window of class T, null when none is shown.
+template<typename T>
+T *visibleTopLevel()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<T *>(widget)) {
+            if (found->isVisible())
+                return found;
+        }
+    }
+    return nullptr;
+}
 } // namespace TestSupport
 
 #endif // TESTSUPPORT_H

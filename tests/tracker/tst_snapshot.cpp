@@ -109,10 +109,10 @@ QImage decoded(const QByteArray &bytes, QByteArray *format = nullptr)
 
 const QVariantList LoginOrder{"computer", "contract_id", "os", "password", "status", "timestamp", "uid", "user",
                               "version"};
-const QVariantList LogoutOrder{"activewintitle", "computer", "contract_id", "events_per_minute", "keyev", "memo",
+const QVariantList LogoutOrder{"activewintitle", "company", "computer", "contract_id", "events_per_minute", "keyev", "memo",
                                "mousev", "os", "password", "screensaveron", "snapint", "status", "task_description",
                                "task_id", "timestamp", "trigger", "uid", "user", "version"};
-const QVariantList SnapshotOrder{"activewintitle", "camera", "camera_height", "camera_width", "computer",
+const QVariantList SnapshotOrder{"activewintitle", "camera", "camera_height", "camera_width", "company", "computer",
                                  "contract_id", "events_per_minute", "keyev", "memo", "mousev", "os", "password",
                                  "screen", "screensaveron", "screenshot_height", "screenshot_width", "snapint",
                                  "status", "task_description", "task_id", "timestamp", "trigger", "uid", "user",
@@ -320,6 +320,9 @@ private slots:
         QCOMPARE(order(logout), LogoutOrder);
         QCOMPARE(field(logout, "status"), QString("C_EXIT"));
         QCOMPARE(field(logout, "trigger"), QString("sampling"));
+        // The contract's company, which a cached copy is counted and paused by.
+        QCOMPARE(field(logout, "company"), QString("team-acme"));
+        QCOMPARE(field(first, "company"), QString("team-acme"));
         QVERIFY(logout.value("files").toObject().isEmpty());
     }
 };

@@ -26,6 +26,7 @@
 #include "support/trackingpeers.h"
 #include "support/webapistandin.h"
 #include "tracker/ccachemanager.h"
+#include "tracker/ccachepresencedialog.h"
 #include "core/memodialog.h"
 #include "tracker/ctimetracker.h"
 
@@ -287,14 +288,10 @@ private slots:
         QCOMPARE(field(1, "task_id"), QString("t-7"));
         QCOMPARE(field(1, "task_description"), QString("Write the docs"));
 
-        auto *cacheManager = tracker.findChild<CCacheManager *>();
-        QVERIFY(cacheManager);
-        const int resets = cacheManager->resets();
         post(new ExitRequestEvent(1));
         settle();
         QVERIFY(!tracker.isActive());
         QCOMPARE(tracker.memo(), QString());
-        QCOMPARE(cacheManager->resets(), resets + 1);
         QCOMPARE(CAcceptedCertificates::instance()->decision(certificate, QStringLiteral("localhost"), shown), 0);
         QVERIFY(waitForAnswered(log, 3));
         QCOMPARE(field(2, "status"), QString("C_EXIT"));
@@ -584,18 +581,35 @@ private slots:
         QFETCH(QString, userId);
         QFETCH(bool, folder);
         TestSupport::storeSetting("UserSettings/userId", userId);
+        const QString expected = CZirko::location(CZirko::SnapshotsCacheLocation) + "/" + userId;
+        if (folder) {
+            // One entry waits there: the sign-in offers its upload.
+            CDiskCache::setCacheDirectory(expected);
+            CNetworkRequest cached(QUrl(QStringLiteral("https://localhost/")), CNetworkRequest::Post);
+            cached.setParameter(QStringLiteral("status"), QStringLiteral("C_NORMAL"));
+            cached.setParameter(QStringLiteral("timestamp"), QDateTime::currentDateTimeUtc());
+            QVERIFY(CDiskCache().insert(cached));
+        }
         CDiskCache::setCacheDirectory(QString());
         CTimeTracker tracker;
-        auto *cacheManager = tracker.findChild<CCacheManager *>();
-        QVERIFY(cacheManager);
+        QVERIFY(tracker.findChild<CCacheManager *>());
         TraceCapture trace;
         post(new SignInEvent(true));
         settle();
-        QCOMPARE(cacheManager->presenceQuestions(), 1);
-        const QString expected = CZirko::location(CZirko::SnapshotsCacheLocation) + "/" + userId;
+        auto *offer = TestSupport::visibleTopLevel<CachePresenceDialog>();
+        QCOMPARE(offer != nullptr, folder);
+        if (offer) {
+            // Sign-out hides the offer; it stays for the next sign-in.
+            post(new ExitRequestEvent(1));
+            settle();
+            QVERIFY(!offer->isVisible());
+            offer->close();
+        }
         if (folder) {
             QCOMPARE(CDiskCache::cacheDirectory(), expected);
             QVERIFY(QFileInfo(expected).isDir());
+            // The entry must not hold back the requests of later tests.
+            QVERIFY(QDir(expected).removeRecursively());
         } else {
             QVERIFY(CDiskCache::cacheDirectory().isEmpty());
             QVERIFY(trace.contains(QStringLiteral("no offline cache folder")));
