@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -249,6 +250,9 @@ QImage CZirkoService::loadPortrait(const QString &id)
         qWarning() << "CZirkoService: refused portrait id" << id;
         return QImage();
     }
+    // Most members have no stored portrait: a reader on a missing file only warns.
+    if (!QFileInfo::exists(portraitPath(id)))
+        return QImage();
     QImageReader reader(portraitPath(id), portraitCacheExt().toLatin1());
     // Only the configured format counts; a file of another kind stays unread.
     reader.setAutoDetectImageFormat(false);
