@@ -10,11 +10,17 @@ class CRosterFilterModelPrivate
 public:
     explicit CRosterFilterModelPrivate(CRosterFilterModel *q) : q_ptr(q) {}
 
-    // The text the filter matches, empty when there is none.
+    // The text the filter matches as a plain substring, empty when there is
+    // none: the proxy's fixed string, else the text as typed.
     QString pattern() const
     {
         Q_Q(const CRosterFilterModel);
-        return q->filterRegExp().isEmpty() ? QString() : searchText;
+        const QRegExp filter = q->filterRegExp();
+        if (filter.isEmpty())
+            return QString();
+        if (filter.patternSyntax() == QRegExp::FixedString)
+            return filter.pattern();
+        return searchText.isEmpty() ? filter.pattern() : searchText;
     }
 
     void _q_handleInvalidateSorting();
@@ -25,15 +31,23 @@ public:
     CRosterFilterModel::SortBy sortKey = CRosterFilterModel::Status;
     QString searchText;
     bool sortPending = false;
+    // Dynamic sorting is off for the rest of a pass with a re-sort pending.
+    bool resumeDynamicSort = false;
 };
 
 void CRosterFilterModelPrivate::_q_handleInvalidateSorting()
 {
     Q_Q(CRosterFilterModel);
-    // One re-sort for all the changes of one event-loop pass.
+    // One re-sort for all the changes of one event-loop pass. Until then
+    // changed rows keep their places: with dynamic sorting on, the proxy
+    // would move every changed row on its own.
     if (sortPending)
         return;
     sortPending = true;
+    if (q->dynamicSortFilter()) {
+        resumeDynamicSort = true;
+        q->setDynamicSortFilter(false);
+    }
     QMetaObject::invokeMethod(q, "_q_sortNow", Qt::QueuedConnection);
 }
 
@@ -45,12 +59,17 @@ void CRosterFilterModelPrivate::_q_sortNow()
     // re-filter.
     if (pattern().isEmpty())
         q->invalidateFilter();
+    const bool dynamic = resumeDynamicSort || q->dynamicSortFilter();
+    resumeDynamicSort = false;
     // With dynamic sorting on, sort() on the current column and order
-    // returns at once; switching it on again sorts anew.
-    if (q->dynamicSortFilter() && q->sortColumn() == 0 && q->sortOrder() == Qt::AscendingOrder)
+    // returns at once; switching it on sorts anew.
+    if (dynamic && q->sortColumn() == 0 && q->sortOrder() == Qt::AscendingOrder) {
         q->setDynamicSortFilter(true);
-    else
+    } else {
         q->sort(0, Qt::AscendingOrder);
+        if (dynamic)
+            q->setDynamicSortFilter(true);
+    }
 }
 
 CRosterFilterModel::CRosterFilterModel(QObject *parent)

@@ -100,6 +100,21 @@ private slots:
         QCOMPARE(members, shown);
     }
 
+    // Set through the base class's slot, the text still counts literally.
+    void searchTextSetElsewhere()
+    {
+        RosterFixture roster;
+        fill(roster, {{"Pia a.b", "pia", Zirko::Away, 0}, {"Tom axb", "tom", Zirko::Busy, 0}});
+        CRosterFilterModel proxy;
+        proxy.setSourceModel(&roster);
+        static_cast<QSortFilterProxyModel &>(proxy).setFilterFixedString(QStringLiteral("a.b"));
+        QCOMPARE(names(proxy), QStringList{"Pia a.b"});
+        proxy.setFilterFixedString(QStringLiteral("x"));
+        QCOMPARE(names(proxy), QStringList{"Tom axb"});
+        static_cast<QSortFilterProxyModel &>(proxy).setFilterFixedString(QString());
+        QCOMPARE(names(proxy).size(), 2);
+    }
+
     void order_data()
     {
         QTest::addColumn<int>("key");
