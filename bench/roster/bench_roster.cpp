@@ -104,6 +104,15 @@ double keystroke(Proxy &proxy)
     return ms(timer);
 }
 
+void show(QTreeView &view, QAbstractItemModel *model)
+{
+    view.setHeaderHidden(true);
+    view.setModel(model);
+    view.resize(360, 700);
+    view.show();
+    settle();
+}
+
 struct Figures
 {
     double load = 0, presences = 0, keystroke = 0;
@@ -121,11 +130,7 @@ Figures runRoster(const CXmppRosterIq &iq, const QList<CXmppPresence> &presences
     proxy.sort(0);
     QTreeView view;
     view.setItemDelegate(new CRosterDelegate(&view));
-    view.setHeaderHidden(true);
-    view.setModel(&proxy);
-    view.resize(360, 700);
-    view.show();
-    settle();
+    show(view, &proxy);
 
     QElapsedTimer timer;
     timer.start();
@@ -157,11 +162,7 @@ Figures runReference(const CXmppRosterIq &iq)
     proxy.setRecursiveFilteringEnabled(true);
     proxy.sort(0);
     QTreeView view;
-    view.setHeaderHidden(true);
-    view.setModel(&proxy);
-    view.resize(360, 700);
-    view.show();
-    settle();
+    show(view, &proxy);
 
     QElapsedTimer timer;
     timer.start();

@@ -19,9 +19,9 @@ class CRosterDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    enum UserNameDrawMode { FirstNameMode = 0, LastNameMode = 1, UserNameMode = 2 };
+    enum UserNameDrawMode : int { FirstNameMode = 0, LastNameMode = 1, UserNameMode = 2 };
     Q_ENUM(UserNameDrawMode)
-    enum UserNameReductionBehaviour { ReduceWhenNeeded = 0, AlwaysReduce = 1 };
+    enum UserNameReductionBehaviour : int { ReduceWhenNeeded = 0, AlwaysReduce = 1 };
     Q_ENUM(UserNameReductionBehaviour)
 
     explicit CRosterDelegate(QObject *parent = nullptr);

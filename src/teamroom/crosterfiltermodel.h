@@ -18,7 +18,8 @@ class CRosterFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT
 public:
-    enum SortBy { FirstName = 0, LastName = 1, UserName = 2, Status = 3 };
+    // Any int may come in (the view stores the key as a setting, -1 unset).
+    enum SortBy : int { FirstName = 0, LastName = 1, UserName = 2, Status = 3 };
     Q_ENUM(SortBy)
 
     explicit CRosterFilterModel(QObject *parent = nullptr);

@@ -16,7 +16,8 @@ class CUserIsOnlineDialog : public QDialog
 {
     Q_OBJECT
 public:
-    enum Mode { ReturnsFromAway = 0, ReturnsFromBusy = 1, IsOnline = 2, StartsLoggingTime = 3 };
+    // Any int may come in; one out of the list shows the text of mode 0.
+    enum Mode : int { ReturnsFromAway = 0, ReturnsFromBusy = 1, IsOnline = 2, StartsLoggingTime = 3 };
     Q_ENUM(Mode)
 
     explicit CUserIsOnlineDialog(QWidget *parent = nullptr);

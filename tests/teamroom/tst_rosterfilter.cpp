@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(proxy.showOfflineUsers(), false);
         TraceCapture trace;
         proxy.sortBy(CRosterFilterModel::LastName);
-        proxy.sortBy(CRosterFilterModel::SortBy(9));
+        proxy.sortBy(CRosterFilterModel::SortBy(-1)); // the view's unset setting
         QVERIFY(trace.contains("CRosterFilterModel::sortBy : sortBy ==  CRosterFilterModel::LastName"));
         QVERIFY(trace.contains("CRosterFilterModel::sortBy : sortBy ==  CRosterFilterModel::FirstName"));
     }
