@@ -2,6 +2,7 @@
 
 #include "core/zirko.h"
 #include "rosterfixture.h"
+#include "shared/csearchlineedit.h"
 #include "support/tracecapture.h"
 #include "teamroom/crosterfiltermodel.h"
 #include "teamroom/crostermodel.h"
@@ -112,6 +113,29 @@ private slots:
         proxy.setFilterFixedString(QStringLiteral("x"));
         QCOMPARE(names(proxy), QStringList{"Tom axb"});
         static_cast<QSortFilterProxyModel &>(proxy).setFilterFixedString(QString());
+        QCOMPARE(names(proxy).size(), 2);
+    }
+
+    // The team room's quick search field drives the filter by the slot's name.
+    void quickSearchField()
+    {
+        RosterFixture roster;
+        fill(roster, {{"Pia a.b", "pia", Zirko::Away, 0}, {"Tom axb", "tom", Zirko::Busy, 0}});
+        CRosterFilterModel proxy;
+        proxy.setSourceModel(&roster);
+        CSearchLineEdit field;
+        field.setModel(&proxy);
+        field.show();
+        // Unfocused, the field holds its "Quick search" prompt as text.
+        field.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&field));
+        field.setFocus();
+        QTRY_VERIFY(field.hasFocus());
+        QCOMPARE(field.text(), QString());
+        QTest::keyClicks(&field, QStringLiteral("a.b"));
+        QCOMPARE(proxy.searchText(), QStringLiteral("a.b"));
+        QCOMPARE(names(proxy), QStringList{"Pia a.b"});
+        field.clear();
         QCOMPARE(names(proxy).size(), 2);
     }
 
