@@ -49,6 +49,15 @@ w('memocache', 'written', '<?xml version="1.0" encoding="UTF-8"?>\n<PreviousMemo
   '        <text>memo 1</text>\n        <timestamp>1700000060</timestamp>\n        <task_code>C</task_code>\n'
   '        <task_id>t1</task_id>\n        <task_description>desc</task_description>\n    </memo>\n</PreviousMemos>\n')
 
+# Rules files of the notification rules' table: records of id, actions,
+# events and the permanent flag.
+def rule(uid, actions, events, permanent):
+    return qstr(uid) + struct.pack('>iiB', actions, events, permanent)
+w('notifications', 'one', rule('ab', 5, 1, 1))
+w('notifications', 'later-wins', rule('ab', 2, 1, 1) + rule('cd', 1, 2, 1) + rule('ab', 1, 8, 0))
+w('notifications', 'cut', rule('ab', 2, 1, 1) + rule('cd', 1, 2, 1)[:-3])
+w('notifications', 'odd-id', rule('ab', 2, 1, 1) + bytes.fromhex('00000003616263'))
+
 # Settings files of the settings files' table, and the embedded defaults.
 src = open('tests/core/tst_settingsfiles.cpp').read()
 for i, body in enumerate(re.findall(r'<< QByteArray\("((?:[^"\\]|\\.)*)"(?:, \d+)?\)', src)):

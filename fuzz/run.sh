@@ -27,6 +27,7 @@ reader() {
     settings) echo src/core/configv2.cpp src/core/cinifilecheck.cpp src/core/cstoredvariant.cpp ;;
     tovani) echo src/core/ctovanisettings.cpp ;;
     memocache) echo src/core/cpreviousmemosmodel.cpp ;;
+    notifications) echo src/teamroom/crosternotificationmodel.cpp src/teamroom/crosternotification.cpp ;;
     script) echo src/automated_tests/catm.cpp ;;
     stanzas) echo src/xmpp/*.cpp ;;
   esac

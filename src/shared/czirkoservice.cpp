@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -249,7 +250,11 @@ QImage CZirkoService::loadPortrait(const QString &id)
         qWarning() << "CZirkoService: refused portrait id" << id;
         return QImage();
     }
-    QImageReader reader(portraitPath(id), portraitCacheExt().toLatin1());
+    const QString path = portraitPath(id);
+    // Most members have no stored portrait: a reader on a missing file only warns.
+    if (!QFileInfo::exists(path))
+        return QImage();
+    QImageReader reader(path, portraitCacheExt().toLatin1());
     // Only the configured format counts; a file of another kind stays unread.
     reader.setAutoDetectImageFormat(false);
     return reader.read();

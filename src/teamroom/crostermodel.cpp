@@ -1,8 +1,12 @@
 #include "crostermodel.h"
 #include "crostermodel_p.h"
 
+#include <QDir>
+#include <QSet>
+
 #include "core/cbiasedtime.h"
 #include "core/cuserdata.h"
+#include "core/czirko.h"
 #include "core/trace.h"
 #include "core/userapidataevent.h"
 #include "core/userinformationevent.h"
@@ -154,7 +158,14 @@ void CRosterModelPrivate::_q_handleRosterIq(const CXmppRosterIq &roster)
     Q_Q(CRosterModel);
     q->beginResetModel();
     mRoot->clearChildren();
+    mNodesByJid.clear();
     QMap<QString, RosterNode *> teams; // by lower-cased key
+    // One listing of the portrait cache for the whole roster rather than a
+    // lookup per row: most members have no stored portrait.
+    QSet<QString> portraits;
+    const QFileInfoList stored = QDir(CZirko::location(CZirko::RosterPixmapsLocation)).entryInfoList(QDir::Files);
+    for (const QFileInfo &file : stored)
+        portraits.insert(file.completeBaseName());
     const QList<CXmppRosterItem> items = roster.items();
     for (const CXmppRosterItem &entry : items) {
         for (const QString &group : entry.groups()) {
@@ -173,14 +184,20 @@ void CRosterModelPrivate::_q_handleRosterIq(const CXmppRosterIq &roster)
                              Qt::QueuedConnection);
             item->setName(entry.name());
             item->setJid(entry.jid());
-            item->setUserId(userIdFromJid(entry.jid()));
+            const QString userId = userIdFromJid(entry.jid());
+            item->setUserId(userId, portraits.contains(userId));
             item->setGroupName(group);
             item->setTeamId(key);
             CJidModel::setUserName(entry.jid(), entry.name());
-            new RosterNode(team, item);
-            QObject::connect(item, SIGNAL(dataChanged(QModelIndex, QModelIndex)), q,
-                             SIGNAL(dataChanged(QModelIndex, QModelIndex)));
-            QObject::connect(item, SIGNAL(imageChanged(ModelItem *)), q, SLOT(_q_handleItemImage(ModelItem *)));
+            mNodesByJid[entry.jid()] << new RosterNode(team, item);
+            // Typed connections: by name they cost more than the item itself
+            // with a large roster.
+            QObject::connect(item, &ModelItem::dataChanged, q,
+                             [q](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                                 emit q->dataChanged(topLeft, bottomRight);
+                             });
+            QObject::connect(item, &ModelItem::imageChanged, q,
+                             [this](ModelItem *changed) { _q_handleItemImage(changed); });
         }
     }
     q->endResetModel();
@@ -193,11 +210,13 @@ void CRosterModelPrivate::_q_handleRosterIq(const CXmppRosterIq &roster)
 void CRosterModelPrivate::_q_handlePresence(const CXmppPresence &presence)
 {
     Q_Q(CRosterModel);
-    const QString bare = presence.from().bare();
-    for (RosterNode *node : userNodes()) {
+    const QList<RosterNode *> nodes = mNodesByJid.value(presence.from().bare());
+    for (RosterNode *node : nodes) {
         ModelItem *item = node->item();
-        if (item->jid() != bare)
+        if (!item) {
+            qWarning() << "CRosterModelPrivate: internal data is corrupted";
             continue;
+        }
         item->setPresence(presence);
         const QModelIndex index = indexOf(node);
         emit q->dataChanged(index, index);
@@ -415,6 +434,7 @@ void CRosterModel::clear()
     Q_D(CRosterModel);
     beginResetModel();
     d->mRoot->clearChildren();
+    d->mNodesByJid.clear();
     endResetModel();
 }
 

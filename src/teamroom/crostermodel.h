@@ -109,7 +109,6 @@ private:
     Q_PRIVATE_SLOT(d_func(), void _q_handleClientDisconnected())
     Q_PRIVATE_SLOT(d_func(), void _q_handle_mbtimer_timeout())
     Q_PRIVATE_SLOT(d_func(), void _q_sendEventWithUserName(const QString &, const QString &))
-    Q_PRIVATE_SLOT(d_func(), void _q_handleItemImage(ModelItem *))
 };
 
 #endif // CROSTERMODEL_H

@@ -1,6 +1,7 @@
 #ifndef CROSTERMODEL_P_H
 #define CROSTERMODEL_P_H
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -72,6 +73,8 @@ public:
     QPointer<CApiDataLoader> mspApiLoader;
     QPointer<CImageLoader> mspImageLoader;
     RosterNode *mRoot;
+    // The user nodes of each roster JID: a presence finds its rows at once.
+    QHash<QString, QList<RosterNode *>> mNodesByJid;
     QPointer<CExponentialBackoffTimer> mspBackoffTimer;
     QString mUser;
     QString mPassword;

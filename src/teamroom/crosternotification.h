@@ -24,6 +24,12 @@ public:
     // A rule without an event or without an action is no rule at all.
     bool isNull() const { return events == NoEvent || actions == NoAction; }
 
+    bool operator==(const CRosterNotification &other) const
+    {
+        return events == other.events && actions == other.actions && permanent == other.permanent;
+    }
+    bool operator!=(const CRosterNotification &other) const { return !(*this == other); }
+
     UserEvents events = NoEvent;
     UserEventActions actions = NoAction;
     bool permanent = false;
@@ -32,8 +38,13 @@ public:
 Q_DECLARE_OPERATORS_FOR_FLAGS(CRosterNotification::UserEvents)
 Q_DECLARE_OPERATORS_FOR_FLAGS(CRosterNotification::UserEventActions)
 
+// The record of the rules file holds the actions word before the events word.
 QDataStream &operator<<(QDataStream &out, const CRosterNotification &rule);
 QDataStream &operator>>(QDataStream &in, CRosterNotification &rule);
+
+QDebug operator<<(QDebug debug, CRosterNotification::UserEvents events);
+QDebug operator<<(QDebug debug, CRosterNotification::UserEventActions actions);
+QDebug operator<<(QDebug debug, const CRosterNotification &rule);
 
 Q_DECLARE_METATYPE(CRosterNotification)
 typedef QPair<QString, CRosterNotification> CRosterNotificationPair;

@@ -1,5 +1,6 @@
 #include "modelitem.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include "core/cbiasedtime.h"
@@ -12,6 +13,34 @@
 #include "teamroom/crostermodel.h"
 
 namespace {
+// The default pictures and status icons, decoded once: every roster row
+// starts with the same three and shares them until it gets its own.
+// GUI thread only, like the items.
+QHash<QString, QImage> &imageCache()
+{
+    static QHash<QString, QImage> images;
+    return images;
+}
+
+QImage defaultImage(const QString &name)
+{
+    QHash<QString, QImage> &cache = imageCache();
+    auto it = cache.find(name);
+    if (it == cache.end())
+        it = cache.insert(name, resourceImage(name));
+    return it.value();
+}
+
+QImage statusIcon(int status, int workMode)
+{
+    const QString path = statusIconPath(status, workMode);
+    QHash<QString, QImage> &cache = imageCache();
+    auto it = cache.find(path);
+    if (it == cache.end())
+        it = cache.insert(path, QImage(path));
+    return it.value();
+}
+
 const QString Avatar = QStringLiteral("avatar");
 const QString Activity = QStringLiteral("activity");
 const QString Camera = QStringLiteral("camera");
@@ -21,17 +50,19 @@ const QString Screen = QStringLiteral("screen");
 ModelItem::ModelItem(QObject *parent)
     : QObject(parent)
     , mMemo(CZirko::memoText(QString()))
-    , mAvatar(resourceImage(QStringLiteral("default_avatar.png")))
-    , mActivity(resourceImage(QStringLiteral("default_activity.png")))
-    , mStatusIcon(resourceImage(QStringLiteral("workStatusPrivateUnavailable.png")))
+    , mAvatar(defaultImage(QStringLiteral("default_avatar.png")))
+    , mActivity(defaultImage(QStringLiteral("default_activity.png")))
+    , mStatusIcon(defaultImage(QStringLiteral("workStatusPrivateUnavailable.png")))
 {
 }
 
 ModelItem::~ModelItem() = default;
 
-void ModelItem::setUserId(const QString &userId)
+void ModelItem::setUserId(const QString &userId, bool portraitStored)
 {
     mUserId = userId;
+    if (!portraitStored)
+        return;
     const QImage cached = CZirkoService::loadPortrait(userId);
     if (!cached.isNull())
         mAvatar = cached;
@@ -128,7 +159,7 @@ int ModelItem::combinedStatus(int fallback) const
 
 void ModelItem::updateStatusIcon()
 {
-    mStatusIcon = statusImage(mStatus, mWorkMode);
+    mStatusIcon = statusIcon(mStatus, mWorkMode);
 }
 
 QString ModelItem::imageId(const QString &kind) const

@@ -39,8 +39,9 @@ public:
     void setWebcamUrl(const QString &url) { mWebcamUrl = QUrl(url); }
     void setScreenshotUrl(const QString &url) { mScreenshotUrl = QUrl(url); }
 
-    // Also takes a cached portrait of the id, when there is one.
-    void setUserId(const QString &userId);
+    // Also takes a cached portrait of the id, when there is one; the caller
+    // that knows there is none says so.
+    void setUserId(const QString &userId, bool portraitStored = true);
     // An empty offset keeps the one before.
     void setTimezoneOffset(const QString &offset);
     // Also takes the task number ("Bug 1234") out of it.
