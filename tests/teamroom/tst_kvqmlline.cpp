@@ -107,6 +107,11 @@ Rectangle { width: 100; height: 60; color: "white"
         auto *line = static_cast<CountingLine *>(view.item<KVqmlLine>(QStringLiteral("line")));
         QVERIFY(line);
         QTRY_VERIFY(line->paints >= 1);
+        // Showing the window can bring more paints; count from a quiet scene.
+        for (int seen = -1; seen != line->paints;) {
+            seen = line->paints;
+            QTest::qWait(300);
+        }
         const int before = line->paints;
         TraceCapture trace;
         line->setColor(QColor(QStringLiteral("#dedede")));
