@@ -291,6 +291,8 @@ private slots:
         inThreadOf(holder.reconnector(), [&] { holder.reconnector()->setBackoffBase(base); });
         configureAndConnect(holder, configuration(TestSupport::freePort()));
         QTRY_VERIFY_WITH_TIMEOUT(backoffStarts(trace).size() >= 12, 60000);
+        // The trace line comes at once, the bus events queued behind it.
+        QTRY_VERIFY(bus.count(Zirko::Connecting) >= 11);
         signOut(holder);
         const QList<BackoffStart> starts = backoffStarts(trace);
         for (int k = 1; k <= 12; ++k) {
@@ -300,7 +302,6 @@ private slots:
             QVERIFY2(start.delay >= 0 && start.delay < start.bound,
                      qPrintable(QStringLiteral("attempt %1: %2 ms").arg(k).arg(start.delay)));
         }
-        QVERIFY(bus.count(Zirko::Connecting) >= 11);
         QCOMPARE(bus.count(Zirko::Available), 0);
     }
 
