@@ -155,6 +155,12 @@ private slots:
                                   m_off->count() > 0),
                                  20000);
         QVERIFY(mark());
+        // The loop may have left signals in flight; let them all arrive
+        // before the rows count.
+        for (int seen = -1; seen != m_off->count();) {
+            seen = m_off->count();
+            QTest::qWait(300);
+        }
         QCOMPARE(m_on->count(), 0);
         // Registered after the start: never watched.
         QVERIFY(m_services.own("org.mate.ScreenSaver"));
