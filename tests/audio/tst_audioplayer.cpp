@@ -48,6 +48,17 @@ private slots:
         CResourceManager::installSounds();
         const QString sound = CResourceManager::soundPath(QStringLiteral("IncomingMessage.wav"));
         QVERIFY(QFile::exists(sound));
+        // The first stream of a fresh sound server can lose its start on a
+        // busy machine, and this sound lasts a quarter of a second: let a
+        // tone open the way first.
+        const QString warmUp = makeTone(QStringLiteral("warm-up.wav"), 1);
+        QVERIFY(!warmUp.isEmpty());
+        {
+            AudioPlayer first;
+            first.play(warmUp);
+            QTRY_VERIFY_WITH_TIMEOUT(!mServer->sinkInputs().isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(mServer->sinkInputs().isEmpty(), 10000);
+        }
         QVERIFY(mServer->startRecording());
         AudioPlayer player;
         player.play(sound);

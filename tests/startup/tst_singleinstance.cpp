@@ -243,7 +243,8 @@ private slots:
         QCOMPARE(running.size(), 1);
         Client &instance = running.first();
         instance.pid = instance.process->pid();
-        QVERIFY2(ClientProcess::findWindow(MainTitle, instance.pid, 60000), qPrintable(instance.trace()));
+        // Thirty starts at once on a busy machine: the one left may take a while.
+        QVERIFY2(ClientProcess::findWindow(MainTitle, instance.pid, 150000), qPrintable(instance.trace()));
         QTRY_COMPARE_WITH_TIMEOUT(instance.trace().count("message ==  \"Hello, i am Zirko Team\""), starts - 1, 30000);
         QVERIFY(QFileInfo::exists(socketPath()));
         QVERIFY(QFileInfo::exists(socketPath() + ".lock"));

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 #include <QRegularExpression>
 #include <QWindow>
 
@@ -89,12 +90,16 @@ QString grab(const QWidget *window, const QString &name)
         + QStringLiteral("/test-artefacts");
     QDir().mkpath(folder);
     const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    QFile::remove(file);
-    QProcess process;
-    process.start(QStringLiteral("import"), {"-window", windowId(window), file});
-    if (!process.waitForFinished(15000) || process.exitCode() != 0 || !QFileInfo::exists(file))
-        return QString();
-    return file;
+    // A window the manager is still framing can refuse one grab; try again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QFile::remove(file);
+        QProcess process;
+        process.start(QStringLiteral("import"), {"-window", windowId(window), file});
+        if (process.waitForFinished(15000) && process.exitCode() == 0 && QFileInfo::exists(file))
+            return file;
+        QTest::qWait(500);
+    }
+    return QString();
 }
 
 } // namespace WindowProbe
