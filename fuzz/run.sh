@@ -29,6 +29,7 @@ reader() {
     memocache) echo src/core/cpreviousmemosmodel.cpp ;;
     notifications) echo src/teamroom/crosternotificationmodel.cpp src/teamroom/crosternotification.cpp ;;
     script) echo src/automated_tests/catm.cpp ;;
+    teamsparser) echo src/core/cteamsparser.cpp ;;
     stanzas) echo src/xmpp/*.cpp ;;
   esac
 }

@@ -9,6 +9,8 @@ build_pkgs=(build-essential cmake ninja-build pkg-config ccache
   qml-module-qtquick2 qml-module-qtquick-window2 libqt5sql5-sqlite libphonon4qt5-dev)
 run_pkgs=(bzip2 tar xdg-utils
   phonon4qt5-backend-gstreamer gstreamer1.0-plugins-good gstreamer1.0-pulseaudio)
+# For fuzz/build.sh and fuzz/run.sh: clang with libFuzzer, llvm-profdata and llvm-cov.
+fuzz_pkgs=(clang-14 libclang-rt-14-dev llvm-14)
 # By hand for bench/snapshot.sh: scripts/install-deps.sh bench
 bench_pkgs=(libturbojpeg0-dev)
 test_pkgs=(xvfb xauth openbox x11-utils xdotool imagemagick python3 openssl
