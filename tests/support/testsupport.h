@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMap>
 #include <QString>
+#include <QTest>
 #include <QVariant>
 
 class QProcess;
@@ -50,6 +51,17 @@ T *visibleTopLevel()
         }
     }
     return nullptr;
+}
+
+// Lets the event loop run until a count (paints, signals received) has not
+// changed for 300 ms: what was still in flight has arrived.
+template<typename Count>
+void waitUntilSteady(Count count)
+{
+    for (int seen = -1; seen != count();) {
+        seen = count();
+        QTest::qWait(300);
+    }
 }
 } // namespace TestSupport
 

@@ -1,6 +1,7 @@
 // The tile's separator line item, in a scene on the test's own display.
 #include "quickscene.h"
 #include "support/owndisplay.h"
+#include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "teamroom/kvqmlline.h"
 
@@ -108,10 +109,7 @@ Rectangle { width: 100; height: 60; color: "white"
         QVERIFY(line);
         QTRY_VERIFY(line->paints >= 1);
         // Showing the window can bring more paints; count from a quiet scene.
-        for (int seen = -1; seen != line->paints;) {
-            seen = line->paints;
-            QTest::qWait(300);
-        }
+        TestSupport::waitUntilSteady([&] { return line->paints; });
         const int before = line->paints;
         TraceCapture trace;
         line->setColor(QColor(QStringLiteral("#dedede")));

@@ -157,10 +157,7 @@ private slots:
         QVERIFY(mark());
         // The loop may have left signals in flight; let them all arrive
         // before the rows count.
-        for (int seen = -1; seen != m_off->count();) {
-            seen = m_off->count();
-            QTest::qWait(300);
-        }
+        TestSupport::waitUntilSteady([&] { return int(m_off->count()); });
         QCOMPARE(m_on->count(), 0);
         // Registered after the start: never watched.
         QVERIFY(m_services.own("org.mate.ScreenSaver"));
