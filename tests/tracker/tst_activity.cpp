@@ -5,6 +5,7 @@
 #include "core/atcommandevent.h"
 #include "core/cbiasedtime.h"
 #include "core/zirkoeventmanager.h"
+#include "support/owndisplay.h"
 #include "tracker/ceventcollector.h"
 #include "tracker/ceventgrabber.h"
 #include "tracker/ctrackingtimes.h"
@@ -241,5 +242,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(ActivityTest)
+// Raw input is counted server-wide: on the shared display other tests' typing
+// would land in these counts.
+ZIRKO_OWN_DISPLAY_TEST_MAIN(ActivityTest)
 #include "tst_activity.moc"
