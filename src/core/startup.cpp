@@ -203,7 +203,7 @@ int submain(int argc, char **argv)
     auto *mainWindow = new CMainWindow;
     app.setActivationWindow(mainWindow);
     // SIGQUIT ends the program through the ordinary exit path.
-    QObject::connect(signalHelper, &CSignalHelper::bang_exit, mainWindow, &CMainWindow::exit);
+    QObject::connect(signalHelper, &CSignalHelper::bang_exit, mainWindow, qOverload<>(&CMainWindow::exit));
     qDebug() << Z_FUNC << ": args =" << arguments;
     CMainWindow::setupApplicationStyle(optionValue(arguments, QStringLiteral("--style")));
     const bool shown = !mainWindow->startMinimized();
