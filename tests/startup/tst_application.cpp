@@ -104,7 +104,8 @@ private slots:
         const QString script = m_sandbox.path() + QStringLiteral("/script.txt");
         QFile file(script);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("network block\non * @next\nwait 600\n");
+        // Its end would end the program: it waits on.
+        file.write("network block\non * @next\nwait 600\nwait 600\n");
         file.close();
 
         ClientProcess client;

@@ -40,7 +40,7 @@ class MainWindowProgramTest : public QObject
     static int windowsTitled(const QString &title, qint64 pid)
     {
         const QString found = ClientProcess::xdotool(
-            {"search", "--onlyvisible", "--pid", QString::number(pid), "--name",
+            {"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name",
              QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
         return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
     }
