@@ -36,6 +36,7 @@
 #include "settings/csettingswidget.h"
 #include "shorturl/clongurldialog.h"
 #include "support/browserstub.h"
+#include "support/ntppeers.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "teamroom/cteamroom.h"
@@ -170,6 +171,8 @@ private slots:
     void initTestCase()
     {
         ConfigV2::set_path2files(TestSupport::configDir());
+        // The window's time tracker would ask the marketplace for the time.
+        useSilentTimeServer();
         CAutoUpdaterThread::setPeriod(CAutoUpdaterThread::Never);
         qRegisterMetaTypeStreamOperators<CAbstractReminder::ReminderType>("CAbstractReminder::ReminderType");
         qRegisterMetaTypeStreamOperators<Contract>("Contract");

@@ -137,12 +137,8 @@ private slots:
         const qulonglong panel = startTrayer();
         QVERIFY(panel);
         ClientProcess::presetSetting(m_folder.configDir(), "General/doubleClickOnTrayIconAction", "Switch_time_tracking");
-        const QString script = m_folder.path() + QStringLiteral("/script.txt");
-        QFile file(script);
-        QVERIFY(file.open(QIODevice::WriteOnly));
         // The verdict at the end ends the program: long enough for the clicks.
-        file.write("ping tray_icon cached\nping tray_icon\nwait 20\n");
-        file.close();
+        const QString script = m_folder.writeScript("ping tray_icon cached\nping tray_icon\nwait 20\n");
 
         ClientProcess client;
         client.start(m_folder.plainStart() + QStringList{"--automated-test", script});

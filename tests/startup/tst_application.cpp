@@ -101,12 +101,8 @@ private slots:
         // A scripted run killed while it had blocked the network.
         ClientProcess::presetSetting(m_sandbox.configDir(), "Zirko/AutomatedTestURLSuffix", ".nonexisting");
         ClientProcess::presetSetting(m_sandbox.configDir(), "General/confirmExit", false);
-        const QString script = m_sandbox.path() + QStringLiteral("/script.txt");
-        QFile file(script);
-        QVERIFY(file.open(QIODevice::WriteOnly));
         // Its end would end the program: it waits on.
-        file.write("network block\non * @next\nwait 600\nwait 600\n");
-        file.close();
+        const QString script = m_sandbox.writeScript("network block\non * @next\nwait 600\nwait 600\n");
 
         ClientProcess client;
         client.start(m_sandbox.plainStart() + (scripted ? QStringList{"--automated-test", script} : QStringList()));

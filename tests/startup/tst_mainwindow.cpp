@@ -145,11 +145,7 @@ private slots:
     // The automation command "exit" is a forced exit: no question.
     void automationExitDoesNotAsk()
     {
-        const QString script = m_sandbox.path() + QStringLiteral("/script.txt");
-        QFile file(script);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("wait 1\nexit\n");
-        file.close();
+        const QString script = m_sandbox.writeScript("wait 1\nexit\n");
         ClientProcess client;
         client.start(m_sandbox.plainStart() + QStringList{"--automated-test", script});
         QVERIFY(client.waitForFinished(60000));

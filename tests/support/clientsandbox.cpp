@@ -12,6 +12,15 @@ QStringList ClientSandbox::plainStart() const
     return {"--gdb", "--disable-singleton", "--config", configDir(), "--log", logFile()};
 }
 
+QString ClientSandbox::writeScript(const QByteArray &text) const
+{
+    const QString fileName = path() + QStringLiteral("/script.txt");
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(text);
+    return fileName;
+}
+
 void ClientSandbox::reset() const
 {
     QDir(configDir()).removeRecursively();

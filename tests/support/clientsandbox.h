@@ -23,6 +23,10 @@ public:
     QStringList plainStart() const;
     QString log() const { return readText(logFile()); }
 
+    // Writes an automation script ("--automated-test") into the folder;
+    // returns its file name.
+    QString writeScript(const QByteArray &text) const;
+
     // An empty config folder and no log, for the next test; the settings
     // point the clock synchronisation at the sandbox's time server.
     void reset() const;
