@@ -195,7 +195,7 @@ private slots:
         const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid(), 60000);
         QVERIFY2(window, qPrintable(client.errorText()));
         QTRY_VERIFY_WITH_TIMEOUT(m_sandbox.log().contains(R"(("event", "messagebox", "invalid_credentials"))"), 60000);
-        QVERIFY(m_sandbox.log().contains("Invalid username and/or password"));
+        QTRY_VERIFY(m_sandbox.log().contains("Invalid username and/or password"));
         QTRY_COMPARE(stored().value("UserSettings/trustLevel"), QStringLiteral("-1"));
         QCOMPARE(stored("KVX_passwords.conf").value("UserSettings/password"), QString());
         int colours = 0;
