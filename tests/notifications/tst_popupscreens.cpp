@@ -1,5 +1,5 @@
-// Balloons on a desktop of two screens side by side (Xinerama): each one
-// rests on the screen that holds the mouse cursor when it is placed.
+// Balloons on a desktop of two monitors side by side (Xinerama): each one
+// rests on the monitor that holds the mouse cursor when it is placed.
 #include <QtTest>
 
 #include "notifications/popup.h"
@@ -13,25 +13,33 @@ class PopupScreensTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // The monitors are of different heights, so a balloon placed for the
+    // wrong one lands visibly elsewhere.
+    void initTestCase()
+    {
+        QVector<QRect> geometries;
+        for (const QScreen *screen : QGuiApplication::screens())
+            geometries << screen->geometry();
+        QCOMPARE(geometries, OwnDisplay::twoMonitorLayout());
+    }
+
     void cursorScreenIsUsed_data()
     {
+        QTest::addColumn<QPoint>("cursor");
         QTest::addColumn<int>("screen");
-        QTest::newRow("first") << 0;
-        QTest::newRow("second") << 1;
+        const QVector<QRect> monitors = OwnDisplay::twoMonitorLayout();
+        QTest::newRow("first") << monitors.at(0).center() << 0;
+        QTest::newRow("second") << monitors.at(1).center() << 1;
+        QTest::newRow("right edge of the first") << QPoint(monitors.at(0).right(), 0) << 0;
+        QTest::newRow("left edge of the second") << monitors.at(1).topLeft() << 1;
     }
     void cursorScreenIsUsed()
     {
+        QFETCH(QPoint, cursor);
         QFETCH(int, screen);
-        const QList<QScreen *> screens = QGuiApplication::screens();
-        if (screens.size() < 2)
-            QSKIP("the toolkit sees one screen on this display");
-        // Xvfb may keep its screens apart, each at the origin, instead of
-        // joining them into one desktop; there the cursor cannot tell them apart.
-        if (screens.at(0)->geometry().intersects(screens.at(1)->geometry()))
-            QSKIP("the screens overlap instead of lying side by side");
         const QRect geometry = QGuiApplication::screens().at(screen)->geometry();
-        QCursor::setPos(geometry.center());
-        QTRY_COMPARE(QCursor::pos(), geometry.center());
+        QCursor::setPos(cursor);
+        QTRY_COMPARE(QCursor::pos(), cursor);
         QPointer<Popup> popup = new Popup;
         popup->show();
         QTRY_COMPARE(popup->pos(), popup->targetPosition());
@@ -43,7 +51,6 @@ private slots:
     }
 };
 
-ZIRKO_OWN_DISPLAY_TEST_MAIN_WITH(PopupScreensTest, QStringList({"1920x1080x24", "1280x1024x24"}),
-                                 QStringList({"+xinerama"}), true)
+ZIRKO_TWO_MONITORS_TEST_MAIN(PopupScreensTest, true)
 
 #include "tst_popupscreens.moc"

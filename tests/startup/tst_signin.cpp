@@ -112,6 +112,17 @@ class SignInProgramTest : public QObject
         const QList<QJsonObject> found = m_server.requestsTo(path);
         return found.isEmpty() ? QJsonObject() : found.last();
     }
+    // The update check at start-up uses the same paths and, on a busy
+    // machine, can arrive after the sign-in: pick the sign-in's own request.
+    QJsonObject lastRequestTo(const QString &path, const QString &field, const QString &value) const
+    {
+        const QList<QJsonObject> found = m_server.requestsTo(path);
+        for (int i = found.size() - 1; i >= 0; --i) {
+            if (found.at(i).value("fields").toObject().value(field).toString() == value)
+                return found.at(i);
+        }
+        return QJsonObject();
+    }
 
 private slots:
     void initTestCase()
@@ -156,7 +167,7 @@ private slots:
         QCOMPARE(CPassword(scrambled).decrypted(CPassword::Tovani), QString(Password));
 
         QVERIFY(m_server.requests().size() >= before + 2);
-        const QJsonObject login = lastRequestTo(ReceiverPath);
+        const QJsonObject login = lastRequestTo(ReceiverPath, "status", "C_LOGIN");
         const QJsonObject fields = login.value("fields").toObject();
         QVERIFY2(login.value("head").toString().contains("multipart/form-data"),
                  qPrintable(login.value("head").toString()));
@@ -168,8 +179,7 @@ private slots:
         QVERIFY(fields.value("os").toString().startsWith("Linux "));
         QVERIFY(!fields.value("computer").toString().isEmpty());
         QVERIFY(qAbs(fields.value("timestamp").toString().toLongLong() - QDateTime::currentSecsSinceEpoch()) < 300);
-        const QJsonObject session = lastRequestTo(LoginPath);
-        QCOMPARE(session.value("fields").toObject().value("username").toString(), QStringLiteral("alice"));
+        QVERIFY(!lastRequestTo(LoginPath, "username", "alice").isEmpty());
 
         // The own tile (322 high) under the menu bar, nothing below it.
         QTRY_VERIFY(m_sandbox.log().contains("CTeamRoomPrivate::_q_showOwnTile"));
@@ -205,7 +215,7 @@ private slots:
         ClientProcess::xdotool({"type", "--delay", "20", Password});
         ClientProcess::xdotool({"key", "Return"});
         QTRY_COMPARE_WITH_TIMEOUT(stored().value("UserSettings/trustLevel"), QStringLiteral("1"), 30000);
-        QCOMPARE(lastRequestTo(ReceiverPath).value("fields").toObject().value("user").toString(),
+        QCOMPARE(lastRequestTo(ReceiverPath, "status", "C_LOGIN").value("fields").toObject().value("user").toString(),
                  QStringLiteral("alice"));
         verifyNoPasswordIn(m_sandbox.log(), Password);
         verifyNoPasswordIn(m_sandbox.log(), "Wr0ng one");

@@ -2,11 +2,64 @@
 
 #include "testsupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 namespace {
 OwnDisplay *sCurrent = nullptr;
+
+// The monitors of twoMonitorLayout(), one dummy card each.
+const char kTwoMonitorsConfig[] = R"(Section "ServerFlags"
+  Option "Xinerama" "on"
+  Option "AutoAddDevices" "false"
+EndSection
+Section "Device"
+  Identifier "card0"
+  Driver "dummy"
+  VideoRam 64000
+EndSection
+Section "Device"
+  Identifier "card1"
+  Driver "dummy"
+  VideoRam 64000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+  Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125
+  Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066
+EndSection
+Section "Screen"
+  Identifier "left"
+  Device "card0"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1920x1080"
+    Virtual 1920 1080
+  EndSubSection
+EndSection
+Section "Screen"
+  Identifier "right"
+  Device "card1"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1280x1024"
+    Virtual 1280 1024
+  EndSubSection
+EndSection
+Section "ServerLayout"
+  Identifier "layout"
+  Screen 0 "left"
+  Screen 1 "right" RightOf "left"
+EndSection
+)";
 } // namespace
 
 OwnDisplay *OwnDisplay::current()
@@ -24,36 +77,61 @@ OwnDisplay::OwnDisplay(const QStringList &screens, const QStringList &serverArgu
     start(screens, serverArguments, windowManager);
 }
 
+OwnDisplay::OwnDisplay(TwoMonitors, bool windowManager)
+{
+    sCurrent = this;
+    const QString folder = qEnvironmentVariable("ZIRKO_TEST_TMP", QDir::tempPath());
+    QFile config(folder + QStringLiteral("/xinerama.conf"));
+    if (!config.open(QIODevice::WriteOnly) || config.write(kTwoMonitorsConfig) < 0)
+        return;
+    config.close();
+    // No input devices but the test ones, black root, no console switch.
+    if (startServer(QStringLiteral("Xorg"),
+                    {"-displayfd", "1", "-config", config.fileName(), "-logfile", folder + QStringLiteral("/xorg.log"),
+                     "-noreset", "-nolisten", "tcp", "-novtswitch", "-sharevts", "-br"})
+        && windowManager)
+        startWindowManager();
+}
+
+QVector<QRect> OwnDisplay::twoMonitorLayout()
+{
+    return {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+}
+
 void OwnDisplay::start(const QStringList &screens, const QStringList &serverArguments, bool windowManager)
 {
     sCurrent = this;
-    m_previous = qgetenv("DISPLAY");
-    m_previousPlatform = qgetenv("QT_QPA_PLATFORM");
-    // Xvfb picks a free display number and writes it to the given descriptor.
     // No auto-repeat: a key whose release reached no window (it closed on
     // the press) would otherwise repeat into the next window.
     QStringList arguments{"-displayfd", "1"};
     for (int i = 0; i < screens.size(); ++i)
         arguments << "-screen" << QString::number(i) << screens.at(i);
     arguments << "-nolisten" << "tcp" << "-r" << serverArguments;
-    m_server.start(QStringLiteral("Xvfb"), arguments);
+    if (startServer(QStringLiteral("Xvfb"), arguments) && windowManager)
+        startWindowManager();
+}
+
+bool OwnDisplay::startServer(const QString &program, const QStringList &arguments)
+{
+    // The server picks a free display number and writes it to the given descriptor.
+    m_server.setProcessChannelMode(QProcess::SeparateChannels);
+    m_server.start(program, arguments);
     if (!m_server.waitForStarted(5000))
-        return;
+        return false;
     QElapsedTimer timer;
     timer.start();
     QByteArray number;
-    while (!number.contains('\n') && timer.elapsed() < 10000) {
+    while (!number.contains('\n') && timer.elapsed() < 20000 && m_server.state() == QProcess::Running) {
         m_server.waitForReadyRead(200);
         number += m_server.readAllStandardOutput();
     }
     if (!number.contains('\n'))
-        return;
+        return false;
     m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
     qputenv("DISPLAY", m_display.toLatin1());
     // The sandbox may have chosen the off-screen platform for want of a display.
     qputenv("QT_QPA_PLATFORM", "xcb");
-    if (windowManager)
-        startWindowManager();
+    return true;
 }
 
 bool OwnDisplay::startWindowManager()

@@ -2,8 +2,10 @@
 #define OWNDISPLAY_H
 
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // An X display of the test's own (Xvfb with an openbox window manager), for
 // end-to-end tests that send keys or look at window order: on the display
@@ -18,7 +20,18 @@ public:
     // (for example "-extension", "MIT-SHM"), with or without the window
     // manager.
     OwnDisplay(const QStringList &screens, const QStringList &serverArguments, bool windowManager);
+    // One X screen over two monitors side by side (Xinerama, the toolkit
+    // sees two screens), on Xorg's dummy driver: Xvfb cannot lay its
+    // screens out so. Xorg starts only for root; the display is invalid
+    // otherwise.
+    struct TwoMonitors
+    {
+    };
+    OwnDisplay(TwoMonitors, bool windowManager);
     ~OwnDisplay();
+
+    // The monitors of a TwoMonitors display, left to right.
+    static QVector<QRect> twoMonitorLayout();
 
     // The display made last, while it exists.
     static OwnDisplay *current();
@@ -32,12 +45,16 @@ public:
 
 private:
     void start(const QStringList &screens, const QStringList &serverArguments, bool windowManager);
+    // Runs the server with "-displayfd 1" among arguments; true once it
+    // has named its display, which then becomes DISPLAY.
+    bool startServer(const QString &program, const QStringList &arguments);
 
     QProcess m_server;
     QProcess m_windowManager;
     QString m_display;
-    QByteArray m_previous;
-    QByteArray m_previousPlatform;
+    // What the destructor puts back.
+    QByteArray m_previous = qgetenv("DISPLAY");
+    QByteArray m_previousPlatform = qgetenv("QT_QPA_PLATFORM");
 };
 
 // QTEST_MAIN for a test whose windows need a display of their own (focus,
@@ -60,6 +77,22 @@ private:
     int main(int argc, char **argv) \
     { \
         OwnDisplay display(screens, serverArguments, windowManager); \
+        QApplication app(argc, argv); \
+        TestObject test; \
+        QTEST_SET_MAIN_SOURCE_PATH \
+        return QTest::qExec(&test, argc, argv); \
+    }
+
+// The same on a TwoMonitors display; without Xorg the test reports a skip
+// and runs nothing.
+#define ZIRKO_TWO_MONITORS_TEST_MAIN(TestObject, windowManager) \
+    int main(int argc, char **argv) \
+    { \
+        OwnDisplay display(OwnDisplay::TwoMonitors(), windowManager); \
+        if (!display.isValid()) { \
+            qWarning("SKIP: Xorg with the dummy driver did not start (see xorg.log); not run"); \
+            return 0; \
+        } \
         QApplication app(argc, argv); \
         TestObject test; \
         QTEST_SET_MAIN_SOURCE_PATH \

@@ -3,9 +3,9 @@
 #include <QtTest>
 
 #include <QApplication>
-#include <QProcess>
 
 #include "core/cxerrorhandler.h"
+#include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/x11peer.h"
 #include "tracker/cscreengrabber.h"
@@ -13,103 +13,6 @@
 #include <X11/Xlib.h>
 
 namespace {
-const char kConfig[] = R"(Section "ServerFlags"
-  Option "Xinerama" "on"
-  Option "AutoAddDevices" "false"
-EndSection
-Section "Device"
-  Identifier "card0"
-  Driver "dummy"
-  VideoRam 64000
-EndSection
-Section "Device"
-  Identifier "card1"
-  Driver "dummy"
-  VideoRam 64000
-EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync 5.0 - 1000.0
-  VertRefresh 5.0 - 200.0
-  Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125
-  Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066
-EndSection
-Section "Screen"
-  Identifier "left"
-  Device "card0"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Modes "1920x1080"
-    Virtual 1920 1080
-  EndSubSection
-EndSection
-Section "Screen"
-  Identifier "right"
-  Device "card1"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Modes "1280x1024"
-    Virtual 1280 1024
-  EndSubSection
-EndSection
-Section "ServerLayout"
-  Identifier "layout"
-  Screen 0 "left"
-  Screen 1 "right" RightOf "left"
-EndSection
-)";
-
-// Xorg on the first free display number, black root, no input devices but
-// the test ones; empty display() when it cannot start (it needs root).
-class XorgDisplay
-{
-public:
-    XorgDisplay()
-    {
-        const QString folder = qEnvironmentVariable("ZIRKO_TEST_TMP", QDir::tempPath());
-        QFile config(folder + "/xinerama.conf");
-        if (!config.open(QIODevice::WriteOnly) || config.write(kConfig) < 0)
-            return;
-        config.close();
-        m_server.setProcessChannelMode(QProcess::SeparateChannels);
-        m_server.start("Xorg", {"-displayfd", "1", "-config", config.fileName(), "-logfile", folder + "/xorg.log",
-                                "-noreset", "-nolisten", "tcp", "-novtswitch", "-sharevts", "-br"});
-        if (!m_server.waitForStarted(5000))
-            return;
-        QElapsedTimer timer;
-        timer.start();
-        QByteArray number;
-        while (!number.contains('\n') && timer.elapsed() < 20000 && m_server.state() == QProcess::Running) {
-            m_server.waitForReadyRead(200);
-            number += m_server.readAllStandardOutput();
-        }
-        if (!number.contains('\n'))
-            return;
-        m_display = ":" + QString::fromLatin1(number.trimmed());
-        qputenv("DISPLAY", m_display.toLatin1());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-    ~XorgDisplay()
-    {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            if (!m_server.waitForFinished(5000)) {
-                m_server.kill();
-                m_server.waitForFinished(3000);
-            }
-        }
-    }
-    QString display() const { return m_display; }
-
-private:
-    QProcess m_server;
-    QString m_display;
-};
-
 bool xdotool(const QStringList &arguments)
 {
     return TestSupport::runTool("xdotool", arguments);
@@ -139,7 +42,7 @@ private slots:
     void monitors()
     {
         QCOMPARE(m_peer.screenCount(), 1);
-        QCOMPARE(CScreenGrabber::monitors(0), (QVector<QRect>{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)}));
+        QCOMPARE(CScreenGrabber::monitors(0), OwnDisplay::twoMonitorLayout());
     }
 
     void monitorUnderPointer_data()
@@ -189,18 +92,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    XorgDisplay display;
-    if (display.display().isEmpty()) {
-        // Xorg runs only for root here; the rows need its two monitors.
-        qWarning("SKIP: Xorg with the dummy driver did not start (see xorg.log); not run");
-        return 0;
-    }
-    QApplication app(argc, argv);
-    XineramaGrabTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ZIRKO_TWO_MONITORS_TEST_MAIN(XineramaGrabTest, false)
 
 #include "screengrabber_xinerama.moc"
