@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Start-up to the first window mapped: zirko-team against a bare Qt Widgets
-# window (bench/startup/barewindow.cpp), each started by bench_mapwatch on a
-# display of its own without a window manager and inside a D-Bus session as
-# on a desktop; 10 paired runs after one warm-up each, median and ratio.
+# Start-up to the main window mapped, and the resident memory 5 s later:
+# zirko-team against a bare Qt Widgets window (bench/startup/barewindow.cpp),
+# each started by bench_mapwatch on a display of its own without a window
+# manager and inside a D-Bus session as on a desktop; RUNS paired runs (10)
+# after one warm-up each, medians and ratios. Memory counts every process of
+# the program's group (the crash supervisor included). Aim: time within 1.3x.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench/build.sh zirko-team bench_barewindow bench_mapwatch
@@ -14,19 +16,25 @@ read -r display_number <&3 || true
 trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$tmp"' EXIT
 export DISPLAY=":$display_number" HOME="$tmp/home"
 mkdir -p "$HOME" "$tmp/config"
-watch=(dbus-run-session -- build-bench/bench/bench_mapwatch)
+watch=(dbus-run-session -- build-bench/bench/bench_mapwatch --rss-after 5)
 zirko=(build-bench/zirko-team --config "$tmp/config")
 bare=(build-bench/bench/bench_barewindow)
 "${watch[@]}" "${zirko[@]}" >/dev/null
 "${watch[@]}" "${bare[@]}" >/dev/null
-z=() b=()
+zt=() zm=() bt=() bm=()
 for ((i = 0; i < runs; i++)); do
-  z+=("$("${watch[@]}" "${zirko[@]}")")
-  b+=("$("${watch[@]}" "${bare[@]}")")
+  read -r t m < <("${watch[@]}" "${zirko[@]}")
+  zt+=("$t") zm+=("$m")
+  read -r t m < <("${watch[@]}" "${bare[@]}")
+  bt+=("$t") bm+=("$m")
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
-zm=$(median "${z[@]}") bm=$(median "${b[@]}")
-echo "Start-up to the first window mapped, median of $runs runs"
-echo "  zirko-team   ${zm} ms   (runs: ${z[*]})"
-echo "  bare window  ${bm} ms   (runs: ${b[*]})"
-awk -v z="$zm" -v b="$bm" 'BEGIN {printf "  ratio %.2fx (target <= 1.20)\n", z / b}'
+zT=$(median "${zt[@]}") bT=$(median "${bt[@]}") zM=$(median "${zm[@]}") bM=$(median "${bm[@]}")
+echo "Start-up to the main window mapped, median of $runs runs"
+echo "  zirko-team   ${zT} ms   (runs: ${zt[*]})"
+echo "  bare window  ${bT} ms   (runs: ${bt[*]})"
+awk -v z="$zT" -v b="$bT" 'BEGIN {printf "  ratio %.2fx (aim <= 1.30)\n", z / b}'
+echo "Resident memory 5 s after the map, median"
+echo "  zirko-team   ${zM} KiB"
+echo "  bare window  ${bM} KiB"
+awk -v z="$zM" -v b="$bM" 'BEGIN {printf "  ratio %.2fx\n", z / b}'

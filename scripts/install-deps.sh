@@ -7,7 +7,7 @@ build_pkgs=(build-essential cmake ninja-build pkg-config ccache
   qtbase5-dev qtdeclarative5-dev libqt5x11extras5-dev qttools5-dev libqt5svg5-dev
   qtkeychain-qt5-dev libx11-dev libxcb1-dev libxi-dev libxext-dev libxss-dev libxinerama-dev libxrandr-dev
   qml-module-qtquick2 qml-module-qtquick-window2 libqt5sql5-sqlite libphonon4qt5-dev)
-run_pkgs=(bzip2 tar xdg-utils
+run_pkgs=(bzip2 tar xdg-utils qt5-style-plugins
   phonon4qt5-backend-gstreamer gstreamer1.0-plugins-good gstreamer1.0-pulseaudio)
 # For fuzz/build.sh and fuzz/run.sh: clang with libFuzzer, llvm-profdata and llvm-cov.
 fuzz_pkgs=(clang-14 libclang-rt-14-dev llvm-14)

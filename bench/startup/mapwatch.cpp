@@ -1,10 +1,18 @@
-// mapwatch <program> [arguments...]: starts the program in a process group of
-// its own and prints the milliseconds until the first top-level window is
-// mapped on the display, then kills the group. Meant for a display of its own
-// without a window manager, so that every top-level map is the program's.
+// mapwatch [--rss-after SECONDS] <program> [arguments...]: starts the program
+// in a process group of its own and prints the milliseconds until the first
+// top-level window is mapped on the display (with --rss-after, followed by
+// the resident memory of the whole group in KiB that many seconds after the
+// map), then kills the group. Meant for a display of its own without a
+// window manager, so that every top-level map is the program's.
 #include <xcb/xcb.h>
 
+#include <dirent.h>
+
 #include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
@@ -13,8 +21,47 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// The resident memory of every process of the group, from /proc.
+static long groupRssKib(pid_t group)
+{
+    long total = 0;
+    DIR *proc = opendir("/proc");
+    if (!proc)
+        return -1;
+    while (dirent *entry = readdir(proc)) {
+        const std::string name = entry->d_name;
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat("/proc/" + name + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(line.substr(close + 2));
+        std::string state;
+        long parent = 0, pgrp = 0;
+        fields >> state >> parent >> pgrp;
+        if (pgrp != group)
+            continue;
+        std::ifstream status("/proc/" + name + "/status");
+        while (std::getline(status, line)) {
+            if (line.rfind("VmRSS:", 0) == 0)
+                total += std::stol(line.substr(6));
+        }
+    }
+    closedir(proc);
+    return total;
+}
+
 int main(int argc, char **argv)
 {
+    int rssAfter = -1;
+    if (argc > 2 && std::string(argv[1]) == "--rss-after") {
+        rssAfter = std::atoi(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 2) {
         fprintf(stderr, "usage: mapwatch <program> [arguments...]\n");
         return 2;
@@ -60,6 +107,11 @@ int main(int argc, char **argv)
         if (xcb_connection_has_error(connection))
             break;
     }
+    long rss = -1;
+    if (elapsed >= 0 && rssAfter >= 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(rssAfter));
+        rss = groupRssKib(child);
+    }
     kill(-child, SIGKILL);
     while (waitpid(-child, nullptr, 0) > 0 || waitpid(child, nullptr, 0) > 0) {
     }
@@ -68,6 +120,9 @@ int main(int argc, char **argv)
         fprintf(stderr, "mapwatch: no window was mapped\n");
         return 1;
     }
-    printf("%.2f\n", elapsed);
+    if (rssAfter >= 0)
+        printf("%.2f %ld\n", elapsed, rss);
+    else
+        printf("%.2f\n", elapsed);
     return 0;
 }

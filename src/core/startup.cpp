@@ -139,8 +139,20 @@ void afterFirstExpose(QWidget *window, const std::function<void()> &work)
     QTimer::singleShot(0, work);
 }
 
+// The toolkit takes "--style" and its value out of the arguments it keeps,
+// so the value is read from the command line as given.
+static QString styleOption(int argc, char **argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--style") == 0)
+            return QString::fromLocal8Bit(argv[i + 1]);
+    }
+    return QString();
+}
+
 int submain(int argc, char **argv)
 {
+    const QString style = styleOption(argc, argv);
     CSingleApplication app(argc, argv);
     QApplication::setAttribute(Qt::AA_NativeWindows);
     registerMetaTypes();
@@ -203,9 +215,9 @@ int submain(int argc, char **argv)
     auto *mainWindow = new CMainWindow;
     app.setActivationWindow(mainWindow);
     // SIGQUIT ends the program through the ordinary exit path.
-    QObject::connect(signalHelper, &CSignalHelper::bang_exit, mainWindow, &CMainWindow::exit);
+    QObject::connect(signalHelper, &CSignalHelper::bang_exit, mainWindow, qOverload<>(&CMainWindow::exit));
     qDebug() << Z_FUNC << ": args =" << arguments;
-    CMainWindow::setupApplicationStyle(optionValue(arguments, QStringLiteral("--style")));
+    CMainWindow::setupApplicationStyle(style);
     const bool shown = !mainWindow->startMinimized();
     if (shown)
         mainWindow->show();

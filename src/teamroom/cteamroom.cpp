@@ -2,18 +2,25 @@
 #include "cteamroom_p.h"
 
 #include "core/ateventevent.h"
+#include "core/contractchangedevent.h"
+#include "core/contratslistevent.h"
+#include "core/cuserdata.h"
 #include "core/exitrequestevent.h"
 #include "core/servermaintenanceevent.h"
 #include "core/signedin.h"
 #include "core/signinevent.h"
 #include "core/cwindowsystem.h"
+#include "core/zirko.h"
 #include "core/trace.h"
 #include "core/zirkoeventmanager.h"
 #include "teamroom/cloggininwidget.h"
 #include "teamroom/cloginwidget.h"
 #include "teamroom/owntile.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMetaObject>
 #include <QVBoxLayout>
 
@@ -53,6 +60,146 @@ void CTeamRoomPrivate::setupUi()
 
     QObject::connect(widget, SIGNAL(cancel_the_connection()), q, SIGNAL(sign_in_abort()));
     QObject::connect(widget, SIGNAL(cancel_the_connection()), q, SLOT(_q_handleCredentialsVerificationAborted()));
+
+    mpSignInOutAction = new QAction(CTeamRoom::tr("Sign In"), q);
+    mpSignInOutAction->setObjectName(QStringLiteral("signInOutAction"));
+    QObject::connect(mpSignInOutAction, SIGNAL(triggered()), q, SLOT(_q_handleSignoutAction()));
+    createViewMenu();
+    createChatStatusActions();
+    createMenus();
+}
+
+void CTeamRoomPrivate::createViewMenu()
+{
+    Q_Q(CTeamRoom);
+    mpViewMenu = new QMenu(CTeamRoom::tr("View"), q);
+    mpViewMenu->setObjectName(QStringLiteral("viewMenu"));
+    mpShowOfflineAction = mpViewMenu->addAction(CTeamRoom::tr("Show offline users"));
+    mpShowOfflineAction->setCheckable(true);
+    mpShowOfflineAction->setShortcut(QKeySequence(CTeamRoom::tr("Ctrl+H")));
+    QAction *group = mpViewMenu->addAction(CTeamRoom::tr("Group users by team"));
+    group->setShortcut(QKeySequence(CTeamRoom::tr("Ctrl+G")));
+    group->setCheckable(true);
+    group->setEnabled(false);
+    mpViewMenu->addSeparator();
+    // The roster view brings what these act on.
+    mpViewMenu->addAction(CTeamRoom::tr("Expand all"));
+    mpViewMenu->addAction(CTeamRoom::tr("Collapse all"));
+}
+
+void CTeamRoomPrivate::createChatStatusActions()
+{
+    Q_Q(CTeamRoom);
+    mpChatStatusGroup = new QActionGroup(q);
+    mpChatStatusGroup->setExclusive(true);
+    const QList<QPair<QString, int>> statuses{{CTeamRoom::tr("Available"), int(Zirko::Available)},
+                                              {CTeamRoom::tr("Busy"), int(Zirko::Busy)}};
+    for (const auto &status : statuses) {
+        auto *action = new QAction(status.first, q);
+        action->setData(status.second);
+        action->setCheckable(true);
+        QObject::connect(action, SIGNAL(triggered()), q, SLOT(_q_handleChatStatusAction()));
+        mpChatStatusGroup->addAction(action);
+        mChatStatusActions << action;
+    }
+}
+
+void CTeamRoomPrivate::createMenus()
+{
+    Q_Q(CTeamRoom);
+    mpTeamRoomMenu = new QMenu(q);
+    mpTeamRoomMenu->setObjectName(QStringLiteral("teamRoomMenu"));
+    mpChatStatusMenu = new QMenu(CTeamRoom::tr("Chat status"), mpTeamRoomMenu);
+    mpChatStatusMenu->addActions(mChatStatusActions);
+    mpChatStatusEntry = mpTeamRoomMenu->addMenu(mpChatStatusMenu);
+    mpSelectTeamMenu = new QMenu(CTeamRoom::tr("Select team"), mpTeamRoomMenu);
+    mpTeamRoomMenu->addMenu(mpSelectTeamMenu);
+    mpSeparator = mpTeamRoomMenu->addSeparator();
+    mpTeamRoomMenu->addAction(mpSignInOutAction);
+}
+
+void CTeamRoomPrivate::setContracts(const QList<Contract> &contracts)
+{
+    Q_Q(CTeamRoom);
+    if (contracts.isEmpty())
+        return;
+    if (!mpTeamGroup) {
+        mpTeamGroup = new QActionGroup(q);
+        mpTeamGroup->setExclusive(true);
+    }
+    // Actions that the main window's menu shows as well live on there
+    // until it lets them go.
+    for (QAction *action : qAsConst(mTeamActions)) {
+        mpSelectTeamMenu->removeAction(action);
+        if (action->associatedWidgets().isEmpty())
+            delete action;
+        else
+            mpTeamGroup->removeAction(action);
+    }
+    mTeamActions.clear();
+    mContracts = contracts;
+    for (const Contract &contract : contracts) {
+        bool known = false;
+        for (const QAction *action : qAsConst(mTeamActions)) {
+            if (action->data().value<Contract>().title().compare(contract.title(), Qt::CaseInsensitive) == 0) {
+                known = true;
+                break;
+            }
+        }
+        if (known)
+            continue;
+        QString text = contract.title();
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto *action = new QAction(text, mpSelectTeamMenu);
+        action->setCheckable(true);
+        action->setData(QVariant::fromValue(contract));
+        mTeamActions << action;
+        mpTeamGroup->addAction(action);
+        mpSelectTeamMenu->addAction(action);
+    }
+    checkActionForCurrentContract(CUserData::currentContract());
+    emit q->contractsMenuUpdated();
+}
+
+void CTeamRoomPrivate::checkActionForCurrentContract(const Contract &contract)
+{
+    for (QAction *action : qAsConst(mTeamActions)) {
+        const bool same = action->data().value<Contract>() == contract;
+        action->setChecked(same);
+        if (same)
+            break;
+    }
+}
+
+void CTeamRoomPrivate::_q_handleChatStatusAction()
+{
+    Q_Q(CTeamRoom);
+    auto *action = qobject_cast<QAction *>(q->sender());
+    if (!action) {
+        qWarning() << "CTeamRoomPrivate: can't get sender for chat status action";
+        return;
+    }
+    // The chat client brings the presence; until then the choice is traced.
+    qDebug() << Z_FUNC << ": status ==" << action->data().toInt();
+}
+
+void CTeamRoomPrivate::_q_handleSignoutAction()
+{
+    Q_Q(CTeamRoom);
+    if (mpSignInOutAction->text() == CTeamRoom::tr("Sign Out")) {
+        qDebug() << Z_FUNC << ": sign out";
+        mpSignInOutAction->setText(CTeamRoom::tr("Sign In"));
+        tileWidget->hide();
+        setSignedIn(false);
+        ZirkoEventManager::instance()->sendEvent(new ExitRequestEvent(1));
+    } else {
+        emit q->signIn();
+    }
+    rosterView->show();
+    if (mpLoginWidget)
+        mpLoginWidget->show();
+    else
+        createSignInWidget();
 }
 
 void CTeamRoomPrivate::createSignInWidget()
@@ -114,6 +261,7 @@ void CTeamRoomPrivate::_q_connectToServer()
 {
     // The chat client comes with the team room proper.
     qDebug() << Z_FUNC << ": no chat client yet";
+    mpSignInOutAction->setText(CTeamRoom::tr("Sign Out"));
 }
 
 void CTeamRoomPrivate::_q_showRoster()
@@ -146,8 +294,9 @@ CTeamRoom::CTeamRoom(QWidget *parent)
     setObjectName(QStringLiteral("CTeamRoom"));
     d->setupUi();
     d->createSignInWidget();
-    ZirkoEventManager::instance()->registerReceiver(this, ZirkoEvent::ExitRequest);
-    ZirkoEventManager::instance()->registerReceiver(this, ZirkoEvent::OpenTeamRoomWindowRequest);
+    ZirkoEventManager::instance()->registerReceiver(
+        this, QList<ZirkoEvent::ZirkoType>{ZirkoEvent::ExitRequest, ZirkoEvent::OpenTeamRoomWindowRequest,
+                                           ZirkoEvent::ContractsListLodaed, ZirkoEvent::ContractChanged});
 }
 
 CTeamRoom::~CTeamRoom()
@@ -157,6 +306,15 @@ CTeamRoom::~CTeamRoom()
 
 void CTeamRoom::customEvent(QEvent *event)
 {
+    Q_D(CTeamRoom);
+    if (int(event->type()) == ZirkoEvent::ContractsListLodaed) {
+        d->setContracts(static_cast<ContratsListEvent *>(event)->contracts());
+        return;
+    }
+    if (int(event->type()) == ZirkoEvent::ContractChanged) {
+        d->checkActionForCurrentContract(static_cast<ContractChangedEvent *>(event)->current());
+        return;
+    }
     if (int(event->type()) == ZirkoEvent::ExitRequest && static_cast<ExitRequestEvent *>(event)->kind() == 1) {
         qDebug() << Z_FUNC << ": signed out";
         setSignedIn(0);
@@ -177,6 +335,63 @@ CLoginWidget *CTeamRoom::loginWidget() const
 {
     Q_D(const CTeamRoom);
     return d->mpLoginWidget.data();
+}
+
+QMenu *CTeamRoom::viewMenu() const
+{
+    Q_D(const CTeamRoom);
+    return d->mpViewMenu;
+}
+
+QMenu *CTeamRoom::teamRoomMenu() const
+{
+    Q_D(const CTeamRoom);
+    return d->mpTeamRoomMenu;
+}
+
+QList<QAction *> CTeamRoom::teamActions() const
+{
+    Q_D(const CTeamRoom);
+    return d->mTeamActions;
+}
+
+QList<QAction *> CTeamRoom::chatStatusActions() const
+{
+    Q_D(const CTeamRoom);
+    return d->mChatStatusActions;
+}
+
+QAction *CTeamRoom::signInOutAction() const
+{
+    Q_D(const CTeamRoom);
+    return d->mpSignInOutAction;
+}
+
+void CTeamRoom::setTrackingAction(QAction *action)
+{
+    Q_D(CTeamRoom);
+    if (d->mpTrackingAction)
+        d->mpTeamRoomMenu->removeAction(d->mpTrackingAction);
+    d->mpTrackingAction = action;
+    if (action)
+        d->mpTeamRoomMenu->insertAction(d->mpChatStatusEntry, action);
+}
+
+void CTeamRoom::addMenuAction(QAction *action)
+{
+    Q_D(CTeamRoom);
+    d->mpTeamRoomMenu->insertAction(d->mpSeparator, action);
+}
+
+bool CTeamRoom::isChatClientConnected() const
+{
+    // No chat client yet.
+    return false;
+}
+
+void CTeamRoom::handleSettingsChanged()
+{
+    qDebug() << Z_FUNC << ": the roster has no settings yet";
 }
 
 // One flag for the whole program: the tracker reads the same one.

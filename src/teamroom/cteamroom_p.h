@@ -1,13 +1,19 @@
 #ifndef CTEAMROOM_P_H
 #define CTEAMROOM_P_H
 
+#include <QList>
 #include <QPointer>
 #include <QString>
+
+#include "core/contract.h"
 
 class CLoginWidget;
 class CLogginInWidget;
 class CTeamRoom;
 class OwnTile;
+class QAction;
+class QActionGroup;
+class QMenu;
 class QVBoxLayout;
 class QWidget;
 
@@ -30,6 +36,14 @@ public:
     void _q_showRoster();
     void _q_sendSignInEvent();
     void _q_sendMaintenanceEvent(bool on);
+    void _q_handleChatStatusAction();
+    void _q_handleSignoutAction();
+
+    void createViewMenu();
+    void createChatStatusActions();
+    void createMenus();
+    void setContracts(const QList<Contract> &contracts);
+    void checkActionForCurrentContract(const Contract &contract);
 
     CTeamRoom *q_ptr;
     QVBoxLayout *mLayout = nullptr;
@@ -38,6 +52,21 @@ public:
     QWidget *loggininplaceholder = nullptr;
     CLogginInWidget *widget = nullptr;
     QPointer<CLoginWidget> mpLoginWidget;
+
+    QMenu *mpViewMenu = nullptr;
+    QList<QAction *> mChatStatusActions;
+    QActionGroup *mpChatStatusGroup = nullptr;
+    QList<QAction *> mTeamActions;
+    QList<Contract> mContracts;
+    QPointer<QActionGroup> mpTeamGroup;
+    QAction *mpSignInOutAction = nullptr;
+    QMenu *mpTeamRoomMenu = nullptr;
+    QMenu *mpChatStatusMenu = nullptr;
+    QMenu *mpSelectTeamMenu = nullptr;
+    QAction *mpChatStatusEntry = nullptr;
+    QAction *mpSeparator = nullptr;
+    QAction *mpShowOfflineAction = nullptr;
+    QPointer<QAction> mpTrackingAction;
 };
 
 #endif // CTEAMROOM_P_H

@@ -9,6 +9,7 @@
 #include "support/credentialsprompter.h"
 #include "support/proxysettings.h"
 #include "support/scriptedproxy.h"
+#include "support/ntppeers.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 
@@ -52,6 +53,8 @@ private slots:
     void initTestCase()
     {
         ConfigV2::set_path2files(TestSupport::configDir());
+        // The window's time tracker would ask the marketplace for the time.
+        useSilentTimeServer();
         // The window's update check would make connections of its own.
         CAutoUpdaterThread::setPeriod(CAutoUpdaterThread::Never);
     }

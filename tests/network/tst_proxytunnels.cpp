@@ -15,6 +15,7 @@
 #include "support/credentialsprompter.h"
 #include "support/proxysettings.h"
 #include "support/proxyserver.h"
+#include "support/ntppeers.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "support/webapistandin.h"
@@ -144,6 +145,8 @@ private slots:
         // The window's update check would make connections of its own.
         CAutoUpdaterThread::setPeriod(CAutoUpdaterThread::Never);
         ConfigV2::set_path2files(TestSupport::configDir());
+        // The window's time tracker would ask the marketplace for the time.
+        useSilentTimeServer();
         QVERIFY2(m_api.start(), qPrintable(m_api.errorString()));
         QVERIFY2(m_other.start({QStringLiteral("wrong.example.com")}), qPrintable(m_other.errorString()));
         m_api.trustCa();

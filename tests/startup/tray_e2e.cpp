@@ -25,26 +25,9 @@ class TrayEndToEndTest : public QObject
     }
     static QList<qulonglong> windowsOf(qint64 pid, bool visibleOnly)
     {
-        QStringList arguments{"search", "--pid", QString::number(pid)};
-        if (visibleOnly)
-            arguments.insert(1, QStringLiteral("--onlyvisible"));
-        QList<qulonglong> windows;
-        for (const QString &id : ClientProcess::xdotool(arguments).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            windows << id.trimmed().toULongLong();
-        return windows;
+        return ClientProcess::windowsOf(pid, visibleOnly);
     }
-    // Position on the screen and size, as X tells them.
-    static QRect geometry(qulonglong window)
-    {
-        const QString text = run(QStringLiteral("xwininfo"), {"-id", QString::number(window)});
-        auto number = [&text](const char *label) {
-            const QRegularExpressionMatch m =
-                QRegularExpression(QLatin1String(label) + QStringLiteral(":\\s+(-?\\d+)")).match(text);
-            return m.hasMatch() ? m.captured(1).toInt() : -1;
-        };
-        return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
-                     number("Height"));
-    }
+    static QRect geometry(qulonglong window) { return ClientProcess::windowGeometry(window); }
     // The window of the client's desktop pixmap: its only 16 x 16 window.
     static qulonglong desktopPixmap(qint64 pid)
     {
@@ -109,20 +92,10 @@ class TrayEndToEndTest : public QObject
         }
         return 0;
     }
-    static void click(qulonglong window, int button)
-    {
-        ClientProcess::xdotool({"mousemove", "--sync", "--window", QString::number(window), "8", "8"});
-        ClientProcess::xdotool({"click", QString::number(button)});
-    }
-    // A right press opens the menu; keys choose in it.
+    static void click(qulonglong window, int button) { ClientProcess::click(window, QPoint(8, 8), button); }
     static void chooseFromMenu(qint64 pid, qulonglong window, const QString &keys)
     {
-        const int before = windowsOf(pid, true).size();
-        click(window, 3);
-        QTRY_VERIFY_WITH_TIMEOUT(windowsOf(pid, true).size() > before, 10000);
-        QTest::qWait(200);
-        ClientProcess::xdotool(QStringList{"key"} + keys.split(QLatin1Char(' ')));
-        QTest::qWait(300);
+        QVERIFY(ClientProcess::chooseFromMenu(pid, window, QPoint(8, 8), keys));
     }
     static void drag(qulonglong window, const QPoint &to)
     {
@@ -164,11 +137,8 @@ private slots:
         const qulonglong panel = startTrayer();
         QVERIFY(panel);
         ClientProcess::presetSetting(m_folder.configDir(), "General/doubleClickOnTrayIconAction", "Switch_time_tracking");
-        const QString script = m_folder.path() + QStringLiteral("/script.txt");
-        QFile file(script);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("ping tray_icon cached\nping tray_icon\nwait 3\n");
-        file.close();
+        // The verdict at the end ends the program: long enough for the clicks.
+        const QString script = m_folder.writeScript("ping tray_icon cached\nping tray_icon\nwait 20\n");
 
         ClientProcess client;
         client.start(m_folder.plainStart() + QStringList{"--automated-test", script});
@@ -182,7 +152,7 @@ private slots:
         QVERIFY(log().contains(QLatin1String("event type  ZirkoEvent::ChangeTTStateRequest")));
 
         // The script's three-word ping is answered, the two-word one is not.
-        QTRY_VERIFY_WITH_TIMEOUT(log().contains(QLatin1String("TEST FAILED (timeout)")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains(QLatin1String("TEST FAILED (timeout)")), 40000);
         const QStringList answers = log().split(QLatin1Char('\n')).filter(QStringLiteral("sl= (\"pong\""));
         QCOMPARE(answers.size(), 1);
         QVERIFY2(answers.first().endsWith(QLatin1String("(\"pong\", \"tray_icon\", \"cached\", \"false\")")),
@@ -256,7 +226,7 @@ private slots:
             QTRY_VERIFY(log().contains(QLatin1String("CDesktopPixmap::closeEvent : at [1] closable == false")));
             QVERIFY(windowsOf(client.pid(), true).contains(pixmap));
 
-            // The last entry is the tray menu's Quit.
+            // The last entry is the tray menu's Exit (no question asked here).
             chooseFromMenu(client.pid(), pixmap, QStringLiteral("Up Return"));
             QVERIFY(client.waitForFinished());
             QCOMPARE(client.process().exitCode(), 0);

@@ -53,7 +53,7 @@ private slots:
         QVERIFY(log.contains(QLatin1String("ZirkoEvent: register Null event:  1100")));
         QVERIFY(log.contains(QLatin1String("submain: checkConfig( \"") + m_sandbox.configDir()));
 
-        pressInWindow(client, window, "ctrl+q");
+        ::kill(pid_t(client.pid()), SIGQUIT);
         QVERIFY(client.waitForFinished());
         QCOMPARE(client.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(client.process().exitCode(), 0);
@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(text.count(QLatin1Char('\n')), 1);
         QVERIFY2(text.trimmed().endsWith(QLatin1String("oldType==1")), qPrintable(text));
         QVERIFY(!QFile::exists(m_sandbox.logFile()));
-        pressInWindow(client, window, "ctrl+q");
+        ::kill(pid_t(client.pid()), SIGQUIT);
         QVERIFY(client.waitForFinished());
         QCOMPARE(client.process().exitCode(), 0);
     }
@@ -101,11 +101,8 @@ private slots:
         // A scripted run killed while it had blocked the network.
         ClientProcess::presetSetting(m_sandbox.configDir(), "Zirko/AutomatedTestURLSuffix", ".nonexisting");
         ClientProcess::presetSetting(m_sandbox.configDir(), "General/confirmExit", false);
-        const QString script = m_sandbox.path() + QStringLiteral("/script.txt");
-        QFile file(script);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("network block\non * @next\nwait 600\n");
-        file.close();
+        // Its end would end the program: it waits on.
+        const QString script = m_sandbox.writeScript("network block\non * @next\nwait 600\nwait 600\n");
 
         ClientProcess client;
         client.start(m_sandbox.plainStart() + (scripted ? QStringList{"--automated-test", script} : QStringList()));
@@ -128,9 +125,11 @@ private slots:
         client.start(m_sandbox.plainStart());
         const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid());
         QVERIFY(window);
-        pressInWindow(client, window, "ctrl+q", "Exit - Zirko Team");
-        const qulonglong question = ClientProcess::findWindow("Exit - Zirko Team", client.pid());
+        // SIGQUIT takes the ordinary exit path, which asks first.
+        ::kill(pid_t(client.pid()), SIGQUIT);
+        const qulonglong question = ClientProcess::findWindow("Confirm exit - Zirko Team", client.pid());
         QVERIFY2(question, "no exit confirmation");
+        QTest::qWait(500);
         QCOMPARE(client.process().state(), QProcess::Running);
         pressInWindow(client, question, "Return");
         QVERIFY(client.waitForFinished());

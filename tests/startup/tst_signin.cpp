@@ -141,17 +141,19 @@ private slots:
 
     void scriptedSignIn()
     {
-        writeScript("on clicked login_widget login @passed\n"
+        // A verdict would end the program: the script goes on waiting.
+        writeScript("on clicked login_widget login @next\n"
                     "settext login_widget username alice\n"
                     "settext login_widget password \"Secr3t pass\"\n"
                     "click login_widget login\n"
-                    "wait 60\n");
+                    "wait 60\n"
+                    "wait 600\n");
         const int before = m_server.requests().size();
         ClientProcess client;
         client.start(arguments(true));
         const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid(), 60000);
         QVERIFY2(window, qPrintable(client.errorText()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_sandbox.log().contains("TEST PASSED"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_sandbox.log().contains(R"(("clicked", "login_widget", "login"))"), 60000);
         QTRY_COMPARE_WITH_TIMEOUT(stored().value("UserSettings/trustLevel"), QStringLiteral("1"), 30000);
         QTRY_VERIFY(m_sandbox.log().contains("CTeamRoomPrivate::_q_sendSignInEvent"));
 
@@ -193,16 +195,17 @@ private slots:
     void wrongPasswordThenRight()
     {
         presetAccepted(Password, 1);
-        writeScript("on event messagebox invalid_credentials @passed\n"
+        writeScript("on event messagebox invalid_credentials @next\n"
                     "settext login_widget password \"Wr0ng one\"\n"
                     "click login_widget login\n"
-                    "wait 60\n");
+                    "wait 60\n"
+                    "wait 600\n");
         ClientProcess client;
         client.start(arguments(true));
         const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid(), 60000);
         QVERIFY2(window, qPrintable(client.errorText()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_sandbox.log().contains("TEST PASSED"), 60000);
-        QVERIFY(m_sandbox.log().contains("Invalid username and/or password"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_sandbox.log().contains(R"(("event", "messagebox", "invalid_credentials"))"), 60000);
+        QTRY_VERIFY(m_sandbox.log().contains("Invalid username and/or password"));
         QTRY_COMPARE(stored().value("UserSettings/trustLevel"), QStringLiteral("-1"));
         QCOMPARE(stored("KVX_passwords.conf").value("UserSettings/password"), QString());
         int colours = 0;

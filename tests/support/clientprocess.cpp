@@ -114,6 +114,50 @@ qulonglong ClientProcess::findWindow(const QString &title, qint64 pid, int timeo
     }
 }
 
+QList<qulonglong> ClientProcess::windowsOf(qint64 pid, bool visibleOnly)
+{
+    QStringList arguments{"search", "--pid", QString::number(pid)};
+    if (visibleOnly)
+        arguments.insert(1, QStringLiteral("--onlyvisible"));
+    QList<qulonglong> windows;
+    for (const QString &id : xdotool(arguments).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        windows << id.trimmed().toULongLong();
+    return windows;
+}
+
+QRect ClientProcess::windowGeometry(qulonglong window)
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {"-id", QString::number(window)});
+    xwininfo.waitForFinished(10000);
+    const QString text = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+    auto number = [&text](const char *label) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QLatin1String(label) + QStringLiteral(":\\s+(-?\\d+)")).match(text);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+}
+
+void ClientProcess::click(qulonglong window, const QPoint &at, int button)
+{
+    xdotool({"mousemove", "--sync", "--window", QString::number(window), QString::number(at.x()),
+             QString::number(at.y())});
+    xdotool({"click", QString::number(button)});
+}
+
+bool ClientProcess::chooseFromMenu(qint64 pid, qulonglong window, const QPoint &at, const QString &keys, int button)
+{
+    const int before = windowsOf(pid, true).size();
+    click(window, at, button);
+    if (!QTest::qWaitFor([&] { return windowsOf(pid, true).size() > before; }, 10000))
+        return false;
+    QTest::qWait(200);
+    xdotool(QStringList{"key"} + keys.split(QLatin1Char(' ')));
+    QTest::qWait(300);
+    return true;
+}
+
 void ClientProcess::sendKeys(qulonglong window, const QStringList &keys)
 {
     xdotool({"windowactivate", "--sync", QString::number(window)});

@@ -1,7 +1,9 @@
 #ifndef CLIENTPROCESS_H
 #define CLIENTPROCESS_H
 
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -38,6 +40,15 @@ public:
     // Activates the window and types the keys. Meant for a display of the
     // test's own (OwnDisplay), where no other test takes the focus between.
     static void sendKeys(qulonglong window, const QStringList &keys);
+    // The windows of a process, mapped ones only or all.
+    static QList<qulonglong> windowsOf(qint64 pid, bool visibleOnly);
+    // Position on the screen and size of a window, as xwininfo tells them.
+    static QRect windowGeometry(qulonglong window);
+    // Moves the pointer to a point of the window and presses a button there.
+    static void click(qulonglong window, const QPoint &at, int button);
+    // A right press at a point of the window opens its menu; keys (blank
+    // separated xdotool key names) choose in it. False when no menu came up.
+    static bool chooseFromMenu(qint64 pid, qulonglong window, const QPoint &at, const QString &keys, int button = 3);
     // The client windows from bottom to top.
     static QList<qulonglong> stackingOrder();
     // Runs xdotool with arguments and returns its output.

@@ -2,6 +2,7 @@
 
 #include "clientprocess.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -11,11 +12,26 @@ QStringList ClientSandbox::plainStart() const
     return {"--gdb", "--disable-singleton", "--config", configDir(), "--log", logFile()};
 }
 
+QString ClientSandbox::writeScript(const QByteArray &text) const
+{
+    const QString fileName = path() + QStringLiteral("/script.txt");
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(text);
+    return fileName;
+}
+
 void ClientSandbox::reset() const
 {
     QDir(configDir()).removeRecursively();
     QFile::remove(logFile());
     QDir().mkpath(configDir());
+    if (m_timeServer.port() == 0 && !m_timeServer.start(QStringLiteral("good"), -1))
+        qWarning() << "ClientSandbox: no time server:" << m_timeServer.errorString();
+    if (m_timeServer.port() != 0) {
+        ClientProcess::presetSetting(configDir(), "ZirkoServerTemplates/NTPserverPath", m_timeServer.address());
+        ClientProcess::presetSetting(configDir(), "Zirko/ntpPort", m_timeServer.port());
+    }
 }
 
 QString ClientSandbox::readText(const QString &fileName)

@@ -6,9 +6,13 @@
 
 #include <functional>
 
+#include "support/ntppeers.h"
+
 // A folder of its own for the clients a test program starts: their config
-// folder and log file, and the plain start most program tests use (no crash
-// supervisor, no single-instance guard).
+// folder and log file, the plain start most program tests use (no crash
+// supervisor, no single-instance guard), and a time server of its own that
+// the clock synchronisation asks (else the program falls back to asking the
+// marketplace, an extra request that tests of requests would count).
 class ClientSandbox
 {
 public:
@@ -19,7 +23,12 @@ public:
     QStringList plainStart() const;
     QString log() const { return readText(logFile()); }
 
-    // An empty config folder and no log, for the next test.
+    // Writes an automation script ("--automated-test") into the folder;
+    // returns its file name.
+    QString writeScript(const QByteArray &text) const;
+
+    // An empty config folder and no log, for the next test; the settings
+    // point the clock synchronisation at the sandbox's time server.
     void reset() const;
 
     // A file's text, empty when it cannot be read.
@@ -32,6 +41,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    mutable NtpResponder m_timeServer;
 };
 
 #endif // CLIENTSANDBOX_H

@@ -1,4 +1,6 @@
 #include "ntppeers.h"
+#include "tracker/ctrackingtimes.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,6 +9,16 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QUdpSocket>
+
+void useSilentTimeServer()
+{
+    const QString address = QStringLiteral("127.0.0.2");
+    TestSupport::storeSetting(QStringLiteral("ZirkoServerTemplates/NTPserverPath"), address);
+    TestSupport::storeSetting(QStringLiteral("Zirko/ntpPort"), freeUdpPort(address));
+    CTrackingTimes times = CTrackingTimes::current();
+    times.ntpReplyWaitMs = 200;
+    CTrackingTimes::set(times);
+}
 
 quint16 freeUdpPort(const QString &address)
 {

@@ -58,6 +58,12 @@ private:
     QString m_error;
 };
 
+// Points the clock synchronisation of this process at a loopback port where
+// nothing answers, and shortens its wait for a reply: a main window that a
+// test makes neither waits long nor falls back to asking the marketplace for
+// the time (an extra request, through the proxy of a proxy test).
+void useSilentTimeServer();
+
 // A UDP port of that address that was free a moment ago.
 quint16 freeUdpPort(const QString &address);
 
