@@ -6,19 +6,32 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/zirko.h"
+#include "network/cnetworkerror.h"
+#include "network/czirkonetworkerror.h"
+#include "xmpp/cxmppconfiguration.h"
+#include "xmpp/cxmpperror.h"
+
 class CLoginWidget;
+class CRosterFilterModel;
+class CRosterModel;
+class CRosterView;
+class XmppChatClient;
 class QAction;
 class QMenu;
 class CTeamRoomPrivate;
 
-// The team room: the own tile, the roster and, while nobody is signed in, the
-// sign-in form with its "Logging in..." strip. So far it holds the sign-in
-// flow and the own tile ("tileWidget", shown once signed in); the roster
-// ("rosterView") is an empty place, and connecting to the chat server is
-// only traced. Its menus and actions are there for the main window: the
-// View menu, the chat status actions (no chat client yet, so never
-// connected), the sign-in/out action and the "Select team" actions built
-// from each contract list.
+// The team room, the main window's centre: the sign-in form until the user
+// is signed in, the "Logging in..." strip while the credentials are checked,
+// then the own tile, the search line and the roster. It owns the chat client
+// (on its worker thread, reached only by queued calls): connected with the
+// configuration of the settings after sign-in, disconnected at sign-out. It
+// keeps the user's chat status, sends it as presence and announces it on
+// the event bus; idle time sends Away for a while. Errors of the chat client
+// and of the roster's loading show in one box keyed "CTeamRoomPrivate".
+// Its menus and actions are there for the main window: the View menu, the
+// chat status actions, the sign-in/out action and the "Select team"
+// actions built from each contract list.
 class CTeamRoom : public QWidget
 {
     Q_OBJECT
@@ -42,6 +55,14 @@ public:
     void addMenuAction(QAction *action);
     bool isChatClientConnected() const;
 
+    CRosterView *rosterView() const;
+    CRosterModel *rosterModel() const;
+    CRosterFilterModel *filterModel() const;
+    XmppChatClient *chatClient() const;
+
+    // The chat connection as the settings describe it (Zirko/server with
+    // the "Jabber" group); user and password are the caller's to add.
+    static CXmppConfiguration readConfiguration();
     // The process-wide signed-in flag; the sign-in form sets it to 1 when
     // the credentials are sure.
     static void setSignedIn(int signedIn);
@@ -57,16 +78,28 @@ signals:
 
 public slots:
     void handleSettingsChanged();
+    // Sends the status as presence and announces it; does not store it.
+    void setChatStatus(Zirko::ChatStatus status);
 
 protected:
-    // A sign-out (exit request of kind 1) clears the signed-in flag; a
-    // request to open the team room brings its window to the front.
+    // Contract list and change, idle, a request to open the team room; an
+    // exit request of kind 1 (sign-out) also clears the signed-in flag.
     void customEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QScopedPointer<CTeamRoomPrivate> d_ptr;
     Q_DECLARE_PRIVATE(CTeamRoom)
     Q_DISABLE_COPY(CTeamRoom)
+    Q_PRIVATE_SLOT(d_func(), void _q_handleNetworkError(const CNetworkError &))
+    Q_PRIVATE_SLOT(d_func(), void _q_handleZirkoError(const CZirkoNetworkError &))
+    Q_PRIVATE_SLOT(d_func(), void _q_handleXmppError(const CXmppError &))
+    Q_PRIVATE_SLOT(d_func(), void _q_handleTimeoutExpired())
+    Q_PRIVATE_SLOT(d_func(), void _q_handleProtocolError(const QString &))
+    Q_PRIVATE_SLOT(d_func(), void _q_handleClientConnected())
+    Q_PRIVATE_SLOT(d_func(), void _q_handleClientDisconnected())
+    Q_PRIVATE_SLOT(d_func(), void _q_showWorkDiary(const QString &))
+    Q_PRIVATE_SLOT(d_func(), void _q_handleRosterEmpty(bool))
     Q_PRIVATE_SLOT(d_func(), void _q_showLogginWidget())
     Q_PRIVATE_SLOT(d_func(), void _q_handleCredentialsVerificationAborted())
     Q_PRIVATE_SLOT(d_func(), void _q_handleCredentialsVerificationError(const QString &))

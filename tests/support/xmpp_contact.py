@@ -3,9 +3,11 @@
 
 Signs in to the server on 127.0.0.1 --port as --jid (the test's own CA is
 not checked), prints {"event": "ready"} once its session is up and
-{"event": "message", ...} for every message it receives. Commands arrive on
-standard input as JSON lines: {"cmd": "message", "to", "body"} and
-{"cmd": "raw", "xml"}. Ends when its standard input closes.
+{"event": "message", ...} for every message and {"event": "presence",
+"from", "type", "show"} for every presence it receives. Commands arrive on
+standard input as JSON lines: {"cmd": "message", "to", "body"},
+{"cmd": "raw", "xml"} and {"cmd": "presence", "show"}. Ends when its
+standard input closes.
 """
 import argparse
 import asyncio
@@ -27,6 +29,7 @@ class Contact(slixmpp.ClientXMPP):
         self.ssl_context.verify_mode = ssl.CERT_NONE
         self.add_event_handler("session_start", self.started)
         self.add_event_handler("message", self.received)
+        self.add_event_handler("presence", self.presence)
         self.add_event_handler("disconnected", lambda _: self.loop.stop())
 
     async def started(self, _):
@@ -37,6 +40,10 @@ class Contact(slixmpp.ClientXMPP):
     def received(self, message):
         emit(event="message", **{"from": str(message["from"]), "to": str(message["to"]),
                                  "body": message["body"], "type": message["type"]})
+
+    def presence(self, presence):
+        emit(event="presence", **{"from": str(presence["from"]), "type": presence["type"],
+                                  "show": presence["show"]})
 
 
 def main():
@@ -58,6 +65,8 @@ def main():
         request = json.loads(line)
         if request["cmd"] == "message":
             contact.send_message(mto=request["to"], mbody=request["body"], mtype="chat")
+        elif request["cmd"] == "presence":
+            contact.send_presence(pshow=request.get("show") or None)
         elif request["cmd"] == "raw":
             contact.send_raw(request["xml"])
 

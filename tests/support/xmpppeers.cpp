@@ -375,10 +375,21 @@ bool XmppContact::sendRaw(const QString &xml)
     return command({{QStringLiteral("cmd"), QStringLiteral("raw")}, {QStringLiteral("xml"), xml}});
 }
 
+bool XmppContact::sendPresence(const QString &show)
+{
+    return command({{QStringLiteral("cmd"), QStringLiteral("presence")}, {QStringLiteral("show"), show}});
+}
+
 QList<QJsonObject> XmppContact::messages()
 {
     readEvents(0);
     return m_messages;
+}
+
+QList<QJsonObject> XmppContact::presences()
+{
+    readEvents(0);
+    return m_presences;
 }
 
 bool XmppContact::command(const QJsonObject &command)
@@ -402,5 +413,7 @@ void XmppContact::readEvents(int timeoutMs)
             m_ready = true;
         else if (kind == QLatin1String("message"))
             m_messages << event;
+        else if (kind == QLatin1String("presence"))
+            m_presences << event;
     }
 }

@@ -109,8 +109,12 @@ public:
     // A chat message, or any stanza as raw XML.
     bool sendMessage(const QString &to, const QString &body);
     bool sendRaw(const QString &xml);
+    // Its own presence with a show value ("away", "dnd"; empty: available).
+    bool sendPresence(const QString &show);
     // The messages it received: "from", "to", "body", "type".
     QList<QJsonObject> messages();
+    // The presences it received: "from", "type", "show".
+    QList<QJsonObject> presences();
     QString errorString() const { return m_error; }
 
 private:
@@ -119,6 +123,7 @@ private:
 
     QProcess m_process;
     QList<QJsonObject> m_messages;
+    QList<QJsonObject> m_presences;
     bool m_ready = false;
     QString m_error;
 };
