@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QMenu>
 #include <QMetaObject>
 
@@ -85,6 +86,8 @@ void CTeamRoomPrivate::init()
     createChatStatusActions();
     createMenus();
     ui->searchLineEdit->setEnabled(false);
+    // The tile keeps to the top while nothing is shown below it.
+    ui->gridLayout->setAlignment(ui->tileWidget, Qt::AlignTop);
     initModel();
 
     CXmppClient *client = mpChatClient->client();
@@ -214,6 +217,7 @@ void CTeamRoomPrivate::createSignInWidget()
     Q_Q(CTeamRoom);
     if (mpLoginWidget) {
         mpLoginWidget->show();
+        centerSignInWidget();
         return;
     }
     auto *login = new CLoginWidget(q);
@@ -363,6 +367,8 @@ void CTeamRoomPrivate::_q_showLogginWidget()
 void CTeamRoomPrivate::_q_showOwnTile()
 {
     qDebug() << Z_FUNC;
+    // Its own height until the roster tells whether it fills the room.
+    ui->tileWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     ui->tileWidget->show();
 }
 
@@ -387,6 +393,8 @@ void CTeamRoomPrivate::_q_handleCredentialsVerificationAborted()
     if (mpLoginWidget) {
         ui->rosterView->show();
         mpLoginWidget->show();
+        // The focus left with the strip's button; the form takes it back.
+        centerSignInWidget();
     }
 }
 

@@ -395,10 +395,14 @@ private slots:
         QTRY_COMPARE(m_bus.signIns, 1);
         QCOMPARE(CTeamRoom::signedIn(), 1);
         QStringList order;
-        // The answers' maintenance flag (off) also passes through the team room.
+        // The answers' maintenance flag (off) and the chat connection's own
+        // news also pass through the team room.
+        const QStringList flow{"_q_showLogginWidget", "_q_showOwnTile", "_q_connectToServer", "_q_showRoster",
+                               "_q_sendSignInEvent"};
         for (const QString &line : trace.matching("CTeamRoomPrivate::_q_")) {
-            if (!line.contains("_q_sendMaintenanceEvent"))
-                order << line.section(' ', 0, 0).section("::", 1);
+            const QString slot = line.section(' ', 0, 0).section("::", 1);
+            if (flow.contains(slot))
+                order << slot;
         }
         QCOMPARE(order.join(' '), QStringList({"_q_showLogginWidget", "_q_showOwnTile", "_q_connectToServer", "_q_showRoster",
                                      "_q_sendSignInEvent"}).join(' '));

@@ -1,0 +1,218 @@
+// The team room in the whole program, on a display of the test's own: a new
+// user types the sign-in and answers the security warnings "Proceed anyway";
+// the roster comes from prosody's groups file, members are slixmpp clients,
+// links go to the recording xdg-open stub.
+#include <QtTest>
+
+#include "core/czirko.h"
+#include "support/browserstub.h"
+#include "support/clientprocess.h"
+#include "support/clientsandbox.h"
+#include "support/owndisplay.h"
+#include "support/testsupport.h"
+#include "support/webapistandin.h"
+#include "support/xmpppeers.h"
+
+namespace {
+const char *const ReceiverPath = "/client/receiver/";
+const char *const LoginPath = "/api/auth/v1/login";
+const QString AlicePassword = QStringLiteral("Secr3t pass");
+const QString MemberPassword = QStringLiteral("memberpw");
+const QString WarningTitle = QStringLiteral("Security warning - Zirko Team");
+} // namespace
+
+class RoomProgramTest : public QObject
+{
+    Q_OBJECT
+
+    OwnDisplay m_display;
+    ClientSandbox m_sandbox;
+    WebApiStandIn m_server;
+    ProsodyServer m_prosody;
+    QTemporaryDir m_dir;
+    int m_grabs = 0;
+
+    QString log() const { return m_sandbox.log(); }
+    void preset(const QString &key, const QVariant &value)
+    {
+        ClientProcess::presetSetting(m_sandbox.configDir(), key, value);
+    }
+    QMap<QString, QString> stored() const
+    {
+        return TestSupport::readIniFile(m_sandbox.configDir() + QStringLiteral("/KVX.conf"));
+    }
+    // Answers a security warning of the client as a user would: Tab from
+    // "Details" to "Proceed anyway", then Space.
+    static void answerWarnings(qint64 pid)
+    {
+        const QString found = ClientProcess::xdotool({"search", "--onlyvisible", "--pid", QString::number(pid),
+                                                      "--name", "^" + WarningTitle + "$"});
+        for (const QString &id : found.split('\n', Qt::SkipEmptyParts)) {
+            ClientProcess::xdotool({"windowactivate", "--sync", id.trimmed()});
+            QTest::qWait(300);
+            ClientProcess::xdotool({"key", "--window", id.trimmed(), "Tab", "space"});
+            QTest::qWait(300);
+        }
+    }
+    // Runs the event loop until done() holds, answering warnings meanwhile.
+    static bool waitFor(qint64 pid, const std::function<bool()> &done, int timeoutMs = 30000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > timeoutMs)
+                return false;
+            answerWarnings(pid);
+            QTest::qWait(200);
+        }
+        return true;
+    }
+    bool logHas(qint64 pid, const QString &text, int timeoutMs = 30000) const
+    {
+        return waitFor(pid, [&] { return log().contains(text); }, timeoutMs);
+    }
+    QString grab(qulonglong window, const QString &name)
+    {
+        const QString file
+            = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/teamroom-%1-%2.png").arg(name).arg(++m_grabs);
+        QDir().mkpath(QFileInfo(file).path());
+        QProcess import;
+        import.start(QStringLiteral("import"), {"-window", QString::number(window), file});
+        return import.waitForFinished(30000) && import.exitCode() == 0 ? file : QString();
+    }
+
+    // Starts the program and types the sign-in into its form.
+    qulonglong startAndSignIn(ClientProcess &client)
+    {
+        client.start(m_sandbox.plainStart());
+        const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid(), 60000);
+        if (!window || !logHas(client.pid(), "CLoginWidget::initialize"))
+            return 0;
+        const QString id = QString::number(window);
+        ClientProcess::xdotool({"windowactivate", "--sync", id});
+        QTest::qWait(500);
+        ClientProcess::xdotool({"type", "--delay", "30", "alice"});
+        ClientProcess::xdotool({"key", "Tab"});
+        ClientProcess::xdotool({"type", "--delay", "30", AlicePassword});
+        ClientProcess::xdotool({"key", "Return"});
+        return window;
+    }
+    // Signed in with the roster shown.
+    qulonglong signedIn(ClientProcess &client)
+    {
+        const qulonglong window = startAndSignIn(client);
+        if (!window || !logHas(client.pid(), "CTeamRoomPrivate::_q_handleRosterEmpty : empty == false", 60000))
+            return 0;
+        return window;
+    }
+    // The Status menu's entry two up from its end: "Sign Out".
+    static bool signOut(ClientProcess &client, qulonglong window)
+    {
+        return ClientProcess::chooseFromMenu(client.pid(), window, QPoint(25, 10), QStringLiteral("Up Up Return"), 1);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_display.isValid());
+        const QString groups = m_dir.filePath("groups.txt");
+        QFile file(groups);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Design team (acme)]\nalice@localhost=Alice Lee\nm1@localhost=John Smith\n"
+                   "m2@localhost=Mary Major\n");
+        file.close();
+        m_prosody.setGroups(groups);
+        QVERIFY2(m_prosody.start(), qPrintable(m_prosody.errorString()));
+        for (const QString &user : {"m1", "m2", "stranger"})
+            QVERIFY2(m_prosody.addUser(user, MemberPassword), qPrintable(m_prosody.errorString()));
+        QVERIFY2(m_prosody.addUser("alice", AlicePassword), qPrintable(m_prosody.errorString()));
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+        QVERIFY(m_server.setTeamRoomsList("acme"));
+    }
+    void init()
+    {
+        m_sandbox.reset();
+        BrowserStub::clear();
+        preset("General/confirmExit", false);
+        preset("ZirkoServerTemplates/SnapshotPath", m_server.url(ReceiverPath).toString());
+        preset("ZirkoServerTemplates/SessionIdPath", m_server.url(LoginPath).toString());
+        preset("ZirkoServerTemplates/TeamRoomsPath", m_server.url("/api/team/v1").toString());
+        preset("Zirko/server", "prod");
+        preset("Jabber/server", "localhost");
+        preset("Jabber/port", int(m_prosody.port()));
+        preset("Jabber/domain", "localhost");
+        preset("Jabber/serviceJid", "service@localhost");
+    }
+
+    // Sign-in, the roster, chat routing and Sign Out through the program.
+    void signInChatAndSignOut()
+    {
+        ClientProcess client;
+        const qulonglong window = signedIn(client);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        const qint64 pid = client.pid();
+        QVERIFY(!grab(window, "roster").isEmpty());
+        QVERIFY(m_prosody.log().contains("alice@localhost/TeamRoomClientOn" + CZirko::computerName()));
+        QVERIFY(logHas(pid, "CTeamRoomPrivate::setChatStatus : status == Zirko::Available"));
+
+        // A member's message: a conversation comes up, the focus stays.
+        XmppContact m1, own, stranger;
+        QVERIFY2(m1.start("m1@localhost/desk", MemberPassword, m_prosody.port()), qPrintable(m1.errorString()));
+        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
+        QTest::qWait(500);
+        const QString active = ClientProcess::xdotool({"getactivewindow"}).trimmed();
+        QVERIFY(m1.sendMessage("alice@localhost", "hello alice"));
+        QVERIFY(logHas(pid, "CAbstractConversationsManager::setMessage : conversation \"m1\" name \"John Smith\""));
+        QVERIFY(ClientProcess::findWindow("John Smith", pid, 10000));
+        QTest::qWait(500);
+        QCOMPARE(ClientProcess::xdotool({"getactivewindow"}).trimmed(), active);
+
+        // A copy of the user's own message from another resource.
+        QVERIFY2(own.start("alice@localhost/phone", AlicePassword, m_prosody.port()), qPrintable(own.errorString()));
+        QVERIFY(own.sendMessage("m2@localhost", "from my phone"));
+        QVERIFY(logHas(pid, "CAbstractConversationsManager::setMessage : conversation \"m2\" name \"Alice Lee\""));
+
+        // A stranger's message is only logged.
+        QVERIFY2(stranger.start("stranger@localhost/x", MemberPassword, m_prosody.port()),
+                 qPrintable(stranger.errorString()));
+        QVERIFY(stranger.sendMessage("alice@localhost", "who am I"));
+        QVERIFY(logHas(pid, ": index is invalid for jid stranger@localhost/x"));
+        QVERIFY(!log().contains("conversation \"stranger\""));
+
+        // Sign Out: exit request 1, the connection closed and not made again,
+        // the form back.
+        const int connects = m_prosody.log().count("Client connected");
+        QVERIFY(signOut(client, window));
+        QVERIFY(logHas(pid, "CTeamRoomPrivate::_q_handleSignoutAction : sign out"));
+        QVERIFY(logHas(pid, "event type  ZirkoEvent::ExitRequest"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_prosody.log().count("Client disconnected") >= 1, 20000);
+        QTest::qWait(5000);
+        QCOMPARE(m_prosody.log().count("Client connected"), connects);
+        QVERIFY(!grab(window, "signed-out").isEmpty());
+        client.process().terminate();
+        QVERIFY(client.waitForFinished());
+    }
+
+    // Prosody refuses the password: the incorrect-password text, and no new
+    // connection.
+    void wrongChatPassword()
+    {
+        // The chat account's password differs from the marketplace's.
+        QVERIFY2(m_prosody.addUser("alice", QStringLiteral("other")), qPrintable(m_prosody.errorString()));
+        ClientProcess client;
+        const qulonglong window = startAndSignIn(client);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        QVERIFY(logHas(client.pid(), "Xmpp error: The username or password you entered is incorrect", 60000)
+                || ClientProcess::findWindow("Xmpp error", client.pid(), 30000));
+        QVERIFY(ClientProcess::findWindow("Xmpp error", client.pid(), 30000));
+        const int connects = m_prosody.log().count("Client connected");
+        QTest::qWait(10000);
+        QCOMPARE(m_prosody.log().count("Client connected"), connects);
+        QVERIFY2(m_prosody.addUser("alice", AlicePassword), qPrintable(m_prosody.errorString()));
+        client.process().terminate();
+        QVERIFY(client.waitForFinished());
+    }
+};
+
+QTEST_MAIN(RoomProgramTest)
+#include "tst_roomprogram.moc"
