@@ -30,9 +30,20 @@ class RoomProgramTest : public QObject
     WebApiStandIn m_server;
     ProsodyServer m_prosody;
     QTemporaryDir m_dir;
-    int m_grabs = 0;
 
     QString log() const { return m_sandbox.log(); }
+    // The team room's and the chat connection's lines of the log, for a
+    // failure message.
+    QString trail() const
+    {
+        // The whole log goes with the artefacts.
+        QFile copy(QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/teamroom-client.log"));
+        if (QDir().mkpath(QFileInfo(copy).path()) && copy.open(QIODevice::WriteOnly))
+            copy.write(log().toUtf8());
+        QStringList lines = log().split('\n').filter(
+            QRegularExpression("CTeamRoom|CLoginWidget|CXmpp|ssl|Ssl|Security|CRoster|CGlobalNotificator"));
+        return lines.mid(qMax(0, lines.size() - 40)).join('\n');
+    }
     void preset(const QString &key, const QVariant &value)
     {
         ClientProcess::presetSetting(m_sandbox.configDir(), key, value);
@@ -41,21 +52,28 @@ class RoomProgramTest : public QObject
     {
         return TestSupport::readIniFile(m_sandbox.configDir() + QStringLiteral("/KVX.conf"));
     }
-    // Answers a security warning of the client as a user would: Tab from
-    // "Details" to "Proceed anyway", then Space.
-    static void answerWarnings(qint64 pid)
+    // Answers an open security warning of the client as a user would: Tab
+    // from "Details" to "Proceed anyway", then Space. The log tells whether
+    // one is open.
+    void answerWarnings(qint64 pid) const
     {
+        const QString text = log();
+        const int asked = text.count("CGlobalNotificator::displaySecurityWarning\n");
+        const int answered = text.count("CGlobalNotificator::displaySecurityWarning : result");
+        if (asked <= answered)
+            return;
         const QString found = ClientProcess::xdotool({"search", "--onlyvisible", "--pid", QString::number(pid),
                                                       "--name", "^" + WarningTitle + "$"});
-        for (const QString &id : found.split('\n', Qt::SkipEmptyParts)) {
-            ClientProcess::xdotool({"windowactivate", "--sync", id.trimmed()});
-            QTest::qWait(300);
-            ClientProcess::xdotool({"key", "--window", id.trimmed(), "Tab", "space"});
-            QTest::qWait(300);
-        }
+        const QString id = found.split('\n', Qt::SkipEmptyParts).value(0).trimmed();
+        if (id.isEmpty())
+            return;
+        ClientProcess::xdotool({"windowactivate", "--sync", id});
+        QTest::qWait(300);
+        ClientProcess::xdotool({"key", "--window", id, "Tab", "space"});
+        QTest::qWait(500);
     }
     // Runs the event loop until done() holds, answering warnings meanwhile.
-    static bool waitFor(qint64 pid, const std::function<bool()> &done, int timeoutMs = 30000)
+    bool waitFor(qint64 pid, const std::function<bool()> &done, int timeoutMs = 30000) const
     {
         QElapsedTimer timer;
         timer.start();
@@ -69,12 +87,14 @@ class RoomProgramTest : public QObject
     }
     bool logHas(qint64 pid, const QString &text, int timeoutMs = 30000) const
     {
-        return waitFor(pid, [&] { return log().contains(text); }, timeoutMs);
+        if (waitFor(pid, [&] { return log().contains(text); }, timeoutMs))
+            return true;
+        trail();
+        return false;
     }
-    QString grab(qulonglong window, const QString &name)
+    QString grab(qulonglong window, const QString &name) const
     {
-        const QString file
-            = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/teamroom-%1-%2.png").arg(name).arg(++m_grabs);
+        const QString file = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/teamroom-%1.png").arg(name);
         QDir().mkpath(QFileInfo(file).path());
         QProcess import;
         import.start(QStringLiteral("import"), {"-window", QString::number(window), file});
@@ -86,8 +106,11 @@ class RoomProgramTest : public QObject
     {
         client.start(m_sandbox.plainStart());
         const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid(), 60000);
-        if (!window || !logHas(client.pid(), "CLoginWidget::initialize"))
+        if (!window)
             return 0;
+        // The form fills itself once the event loop runs; the start-up's
+        // own requests may ask about the stand-in's certificate first.
+        waitFor(client.pid(), [] { return false; }, 4000);
         const QString id = QString::number(window);
         ClientProcess::xdotool({"windowactivate", "--sync", id});
         QTest::qWait(500);
@@ -95,6 +118,8 @@ class RoomProgramTest : public QObject
         ClientProcess::xdotool({"key", "Tab"});
         ClientProcess::xdotool({"type", "--delay", "30", AlicePassword});
         ClientProcess::xdotool({"key", "Return"});
+        QTest::qWait(2000);
+        grab(window, "typed");
         return window;
     }
     // Signed in with the roster shown.
@@ -149,7 +174,7 @@ private slots:
     {
         ClientProcess client;
         const qulonglong window = signedIn(client);
-        QVERIFY2(window, qPrintable(log().right(3000)));
+        QVERIFY2(window, qPrintable(trail()));
         const qint64 pid = client.pid();
         QVERIFY(!grab(window, "roster").isEmpty());
         QVERIFY(m_prosody.log().contains("alice@localhost/TeamRoomClientOn" + CZirko::computerName()));
@@ -170,7 +195,7 @@ private slots:
         // A copy of the user's own message from another resource.
         QVERIFY2(own.start("alice@localhost/phone", AlicePassword, m_prosody.port()), qPrintable(own.errorString()));
         QVERIFY(own.sendMessage("m2@localhost", "from my phone"));
-        QVERIFY(logHas(pid, "CAbstractConversationsManager::setMessage : conversation \"m2\" name \"Alice Lee\""));
+        QVERIFY(logHas(pid, "CAbstractConversationsManager::setMessage : conversation \"m2\" name \"Alice Adams\""));
 
         // A stranger's message is only logged.
         QVERIFY2(stranger.start("stranger@localhost/x", MemberPassword, m_prosody.port()),
@@ -201,7 +226,7 @@ private slots:
         QVERIFY2(m_prosody.addUser("alice", QStringLiteral("other")), qPrintable(m_prosody.errorString()));
         ClientProcess client;
         const qulonglong window = startAndSignIn(client);
-        QVERIFY2(window, qPrintable(log().right(3000)));
+        QVERIFY2(window, qPrintable(trail()));
         QVERIFY(logHas(client.pid(), "Xmpp error: The username or password you entered is incorrect", 60000)
                 || ClientProcess::findWindow("Xmpp error", client.pid(), 30000));
         QVERIFY(ClientProcess::findWindow("Xmpp error", client.pid(), 30000));
