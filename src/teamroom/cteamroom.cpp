@@ -233,8 +233,10 @@ void CTeamRoomPrivate::createSignInWidget()
     QObject::connect(q, SIGNAL(sign_in_abort()), login, SLOT(abort()));
     QObject::connect(login, SIGNAL(serverMaintenance(bool)), q, SLOT(_q_sendMaintenanceEvent(bool)));
     QObject::connect(login, SIGNAL(authError()), ui->rosterView, SLOT(show()));
-    // It floats over the window, outside the layout.
-    q->setMinimumWidth(login->width());
+    // It floats over the window, outside the layout. The room is at least
+    // as wide as the form; through the layout, so that the tile shown later
+    // may widen it further.
+    ui->gridLayout->setColumnMinimumWidth(0, login->width());
     centerSignInWidget();
     QMetaObject::invokeMethod(login, "initialize", Qt::QueuedConnection);
 }

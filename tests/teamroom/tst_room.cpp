@@ -24,6 +24,7 @@
 #include "support/tracecapture.h"
 #include "support/webapistandin.h"
 #include "support/xmpppeers.h"
+#include "teamserver.h"
 #include "teamroom/cabstractconversationsmanager.h"
 #include "teamroom/ceventnotificationdialog.h"
 #include "teamroom/cloginwidget.h"
@@ -43,8 +44,8 @@
 // conversations, chat status, outages, errors, the roster menus and the
 // event notification rules.
 namespace {
-const QString AlicePassword = QStringLiteral("Secr3t pass");
-const QString MemberPassword = QStringLiteral("memberpw");
+const QString AlicePassword = TeamServer::alicePassword();
+const QString MemberPassword = TeamServer::memberPassword();
 
 QMessageBox *errorBox()
 {
@@ -84,8 +85,7 @@ QStringList shows(XmppContact &contact, const QString &fromBare)
 class TeamRoomTest : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    ProsodyServer m_prosody;
+    TeamServer m_prosody;
     WebApiStandIn m_server;
     QScopedPointer<QWidget> m_window;
     CTeamRoom *m_room = nullptr;
@@ -193,17 +193,7 @@ private slots:
         ConfigV2::set_path2files(TestSupport::configDir());
         SessionId::registerMetaType();
         CZirko::createLocations();
-        const QString groups = m_dir.filePath("groups.txt");
-        QFile file(groups);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Design team (acme)]\nalice@localhost=Alice Adams\nm1@localhost=John Smith\n"
-                   "m2@localhost=Mary Major\n");
-        file.close();
-        m_prosody.setGroups(groups);
-        QVERIFY2(m_prosody.start(), qPrintable(m_prosody.errorString()));
-        for (const QString &user : {"m1", "m2", "stranger"})
-            QVERIFY2(m_prosody.addUser(user, MemberPassword), qPrintable(m_prosody.errorString()));
-        QVERIFY2(m_prosody.addUser("alice", AlicePassword), qPrintable(m_prosody.errorString()));
+        QVERIFY2(m_prosody.startTeam(), qPrintable(m_prosody.errorString()));
         m_prosody.trustCa();
         QVERIFY2(m_server.start({"localhost", "127.0.0.1", "::1"}, false, m_prosody.port() - 3),
                  qPrintable(m_server.errorString()));

@@ -12,12 +12,13 @@
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
 #include "support/xmpppeers.h"
+#include "teamserver.h"
 
 namespace {
 const char *const ReceiverPath = "/client/receiver/";
 const char *const LoginPath = "/api/auth/v1/login";
-const QString AlicePassword = QStringLiteral("Secr3t pass");
-const QString MemberPassword = QStringLiteral("memberpw");
+const QString AlicePassword = TeamServer::alicePassword();
+const QString MemberPassword = TeamServer::memberPassword();
 const QString WarningTitle = QStringLiteral("Security warning - Zirko Team");
 } // namespace
 
@@ -28,8 +29,7 @@ class RoomProgramTest : public QObject
     OwnDisplay m_display;
     ClientSandbox m_sandbox;
     WebApiStandIn m_server;
-    ProsodyServer m_prosody;
-    QTemporaryDir m_dir;
+    TeamServer m_prosody;
 
     QString log() const { return m_sandbox.log(); }
     // The team room's and the chat connection's lines of the log, for a
@@ -140,17 +140,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_display.isValid());
-        const QString groups = m_dir.filePath("groups.txt");
-        QFile file(groups);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Design team (acme)]\nalice@localhost=Alice Lee\nm1@localhost=John Smith\n"
-                   "m2@localhost=Mary Major\n");
-        file.close();
-        m_prosody.setGroups(groups);
-        QVERIFY2(m_prosody.start(), qPrintable(m_prosody.errorString()));
-        for (const QString &user : {"m1", "m2", "stranger"})
-            QVERIFY2(m_prosody.addUser(user, MemberPassword), qPrintable(m_prosody.errorString()));
-        QVERIFY2(m_prosody.addUser("alice", AlicePassword), qPrintable(m_prosody.errorString()));
+        QVERIFY2(m_prosody.startTeam(), qPrintable(m_prosody.errorString()));
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
         QVERIFY(m_server.setTeamRoomsList("acme"));
     }

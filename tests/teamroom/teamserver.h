@@ -1,0 +1,24 @@
+#ifndef TEAMSERVER_H
+#define TEAMSERVER_H
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include "support/xmpppeers.h"
+
+// Prosody with one team, "Design team (acme)": alice (the signed-in user,
+// "Secr3t pass" as the web-API stand-in has her), John Smith (m1) and Mary
+// Major (m2); "stranger" has an account but no team.
+class TeamServer : public ProsodyServer
+{
+public:
+    static QString alicePassword() { return QStringLiteral("Secr3t pass"); }
+    static QString memberPassword() { return QStringLiteral("memberpw"); }
+    // Starts the server with the team's groups file and accounts.
+    bool startTeam();
+
+private:
+    QTemporaryDir m_groupsDir;
+};
+
+#endif // TEAMSERVER_H
