@@ -194,6 +194,16 @@ private slots:
         QVERIFY(logHas(pid, ": index is invalid for jid stranger@localhost/x"));
         QVERIFY(!log().contains("conversation \"stranger\""));
 
+        // Outage: prosody stops, the roster empties; back, the session
+        // returns with a new roster and the chosen status.
+        m_prosody.stop();
+        QVERIFY(logHas(pid, "CTeamRoomPrivate::_q_handleClientDisconnected"));
+        QVERIFY(!grab(window, "outage").isEmpty());
+        QVERIFY2(m_prosody.start(), qPrintable(m_prosody.errorString()));
+        QVERIFY(waitFor(pid, [this] { return log().count("CTeamRoomPrivate::_q_handleClientConnected") == 2; }, 60000));
+        QVERIFY(waitFor(pid, [this] { return log().count("_q_handleRosterEmpty : empty == false") == 2; }, 30000));
+        QVERIFY(waitFor(pid, [this] { return log().count("setChatStatus : status == Zirko::Available") >= 2; }));
+
         // Sign Out: exit request 1, the connection closed and not made again,
         // the form back.
         const int connects = m_prosody.log().count("Client connected");
