@@ -728,8 +728,7 @@ void CTimeTrackerPrivate::_q_handleSessionFinished()
         CUserData::setUserName(firstName + QLatin1Char(' ') + lastName);
 
     if (session->isCached()) {
-        post(new CacheEvent(CDiskCache::capacity(), CDiskCache::size(), false, 0));
-        mpCacheManager->startPingServer();
+        reportCachedRequest();
     } else if (response.isOk()) {
         applyAnswerValues(response);
     }
@@ -783,10 +782,8 @@ void CTimeTrackerPrivate::_q_handleSessionFinished()
             // went to the cache, or it and every later snapshot (queued
             // behind it) would wait for the next sign-in.
             session->cache();
-            if (session->isCached()) {
-                post(new CacheEvent(CDiskCache::capacity(), CDiskCache::size(), false, 0));
-                mpCacheManager->startPingServer();
-            }
+            if (session->isCached())
+                reportCachedRequest();
             break;
         default:
             break;
@@ -811,6 +808,14 @@ void CTimeTrackerPrivate::_q_handleSessionFinished()
     }
     if (updateRequired)
         showRequiredUpdateBox(response.value(QStringLiteral("errmsg")));
+}
+
+void CTimeTrackerPrivate::reportCachedRequest()
+{
+    // The user sees the cache's state; the upload starts once the server
+    // answers the probe.
+    post(new CacheEvent(CDiskCache::capacity(), CDiskCache::size(), false, 0));
+    mpCacheManager->startPingServer();
 }
 
 void CTimeTrackerPrivate::applyAnswerValues(const CNetworkResponse &response)

@@ -96,6 +96,7 @@ public:
     // Answers.
     void _q_handleSessionFinished();
     void applyAnswerValues(const CNetworkResponse &response);
+    void reportCachedRequest();
     void closeStoppingDialog();
     void chooseContractFrom(const QList<Contract> &contracts);
     void showRequiredUpdateBox(const QString &message);

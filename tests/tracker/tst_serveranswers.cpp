@@ -24,20 +24,8 @@
 
 namespace {
 
-void post(ZirkoEvent *event)
-{
-    ZirkoEventManager::instance()->sendEvent(event);
-}
-
-// Lets posted events (and the ones they post in turn) arrive.
-void settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
+using TrackingPeers::post;
+using TrackingPeers::settle;
 
 // What the tracker tells the rest of the program about the answers.
 class Recorder : public QObject
@@ -181,23 +169,12 @@ private slots:
     {
         CUserData::setCurrentContract(Acme);
         QVERIFY(m_server.clearRules());
-        QString user = QString::fromLatin1(QTest::currentTestFunction());
-        if (QTest::currentDataTag())
-            user += QLatin1Char('_') + QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]"), "_");
-        TestSupport::storeSetting("UserSettings/userId", user);
+        TestSupport::storeSetting("UserSettings/userId", TrackingPeers::userOfThisTest());
         CDiskCache::setCacheDirectory(QString());
         CDiskCache::setCapacity(120);
     }
 
-    void cleanup()
-    {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const QPointer<QWidget> &w : windows)
-            delete w.data();
-        settle();
-    }
+    void cleanup() { TrackingPeers::deleteTopLevels(); }
 
     // Values of the answer to the first snapshot, seen in the next one and
     // in what the program stores. Numbers that are no positive whole

@@ -144,30 +144,24 @@ private slots:
              rule(snapshot("sampling"), "S_OK", QJsonObject{{"silence", true}})}));
         const int from = m_server.requestsTo(ReceiverPath).size();
         ClientProcess client;
-        startClient(client, "on event timetracker answer snapshot S_OK @next\n"
-                            "click timetracker start\n"
-                            "wait 60\n"
-                            "on event timetracker answer snapshot S_OK @next\n"
-                            "wait 60\n"
-                            "on event snapshot_sent C_NORMAL sampling @next\n"
-                            "wait 60\n"
-                            "on event stopping_dialog opened @next\n"
-                            "click timetracker stop\n"
-                            "wait 30\n"
-                            "on event timetracker answer logout @next\n"
-                            "wait 30\n"
-                            "on event timetracker answer snapshot S_OK @next\n"
-                            "click timetracker start\n"
-                            "wait 60\n"
-                            "on event snapshot_sent C_NORMAL sampling @next\n"
-                            "wait 60\n"
-                            "on event stopping_dialog opened @next\n"
-                            "click timetracker stop\n"
-                            "wait 30\n"
-                            "on event timetracker answer logout @next\n"
-                            "click stopping_dialog cancel\n"
-                            "wait 30\n"
-                            "passed\n");
+        // Start and wait for the start-up snapshot's answer.
+        const QByteArray start = "on event timetracker answer snapshot S_OK @next\n"
+                                 "click timetracker start\n"
+                                 "wait 60\n";
+        // Stop while the next scheduled snapshot uploads.
+        const QByteArray stopDuringUpload = "on event snapshot_sent C_NORMAL sampling @next\n"
+                                            "wait 60\n"
+                                            "on event stopping_dialog opened @next\n"
+                                            "click timetracker stop\n"
+                                            "wait 30\n"
+                                            "on event timetracker answer logout @next\n";
+        startClient(client, start
+                                + "on event timetracker answer snapshot S_OK @next\n"
+                                  "wait 60\n"
+                                + stopDuringUpload + "wait 30\n" + start + stopDuringUpload
+                                + "click stopping_dialog cancel\n"
+                                  "wait 30\n"
+                                  "passed\n");
         // The box is up while the slow answer is awaited.
         const qulonglong box = ClientProcess::findWindow(StoppingTitle, client.pid(), 120000);
         QVERIFY2(box, qPrintable(failureText(client)));
