@@ -7,6 +7,7 @@
 #include "support/clientprocess.h"
 #include "support/clientsandbox.h"
 #include "support/owndisplay.h"
+#include "support/testsupport.h"
 #include "support/webapistandin.h"
 
 namespace {
@@ -92,6 +93,9 @@ class TrackingProgramTest : public QObject
     }
     void startClient(ClientProcess &client, const QByteArray &script)
     {
+        // Whole stacks for the leak check, so that the waived allocations of
+        // Qt Quick's image cache (support/lsan.supp) are recognised.
+        TestSupport::addSanitizerOptions(client.process(), QStringLiteral("fast_unwind_on_malloc=0"));
         client.start(m_sandbox.plainStart() + QStringList{"--automated-test", m_sandbox.writeScript(SignIn + script)});
     }
 
