@@ -158,6 +158,38 @@ bool ClientProcess::chooseFromMenu(qint64 pid, qulonglong window, const QPoint &
     return true;
 }
 
+qulonglong ClientProcess::desktopPixmap(qint64 pid)
+{
+    qulonglong found = 0;
+    QTest::qWaitFor(
+        [&] {
+            for (qulonglong window : windowsOf(pid, true)) {
+                if (windowGeometry(window).size() == QSize(16, 16))
+                    found = window;
+            }
+            return found != 0;
+        },
+        10000);
+    return found;
+}
+
+qulonglong ClientProcess::newWindow(qint64 pid, const QList<qulonglong> &before)
+{
+    qulonglong found = 0;
+    QTest::qWaitFor(
+        [&] {
+            for (qulonglong window : windowsOf(pid, true)) {
+                if (!before.contains(window)) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        10000);
+    return found;
+}
+
 void ClientProcess::sendKeys(qulonglong window, const QStringList &keys)
 {
     xdotool({"windowactivate", "--sync", QString::number(window)});

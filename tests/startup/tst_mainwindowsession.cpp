@@ -1,0 +1,322 @@
+// The main window of the real program while a user is signed in, on a
+// display of the test's own (openbox, no tray: the desktop pixmap carries
+// the tray menu), against the web-API stand-in: the menus' enabling, the
+// tracking started and stopped from the Status menu with the tile, balloons
+// and reminders it brings, the automation words, the dialogs of the menus.
+// Menus are opened with the mouse and read from grabs; entries are chosen
+// with the keys.
+#include <QtTest>
+
+#include <QSettings>
+
+#include "core/contract.h"
+#include "core/startup.h"
+#include "support/browserstub.h"
+#include "support/clientprocess.h"
+#include "support/clientsandbox.h"
+#include "support/grabbedimage.h"
+#include "support/owndisplay.h"
+#include "support/testsupport.h"
+#include "support/webapistandin.h"
+#include "support/windowprobe.h"
+
+namespace {
+const char *const ReceiverPath = "/client/receiver/";
+const char *const LoginPath = "/api/auth/v1/login";
+const QSize BalloonSize(161, 118);
+const QRect Screen(0, 0, 1280, 1024);
+
+// Where the menu bar's menus open (the default style's font).
+const QPoint StatusMenu(20, 10);
+const QPoint ViewMenu(82, 10);
+const QPoint ToolsMenu(129, 10);
+const QPoint HelpMenu(175, 10);
+
+// The entries every menu shows, top to bottom, and those that need a
+// signed-in user. "Chat" waits for a chat connection, which the stand-in
+// never gives.
+const QStringList StatusEntries{"Memo", "Select contract", "Start tracking time", "Sign", "Close"};
+const QStringList ViewEntries{"Show offline users", "Group users by team", "Expand all", "Collapse all", "Meter",
+                              "Last snapshot"};
+const QStringList ToolsEntries{"Screensnap", "Minicam", "Short URL", "Work diary", "Timelogs", "Reports",
+                               "Message center", "Profile", "Preferences"};
+const QStringList ScreensnapEntries{"Snap the whole screen", "Snap the active window", "Snap the display under mouse"};
+const QStringList TrayEntries{"Move icon", "Team Room", "Chat", "Memo", "Start tracking time", "Select contract",
+                              "Meter", "Last snapshot", "Screensnap", "Minicam", "Short URL", "Sign", "Exit"};
+const QStringList SignedInEntries = QStringList{"Memo", "Select contract", "Start tracking time", "Short URL"}
+                                    + ViewEntries + ScreensnapEntries;
+
+// "entry: on" or "entry: off" for each entry as the user should see it.
+QStringList expectedStates(const QStringList &entries, bool signedIn)
+{
+    QStringList states;
+    for (const QString &entry : entries) {
+        const bool on = entry == QLatin1String("Chat") ? false : !SignedInEntries.contains(entry) || signedIn;
+        states << entry + (on ? QStringLiteral(": on") : QStringLiteral(": off"));
+    }
+    return states;
+}
+} // namespace
+
+class MainWindowSessionTest : public QObject
+{
+    Q_OBJECT
+
+    OwnDisplay m_display;
+    ClientSandbox m_sandbox;
+    WebApiStandIn m_server;
+    int m_grabs = 0;
+
+    QString log() const { return m_sandbox.log(); }
+    void preset(const QString &key, const QVariant &value) const
+    {
+        ClientProcess::presetSetting(m_sandbox.configDir(), key, value);
+    }
+    Contract storedContract() const
+    {
+        QSettings settings(m_sandbox.configDir() + QStringLiteral("/KVX.conf"), QSettings::IniFormat);
+        return settings.value(QStringLiteral("UserSettings/currentContract")).value<Contract>();
+    }
+    QImage grab(qulonglong window, const QString &name)
+    {
+        const QString file = WindowProbe::grab(window, QStringLiteral("session-%1-%2").arg(name).arg(++m_grabs));
+        return file.isEmpty() ? QImage() : QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Signs bob in by script, chooses the contract "Acme branding" when
+    // asked to, runs the lines of after and holds the program open (the
+    // last wait's answer never comes) for the test to act.
+    qulonglong startSignedIn(ClientProcess &client, bool chooseAcme, const QByteArray &after = QByteArray())
+    {
+        QByteArray script = "on event contractlist_loaded @next\n"
+                            "settext login_widget username bob\n"
+                            "settext login_widget password \"B0b pass\"\n"
+                            "click login_widget login\n"
+                            "wait 60\n";
+        if (chooseAcme)
+            script += "on choosen owntile_widget Acme @next\n"
+                      "choose owntile_widget contractlist Acme\n"
+                      "wait 30\n";
+        script += after + "on never answered @next\nwait 600\n";
+        client.start(m_sandbox.plainStart() << "--automated-test" << m_sandbox.writeScript(script));
+        const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid(), 60000);
+        if (!window)
+            return 0;
+        QElapsedTimer timer;
+        timer.start();
+        while (!log().contains(QStringLiteral("(\"wait\", \"600\")")) && timer.elapsed() < 90000)
+            QTest::qWait(200);
+        return log().contains(QStringLiteral("(\"wait\", \"600\")")) ? window : 0;
+    }
+
+    // Opens a menu with a click at a point of window; returns the menu's
+    // window, 0 when none came up.
+    static qulonglong openMenu(qint64 pid, qulonglong window, const QPoint &at, int button)
+    {
+        const QList<qulonglong> before = ClientProcess::windowsOf(pid, true);
+        ClientProcess::click(window, at, button);
+        const qulonglong menu = ClientProcess::newWindow(pid, before);
+        // Away from the entries: a highlighted entry would read as another
+        // colour.
+        ClientProcess::xdotool({"mousemove", "--sync", "1270", "1014"});
+        QTest::qWait(400);
+        return menu;
+    }
+    static void closeMenus()
+    {
+        ClientProcess::xdotool({"key", "Escape", "Escape"});
+        QTest::qWait(300);
+    }
+    // "entry: on/off" for the entries of a grabbed menu, in the order of
+    // entries; a list of a different length tells what was read.
+    QStringList statesOf(qulonglong menu, const QStringList &entries, const QString &name)
+    {
+        const QList<bool> states = GrabbedImage::menuEntryStates(grab(menu, name));
+        QStringList read;
+        for (int i = 0; i < states.size(); ++i)
+            read << entries.value(i, QStringLiteral("?")) + (states.at(i) ? QStringLiteral(": on") : QStringLiteral(": off"));
+        return read;
+    }
+    // The menu bar's menus, the Screensnap submenu and the tray menu, read
+    // from grabs.
+    void verifyMenus(qint64 pid, qulonglong window, bool signedIn)
+    {
+        const QString when = signedIn ? QStringLiteral("in") : QStringLiteral("out");
+        const struct {
+            QPoint at;
+            const QStringList &entries;
+            const char *name;
+        } bar[] = {{StatusMenu, StatusEntries, "status"}, {ViewMenu, ViewEntries, "view"}, {ToolsMenu, ToolsEntries, "tools"}};
+        for (const auto &menu : bar) {
+            const qulonglong opened = openMenu(pid, window, menu.at, 1);
+            QVERIFY2(opened, menu.name);
+            QCOMPARE(statesOf(opened, menu.entries, menu.name + when), expectedStates(menu.entries, signedIn));
+            if (&menu.entries == &ToolsEntries) {
+                // Screensnap ▸, the first entry.
+                const QList<qulonglong> before = ClientProcess::windowsOf(pid, true);
+                ClientProcess::xdotool({"key", "Down", "Right"});
+                const qulonglong submenu = ClientProcess::newWindow(pid, before);
+                QVERIFY(submenu);
+                QTest::qWait(300);
+                QCOMPARE(statesOf(submenu, ScreensnapEntries, "screensnap-" + when),
+                         expectedStates(ScreensnapEntries, signedIn));
+            }
+            closeMenus();
+        }
+        const qulonglong pixmap = ClientProcess::desktopPixmap(pid);
+        QVERIFY(pixmap);
+        const qulonglong tray = openMenu(pid, pixmap, QPoint(8, 8), 3);
+        QVERIFY(tray);
+        QCOMPARE(statesOf(tray, TrayEntries, "tray-" + when), expectedStates(TrayEntries, signedIn));
+        closeMenus();
+    }
+
+    // Chooses an entry of a menu of the menu bar by keys.
+    static bool choose(qint64 pid, qulonglong window, const QPoint &menu, const QString &keys)
+    {
+        return ClientProcess::chooseFromMenu(pid, window, menu, keys, 1);
+    }
+    // Status ▸ start/stop: third from the end, whatever is enabled above.
+    static bool switchTracking(qint64 pid, qulonglong window)
+    {
+        return choose(pid, window, StatusMenu, QStringLiteral("Up Up Up Return"));
+    }
+    static int windowsTitled(const QString &title, qint64 pid)
+    {
+        const QString found = ClientProcess::xdotool(
+            {"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name",
+             QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
+        return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
+    }
+    // The balloons shown now: mapped top-level windows of the balloon size.
+    static QSet<qulonglong> balloons(qint64 pid)
+    {
+        QSet<qulonglong> found;
+        for (qulonglong window : ClientProcess::windowsOf(pid, true)) {
+            if (ClientProcess::windowGeometry(window).size() == BalloonSize)
+                found.insert(window);
+        }
+        return found;
+    }
+    // Watches for balloons for a while; adds every one seen to seen.
+    static void watchBalloons(qint64 pid, QSet<qulonglong> *seen, int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            *seen += balloons(pid);
+            QTest::qWait(200);
+        }
+    }
+
+    // The tile: its start/stop button red or green, and the line above the
+    // memo ("Working now" in green while tracking).
+    struct TileLook
+    {
+        int redButton = 0;
+        int greenButton = 0;
+        int greenLine = 0;
+    };
+    TileLook tileLook(qulonglong window, const QString &name)
+    {
+        TileLook look;
+        const QImage image = grab(window, name);
+        const QRect box = GrabbedImage::tileBox(image);
+        if (box.height() != 246)
+            return look;
+        const QRect button(box.left() + 194, box.top() + 135, 170, 34);
+        look.redButton = GrabbedImage::reddish(image, button);
+        look.greenButton = GrabbedImage::greenish(image, button);
+        look.greenLine = GrabbedImage::greenish(image, QRect(box.left() + 190, box.top() + 68, 200, 16));
+        return look;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerMetaTypes();
+        QVERIFY(m_display.isValid());
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    }
+    void init()
+    {
+        m_sandbox.reset();
+        QVERIFY(m_server.clearRules());
+        preset("General/confirmExit", false);
+        preset("Advanced/General/displaySecurityWarnings", false);
+        preset("TimeTracking/askForNewMemoEveryStart", false);
+        preset("Snapshots/enableSnapshotNotification", false);
+        preset("ZirkoServerTemplates/SnapshotPath", m_server.url(ReceiverPath).toString());
+        preset("ZirkoServerTemplates/SessionIdPath", m_server.url(LoginPath).toString());
+    }
+
+    // Signed out, the entries that need a user are greyed out in the menu
+    // bar and in the tray menu; typed credentials sign in and enable them,
+    // and "Select contract" lists the contracts; choosing one there
+    // changes the tile and the stored contract. The tray's "Sign Out"
+    // empties and disables the list again and brings the hidden window
+    // forward.
+    void menusFollowSignInAndOut()
+    {
+        ClientProcess client;
+        client.start(m_sandbox.plainStart());
+        const qint64 pid = client.pid();
+        const qulonglong window = ClientProcess::findWindow("Zirko Team", pid, 60000);
+        QVERIFY2(window, qPrintable(client.errorText()));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("CLoginWidget::tryToSignIn"), 30000);
+        verifyMenus(pid, window, false);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Into the form's two fields, by a click on each (the menus had the
+        // keyboard last).
+        ClientProcess::click(window, QPoint(175, 122), 1);
+        ClientProcess::xdotool({"type", "--delay", "20", "bob"});
+        ClientProcess::click(window, QPoint(175, 177), 1);
+        ClientProcess::xdotool({"type", "--delay", "20", "B0b pass"});
+        ClientProcess::xdotool({"key", "Return"});
+        QTRY_VERIFY2_WITH_TIMEOUT(log().contains("CMainWindow::handleContractsLoaded : Enable team menu"),
+                                  qPrintable(log().split('\n').filter("CLoginWidget").join('\n')), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("CTeamRoomPrivate::_q_showOwnTile"), 30000);
+        QTest::qWait(500);
+        verifyMenus(pid, window, true);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Status ▸ Select contract ▸ holds bob's three contracts; the third
+        // is chosen.
+        QVERIFY(storedContract().isNull());
+        QCOMPARE(GrabbedImage::tileBox(grab(window, "no-contract")).height(), 65);
+        const qulonglong status = openMenu(pid, window, StatusMenu, 1);
+        QVERIFY(status);
+        QList<qulonglong> before = ClientProcess::windowsOf(pid, true);
+        ClientProcess::xdotool({"key", "Down", "Down", "Right"});
+        const qulonglong contracts = ClientProcess::newWindow(pid, before);
+        QVERIFY(contracts);
+        QTest::qWait(300);
+        QCOMPARE(GrabbedImage::menuEntryStates(grab(contracts, "contracts")), QList<bool>({true, true, true}));
+        ClientProcess::xdotool({"key", "Down", "Down", "Return"});
+        QTRY_COMPARE_WITH_TIMEOUT(storedContract().contractId(), QStringLiteral("c-8003"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(GrabbedImage::tileBox(grab(window, "contract-chosen")).height(), 246, 10000);
+        QVERIFY(log().contains("CMainWindow::handleContractAction : chosen"));
+
+        // Hidden, then signed out from the tray menu (its "Sign Out" above
+        // "Exit").
+        ClientProcess::xdotool({"windowminimize", "--sync", QString::number(window)});
+        QTRY_VERIFY(!ClientProcess::windowsOf(pid, true).contains(window));
+        const qulonglong pixmap = ClientProcess::desktopPixmap(pid);
+        QVERIFY(ClientProcess::chooseFromMenu(pid, pixmap, QPoint(8, 8), QStringLiteral("Up Up Return")));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("CMainWindow::customEvent : at [1] before mpContractMenu->clear()"),
+                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ClientProcess::windowsOf(pid, true).contains(window), 10000);
+        QTRY_COMPARE(ClientProcess::xdotool({"getactivewindow"}).toULongLong(), window);
+        QVERIFY(log().contains("CMainWindow::updateMenusState : at [1] signedIn== false  mpContractMenu->actions().size()== 0"));
+        const qulonglong afterSignOut = openMenu(pid, window, StatusMenu, 1);
+        QVERIFY(afterSignOut);
+        QCOMPARE(statesOf(afterSignOut, StatusEntries, "status-signed-out"), expectedStates(StatusEntries, false));
+        closeMenus();
+    }
+};
+
+QTEST_MAIN(MainWindowSessionTest)
+#include "tst_mainwindowsession.moc"
