@@ -174,6 +174,8 @@ class MainWindowSessionTest : public QObject
     // Chooses an entry of a menu of the menu bar by keys.
     static bool choose(qint64 pid, qulonglong window, const QPoint &menu, const QString &keys)
     {
+        // A synchronous move to where the pointer already is never ends.
+        ClientProcess::xdotool({"mousemove", "1270", "1014"});
         return ClientProcess::chooseFromMenu(pid, window, menu, keys, 1);
     }
     // Status ▸ start/stop: third from the end, whatever is enabled above.
@@ -315,6 +317,109 @@ private slots:
         QVERIFY(afterSignOut);
         QCOMPARE(statesOf(afterSignOut, StatusEntries, "status-signed-out"), expectedStates(StatusEntries, false));
         closeMenus();
+    }
+
+    // Tracking started and stopped from the Status menu: the tile's button
+    // turns red under "Working now" and back, the tracking balloon slides
+    // in at the screen's corner, and the reminders of the stored kinds
+    // come: the memo reminder while tracking, the tracking-is-off reminder
+    // once stopped, the set-reminder dialog on a stop when asked for, both
+    // gone with the next start.
+    void trackingFromTheStatusMenu_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("setReminderOnStop");
+        QTest::newRow("dialogs") << 0 << true;
+        QTest::newRow("balloons") << 1 << false;
+        QTest::newRow("none") << 2 << false;
+    }
+    void trackingFromTheStatusMenu()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, setReminderOnStop);
+        preset("TimeTracking/memoChangeReminderType", kind);
+        preset("TimeTracking/memoChangeReminderInterval", 3000);
+        preset("TimeTracking/timeTrackerIsOffReminderType", kind);
+        preset("TimeTracking/timeTrackerIsOffRemindInterval", 2000);
+        preset("TimeTracking/setReminderOnStop", setReminderOnStop);
+        const QString memoReminder = QStringLiteral("Zirko Team - Change memo");
+        const QString suspendReminder = QStringLiteral("Suspend reminder - Zirko Team");
+        const QString setReminder = QStringLiteral("Set reminder - Zirko Team");
+
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, true);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        const qint64 pid = client.pid();
+        QTRY_VERIFY_WITH_TIMEOUT(tileLook(window, "idle").greenButton > 2000, 10000);
+        QCOMPARE(tileLook(window, "idle").greenLine, 0);
+        QVERIFY(balloons(pid).isEmpty());
+
+        QVERIFY(switchTracking(pid, window));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("CMainWindow::updateTTAction : at [1] old:  \"Start tracking time\""),
+                                 10000);
+        // The tracking balloon, at rest in the corner: a caption and the memo
+        // drawn on it.
+        QSet<qulonglong> seen;
+        QTRY_VERIFY_WITH_TIMEOUT(!(seen = balloons(pid)).isEmpty(), 10000);
+        const qulonglong started = *seen.begin();
+        QTRY_VERIFY(Screen.adjusted(Screen.width() - 200, Screen.height() - 160, 0, 0)
+                        .contains(ClientProcess::windowGeometry(started)));
+        const QImage balloon = grab(started, "tracking-balloon");
+        int dark = 0;
+        for (int y = 0; y < balloon.height(); ++y)
+            for (int x = 0; x < balloon.width(); ++x)
+                dark += qGray(balloon.pixel(x, y)) < 100;
+        QVERIFY2(dark > 50, qPrintable(QString::number(dark)));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("PopupManager") && !balloon.isNull(), 1000);
+        // The tile: red button, "Working now" in green.
+        TileLook look;
+        QTRY_VERIFY2_WITH_TIMEOUT((look = tileLook(window, "tracking")).redButton > 2000 && look.greenLine > 20,
+                                  qPrintable(QStringLiteral("red %1 green line %2").arg(look.redButton).arg(look.greenLine)),
+                                  10000);
+
+        // The memo reminder of the stored kind, three seconds on.
+        const QRegularExpression memoKind(QStringLiteral("memo reminder requested type ==\\s+%1").arg(kind));
+        QVERIFY(memoKind.match(log()).hasMatch());
+        if (kind == 0) {
+            QVERIFY(ClientProcess::findWindow(memoReminder, pid, 15000));
+        } else {
+            watchBalloons(pid, &seen, 5000);
+            QCOMPARE(seen.size(), kind == 1 ? 2 : 1);
+            QCOMPARE(windowsTitled(memoReminder, pid), 0);
+        }
+
+        QVERIFY(switchTracking(pid, window));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("CMainWindow::updateTTAction : at [1] old:  \"Stop tracking time\""),
+                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((look = tileLook(window, "stopped")).greenButton > 2000 && look.greenLine == 0, 10000);
+        const QRegularExpression suspendKind(QStringLiteral("suspend reminder requested type ==\\s+%1").arg(kind));
+        QTRY_VERIFY(suspendKind.match(log()).hasMatch());
+        if (kind == 0) {
+            QVERIFY(ClientProcess::findWindow(suspendReminder, pid, 15000));
+        } else {
+            // The stopped balloon, and for the balloon kind the reminder's.
+            QSet<qulonglong> sinceStop;
+            watchBalloons(pid, &sinceStop, 5000);
+            sinceStop -= seen;
+            QCOMPARE(sinceStop.size(), kind == 1 ? 2 : 1);
+            QCOMPARE(windowsTitled(suspendReminder, pid), 0);
+        }
+        if (setReminderOnStop) {
+            QVERIFY(ClientProcess::findWindow(setReminder, pid, 10000));
+            QTest::qWait(500);
+            QCOMPARE(windowsTitled(setReminder, pid), 1);
+        } else {
+            QVERIFY(log().contains("CMainWindow::handleTimeTracking : do not create suspend reminder"));
+            QCOMPARE(windowsTitled(setReminder, pid), 0);
+        }
+
+        // The next start drops the tracking-is-off reminder and closes the
+        // set-reminder dialog.
+        QVERIFY(switchTracking(pid, window));
+        QTRY_VERIFY_WITH_TIMEOUT(log().count("CMainWindow::updateTTAction : at [1] old:  \"Start tracking time\"") == 2,
+                                 10000);
+        QTRY_COMPARE(windowsTitled(suspendReminder, pid), 0);
+        QTRY_COMPARE(windowsTitled(setReminder, pid), 0);
     }
 };
 
