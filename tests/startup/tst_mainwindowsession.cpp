@@ -233,6 +233,24 @@ class MainWindowSessionTest : public QObject
         return look;
     }
 
+    // Makes xclip, run by owner, hold text as the clipboard.
+    static bool setClipboard(QProcess &owner, const QByteArray &text)
+    {
+        owner.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard"});
+        if (!owner.waitForStarted())
+            return false;
+        owner.write(text);
+        owner.closeWriteChannel();
+        return QTest::qWaitFor([&] { return clipboard() == QString::fromUtf8(text); }, 5000);
+    }
+    static QString clipboard()
+    {
+        QProcess paste;
+        paste.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+        paste.waitForFinished(5000);
+        return QString::fromUtf8(paste.readAllStandardOutput());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -420,6 +438,157 @@ private slots:
                                  10000);
         QTRY_COMPARE(windowsTitled(suspendReminder, pid), 0);
         QTRY_COMPARE(windowsTitled(setReminder, pid), 0);
+    }
+
+    // "activate owntile memo" opens the memo dialog of the chosen contract;
+    // the first two words alone do nothing: the dialog is made only after
+    // the three words (the runner's ping makes sure the two were handled
+    // before). The runner itself passes on no "Activate".
+    void automationWords()
+    {
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, true,
+                                                "activate owntile\n"
+                                                "on pong tray_icon @next\n"
+                                                "ping tray_icon cached\n"
+                                                "wait 30\n"
+                                                "activate owntile memo\n");
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        QVERIFY(ClientProcess::findWindow("Memo - Zirko Team", client.pid(), 15000));
+        QTest::qWait(500);
+        QCOMPARE(windowsTitled("Memo - Zirko Team", client.pid()), 1);
+        const QString text = log();
+        const int two = text.indexOf("CMainWindow::customEvent : at [9] sl== (\"activate\", \"owntile\")");
+        const int pong = text.indexOf("CATM::customEvent : at [1] sl= (\"pong\", \"tray_icon\"");
+        const int three = text.indexOf("CMainWindow::customEvent : at [9] sl== (\"activate\", \"owntile\", \"memo\")");
+        const int dialog = text.indexOf("registerReceiver : target  MemoDialog(");
+        QVERIFY2(two > 0 && pong > two && three > pong && dialog > three,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(two).arg(pong).arg(three).arg(dialog)));
+    }
+
+    // Help ▸ About chosen twice shows one about dialog; Tools ▸ Work diary
+    // hands the diary of the current company and user to the desktop's
+    // URL handler; Tools ▸ Minicam does nothing without a camera (the menu
+    // switched it off when it opened).
+    void helpAboutWorkDiaryAndMinicam()
+    {
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, true);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        const qint64 pid = client.pid();
+
+        QVERIFY(choose(pid, window, HelpMenu, QStringLiteral("Up Return")));
+        QVERIFY(ClientProcess::findWindow("Zirko Team - About", pid, 10000));
+        QVERIFY(choose(pid, window, HelpMenu, QStringLiteral("Up Return")));
+        QTest::qWait(500);
+        QCOMPARE(windowsTitled("Zirko Team - About", pid), 1);
+
+        BrowserStub::clear();
+        QVERIFY(choose(pid, window, ToolsMenu, QStringLiteral("Down Down Down Down Return")));
+        QVERIFY(BrowserStub::waitForCalls(1));
+        QVERIFY2(BrowserStub::calls().last().endsWith(QLatin1String("/workdiary/acme/bob")),
+                 qPrintable(BrowserStub::calls().last()));
+
+        if (!QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty())
+            QSKIP("a video device is attached: Minicam stays on");
+        QVERIFY(log().contains("CMainWindow::eventFilter : at[2]"));
+        QVERIFY(choose(pid, window, ToolsMenu, QStringLiteral("Down Down Return")));
+        QTest::qWait(1500);
+        QCOMPARE(windowsTitled("Minicam", pid), 0);
+        QVERIFY(!log().contains("can not find ffmpeg"));
+    }
+
+    // Tools ▸ Short URL with the clipboard set by xclip: text that is no
+    // URL gets the three-line information box, a link of the short-link
+    // service the one-line box, a long URL the long-URL dialog, whose field
+    // holds it (copied from there after the clipboard changed).
+    void shortUrl()
+    {
+        const struct {
+            const char *name;
+            const char *clipboard;
+            bool dialog;
+        } cases[] = {
+            {"plain text", "hello world", false},
+            {"long URL", "https://www.example.com/a", true},
+            {"short link", "https://zrk.example.com/x1", false},
+        };
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, false);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        const qint64 pid = client.pid();
+        QMap<QString, int> heights;
+        for (const auto &row : cases) {
+            QProcess owner;
+            QVERIFY2(setClipboard(owner, row.clipboard), row.name);
+            QVERIFY2(choose(pid, window, ToolsMenu, QStringLiteral("Down Down Down Return")), row.name);
+            const qulonglong shown = ClientProcess::findWindow("Zirko ShortURL", pid, 10000);
+            QVERIFY2(shown, row.name);
+            heights[row.name] = ClientProcess::windowGeometry(shown).height();
+
+            QProcess replaced;
+            QVERIFY2(setClipboard(replaced, "replaced"), row.name);
+            ClientProcess::sendKeys(shown, {"ctrl+a", "ctrl+c"});
+            const QString expected = row.dialog ? row.clipboard : "replaced";
+            QTRY_COMPARE(clipboard(), expected);
+            ClientProcess::sendKeys(shown, {"Escape"});
+            QTRY_COMPARE(windowsTitled("Zirko ShortURL", pid), 0);
+            TestSupport::stopProcess(owner);
+            TestSupport::stopProcess(replaced);
+        }
+        QVERIFY2(heights.value("plain text") > heights.value("short link") + 20,
+                 qPrintable(QStringLiteral("%1 %2").arg(heights.value("plain text")).arg(heights.value("short link"))));
+    }
+    // Two paused answers to starts from the Status menu: one message
+    // window, showing the second text. The last-snapshot dialog, open
+    // since before, is refreshed when the third start's snapshot is sent.
+    void pausedContractAndLastSnapshot()
+    {
+        const QString paused = QStringLiteral("Contract is paused - Zirko Team");
+        const QString lastSnapshot = QStringLiteral("Last snapshot - Zirko Team");
+        for (const char *message : {"Paused", "Paused by Acme design until the new budget is approved, ask the manager"})
+            QVERIFY(m_server.addRule(QJsonObject{
+                {"path", ReceiverPath},
+                {"fields", QJsonObject{{"status", "C_LOGIN"}, {"contract_id", "c-8001"}}},
+                {"times", 1},
+                {"status_word", "S_PAUSE"},
+                {"response", QJsonObject{{"response_message_to_user", message}}}}));
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, true);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        const qint64 pid = client.pid();
+
+        // View ▸ Last snapshot, its last entry, before any snapshot.
+        QVERIFY(choose(pid, window, ViewMenu, QStringLiteral("Up Return")));
+        const qulonglong details = ClientProcess::findWindow(lastSnapshot, pid, 10000);
+        QVERIFY(details);
+        // Off the menu bar, which it would cover.
+        ClientProcess::xdotool({"windowmove", "--sync", QString::number(details), "0", "560"});
+        QTest::qWait(500);
+        const QImage empty = grab(details, "last-snapshot-empty");
+
+        const auto contractChecks = [this] {
+            int count = 0;
+            for (const QJsonObject &request : m_server.requestsTo(ReceiverPath))
+                count += request.value("fields").toObject().value("contract_id").toString() == QLatin1String("c-8001");
+            return count;
+        };
+        // The stand-in's log holds the checks of the tests before.
+        const int checksBefore = contractChecks();
+        QVERIFY(switchTracking(pid, window));
+        const qulonglong message = ClientProcess::findWindow(paused, pid, 15000);
+        QVERIFY(message);
+        QTest::qWait(500);
+        const QImage first = grab(message, "paused-first");
+        QVERIFY(switchTracking(pid, window));
+        QTRY_COMPARE_WITH_TIMEOUT(contractChecks(), checksBefore + 2, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(grab(message, "paused-second") != first, 10000);
+        QCOMPARE(windowsTitled(paused, pid), 1);
+
+        QVERIFY(switchTracking(pid, window));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("(\"event\", \"snapshot_sent\", \"C_NORMAL\""), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(grab(details, "last-snapshot") != empty, 10000);
+        QCOMPARE(windowsTitled(lastSnapshot, pid), 1);
     }
 };
 
