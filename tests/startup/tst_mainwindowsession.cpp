@@ -579,15 +579,29 @@ private slots:
         const qulonglong message = ClientProcess::findWindow(paused, pid, 15000);
         QVERIFY(message);
         QTest::qWait(500);
-        const QImage first = grab(message, "paused-first");
+        // The longer second text widens the window.
+        const int firstWidth = ClientProcess::windowGeometry(message).width();
         QVERIFY(switchTracking(pid, window));
         QTRY_COMPARE_WITH_TIMEOUT(contractChecks(), checksBefore + 2, 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(grab(message, "paused-second") != first, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ClientProcess::windowGeometry(message).width() > firstWidth + 100, 10000);
         QCOMPARE(windowsTitled(paused, pid), 1);
 
         QVERIFY(switchTracking(pid, window));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("(\"event\", \"snapshot_sent\", \"C_NORMAL\""), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(grab(details, "last-snapshot") != empty, 10000);
+        // The request's lines in the white text field, the desktop's
+        // thumbnail under "Desktop".
+        const auto refreshed = [&] {
+            const QImage image = grab(details, "last-snapshot");
+            int white = 0, thumbnail = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const int gray = qGray(image.pixel(x, y));
+                    white += y < 200 && gray == 255;
+                    thumbnail += y > 230 && y < 340 && x < 200 && gray < 120;
+                }
+            return white > 5000 && thumbnail > 1000 && image != empty;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(refreshed(), 10000);
         QCOMPARE(windowsTitled(lastSnapshot, pid), 1);
     }
 };
