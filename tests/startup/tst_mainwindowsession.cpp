@@ -16,6 +16,7 @@
 #include "support/clientsandbox.h"
 #include "support/grabbedimage.h"
 #include "support/owndisplay.h"
+#include "support/proxyserver.h"
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
 #include "support/windowprobe.h"
@@ -603,6 +604,87 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(refreshed(), 10000);
         QCOMPARE(windowsTitled(lastSnapshot, pid), 1);
+    }
+
+    // The start-up update check, a request of its worker thread, meets the
+    // stand-in's certificate that nothing here trusts, with the security
+    // warnings on: the warning comes; "Proceed anyway" lets the check
+    // finish, "Cancel" fails it.
+    void updateCheckSecurityWarning_data()
+    {
+        QTest::addColumn<bool>("proceed");
+        QTest::newRow("proceed") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void updateCheckSecurityWarning()
+    {
+        QFETCH(bool, proceed);
+        const QString title = QStringLiteral("Security warning - Zirko Team");
+        preset("Advanced/General/displaySecurityWarnings", true);
+        ClientProcess client;
+        client.start(m_sandbox.plainStart());
+        const qulonglong warning = ClientProcess::findWindow(title, client.pid(), 60000);
+        QVERIFY2(warning, qPrintable(client.errorText()));
+        const QString text = log();
+        const int check = text.indexOf("CAutoUpdaterThread::connect : url = ");
+        QVERIFY(check > 0 && text.indexOf("CMainWindow::handle_ssl_error") > check);
+        QVERIFY(!text.contains("CAutoUpdaterThread::analizeResponse"));
+
+        // Details has the focus; the two buttons follow.
+        ClientProcess::sendKeys(warning, proceed ? QStringList{"Tab", "space"} : QStringList{"Tab", "Tab", "space"});
+        QTRY_COMPARE(windowsTitled(title, client.pid()), 0);
+        if (proceed) {
+            QTRY_VERIFY_WITH_TIMEOUT(log().contains("CAutoUpdaterThread::analizeResponse : result"), 20000);
+            QVERIFY(!log().contains("CAutoUpdaterThread::slot_networkError"));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(log().contains("CAutoUpdaterThread::slot_networkError"), 20000);
+            QVERIFY(log().contains("SslHandshakeFailedError"));
+            QVERIFY(!log().contains("CAutoUpdaterThread::analizeResponse"));
+        }
+    }
+
+    // Behind tinyproxy demanding Basic credentials, the update check's
+    // tunnel asks once: one credentials dialog. With "remember" ticked
+    // there, the realm's next question (Help ▸ Check for updates) is
+    // answered with the remembered credentials without a dialog; the log
+    // shows the password masked only.
+    void proxyCredentialsRemembered()
+    {
+        const QString title = QStringLiteral("Proxy requires username/password");
+        const QString password = QStringLiteral("Pr0xy-pass");
+        ProxyServer proxy(ProxyServer::Tinyproxy);
+        proxy.setAccount(QStringLiteral("proxyuser"), password);
+        QVERIFY2(proxy.start(), qPrintable(proxy.errorString()));
+        preset("Advanced/Connection/useHttpsProxy", true);
+        preset("Advanced/Connection/httpsProxyAddress", "127.0.0.1");
+        preset("Advanced/Connection/httpsProxyPort", proxy.port());
+        ClientProcess client;
+        client.start(m_sandbox.plainStart());
+        const qint64 pid = client.pid();
+        const qulonglong window = ClientProcess::findWindow("Zirko Team", pid, 60000);
+        QVERIFY2(window, qPrintable(client.errorText()));
+        const qulonglong dialog = ClientProcess::findWindow(title, pid, 60000);
+        QVERIFY2(dialog, qPrintable(log().right(3000)));
+        QTest::qWait(500);
+        QCOMPARE(windowsTitled(title, pid), 1);
+
+        // User name, password, "remember" ticked, OK.
+        ClientProcess::sendKeys(dialog, {});
+        ClientProcess::xdotool({"type", "--delay", "20", "proxyuser"});
+        ClientProcess::xdotool({"key", "Tab"});
+        ClientProcess::xdotool({"type", "--delay", "20", password});
+        ClientProcess::xdotool({"key", "Tab", "space", "Tab", "space"});
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("CAutoUpdaterThread::analizeResponse : result"), 30000);
+        QVERIFY(log().contains("CMainWindow::handleProxyAuthenticationRequired : at [2.2] new shadow"));
+
+        // Help ▸ Check for updates, its third entry.
+        QVERIFY(choose(pid, window, HelpMenu, QStringLiteral("Up Up Return")));
+        QTRY_VERIFY_WITH_TIMEOUT(log().count("CAutoUpdaterThread::analizeResponse : result") == 2, 30000);
+        const QString text = log();
+        QVERIFY(text.contains("CMainWindow::handleProxyAuthenticationRequired : at [1] realm()== \"Tinyproxy\""));
+        QCOMPARE(text.count("CMainWindow::handleProxyAuthenticationRequired : at [2] res="), 1);
+        QCOMPARE(windowsTitled(title, pid), 0);
+        QVERIFY(!text.contains(password));
     }
 };
 
