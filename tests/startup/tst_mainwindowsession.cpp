@@ -233,6 +233,16 @@ class MainWindowSessionTest : public QObject
         look.greenLine = GrabbedImage::greenish(image, QRect(box.left() + 190, box.top() + 68, 200, 16));
         return look;
     }
+    // Grabs the tile until its look passes; the last look in look.
+    bool tileShows(qulonglong window, const QString &name, TileLook *look, bool (*passes)(const TileLook &))
+    {
+        return QTest::qWaitFor(
+            [&] {
+                *look = tileLook(window, name);
+                return passes(*look);
+            },
+            10000);
+    }
 
     // Makes xclip, run by owner, hold text as the clipboard.
     static bool setClipboard(QProcess &owner, const QByteArray &text)
@@ -369,8 +379,11 @@ private slots:
         const qulonglong window = startSignedIn(client, true);
         QVERIFY2(window, qPrintable(log().right(3000)));
         const qint64 pid = client.pid();
-        QTRY_VERIFY_WITH_TIMEOUT(tileLook(window, "idle").greenButton > 2000, 10000);
-        QCOMPARE(tileLook(window, "idle").greenLine, 0);
+        // Left of the screen's middle, where the reminders open: grabs
+        // take what is on the screen.
+        ClientProcess::xdotool({"windowmove", "--sync", QString::number(window), "0", "200"});
+        TileLook look;
+        QVERIFY(tileShows(window, "idle", &look, [](const TileLook &l) { return l.greenButton > 2000 && l.greenLine == 0; }));
         QVERIFY(balloons(pid).isEmpty());
 
         QVERIFY(switchTracking(pid, window));
@@ -391,10 +404,8 @@ private slots:
         QVERIFY2(dark > 50, qPrintable(QString::number(dark)));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("PopupManager") && !balloon.isNull(), 1000);
         // The tile: red button, "Working now" in green.
-        TileLook look;
-        QTRY_VERIFY2_WITH_TIMEOUT((look = tileLook(window, "tracking")).redButton > 2000 && look.greenLine > 20,
-                                  qPrintable(QStringLiteral("red %1 green line %2").arg(look.redButton).arg(look.greenLine)),
-                                  10000);
+        QVERIFY2(tileShows(window, "tracking", &look, [](const TileLook &l) { return l.redButton > 2000 && l.greenLine > 20; }),
+                 qPrintable(QStringLiteral("red %1 green line %2").arg(look.redButton).arg(look.greenLine)));
 
         // The memo reminder of the stored kind, three seconds on.
         const QRegularExpression memoKind(QStringLiteral("memo reminder requested type ==\\s+%1").arg(kind));
@@ -410,7 +421,7 @@ private slots:
         QVERIFY(switchTracking(pid, window));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("CMainWindow::updateTTAction : at [1] old:  \"Stop tracking time\""),
                                  10000);
-        QTRY_VERIFY_WITH_TIMEOUT((look = tileLook(window, "stopped")).greenButton > 2000 && look.greenLine == 0, 10000);
+        QVERIFY(tileShows(window, "stopped", &look, [](const TileLook &l) { return l.greenButton > 2000 && l.greenLine == 0; }));
         const QRegularExpression suspendKind(QStringLiteral("suspend reminder requested type ==\\s+%1").arg(kind));
         QTRY_VERIFY(suspendKind.match(log()).hasMatch());
         if (kind == 0) {
