@@ -22,13 +22,6 @@ class MainWindowProgramTest : public QObject
     ClientSandbox m_sandbox;
 
     QString log() const { return m_sandbox.log(); }
-    static int windowsTitled(const QString &title, qint64 pid)
-    {
-        const QString found = ClientProcess::xdotool(
-            {"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name",
-             QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
-        return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
-    }
     // The tray menu's last entry, "Exit", from the desktop pixmap's menu.
     static bool chooseExit(qint64 pid, qulonglong pixmap)
     {
@@ -112,10 +105,10 @@ private slots:
         QVERIFY2(question, "no exit confirmation");
         QVERIFY(chooseExit(client.pid(), pixmap));
         QTest::qWait(300);
-        QCOMPARE(windowsTitled(ConfirmTitle, client.pid()), 1);
+        QCOMPARE(ClientProcess::windowsTitled(ConfirmTitle, client.pid()), 1);
 
         ClientProcess::sendKeys(question, {"Escape"});
-        QTRY_COMPARE(windowsTitled(ConfirmTitle, client.pid()), 0);
+        QTRY_COMPARE(ClientProcess::windowsTitled(ConfirmTitle, client.pid()), 0);
         QTest::qWait(500);
         QCOMPARE(client.process().state(), QProcess::Running);
 

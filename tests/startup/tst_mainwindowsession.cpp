@@ -184,13 +184,6 @@ class MainWindowSessionTest : public QObject
     {
         return choose(pid, window, StatusMenu, QStringLiteral("Up Up Up Return"));
     }
-    static int windowsTitled(const QString &title, qint64 pid)
-    {
-        const QString found = ClientProcess::xdotool(
-            {"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name",
-             QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
-        return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
-    }
     // The balloons shown now: mapped top-level windows of the balloon size.
     static QSet<qulonglong> balloons(qint64 pid)
     {
@@ -415,7 +408,7 @@ private slots:
         } else {
             watchBalloons(pid, &seen, 5000);
             QCOMPARE(seen.size(), kind == 1 ? 2 : 1);
-            QCOMPARE(windowsTitled(memoReminder, pid), 0);
+            QCOMPARE(ClientProcess::windowsTitled(memoReminder, pid), 0);
         }
 
         QVERIFY(switchTracking(pid, window));
@@ -432,15 +425,15 @@ private slots:
             watchBalloons(pid, &sinceStop, 5000);
             sinceStop -= seen;
             QCOMPARE(sinceStop.size(), kind == 1 ? 2 : 1);
-            QCOMPARE(windowsTitled(suspendReminder, pid), 0);
+            QCOMPARE(ClientProcess::windowsTitled(suspendReminder, pid), 0);
         }
         if (setReminderOnStop) {
             QVERIFY(ClientProcess::findWindow(setReminder, pid, 10000));
             QTest::qWait(500);
-            QCOMPARE(windowsTitled(setReminder, pid), 1);
+            QCOMPARE(ClientProcess::windowsTitled(setReminder, pid), 1);
         } else {
             QVERIFY(log().contains("CMainWindow::handleTimeTracking : do not create suspend reminder"));
-            QCOMPARE(windowsTitled(setReminder, pid), 0);
+            QCOMPARE(ClientProcess::windowsTitled(setReminder, pid), 0);
         }
 
         // The next start drops the tracking-is-off reminder and closes the
@@ -448,8 +441,8 @@ private slots:
         QVERIFY(switchTracking(pid, window));
         QTRY_VERIFY_WITH_TIMEOUT(log().count("CMainWindow::updateTTAction : at [1] old:  \"Start tracking time\"") == 2,
                                  10000);
-        QTRY_COMPARE(windowsTitled(suspendReminder, pid), 0);
-        QTRY_COMPARE(windowsTitled(setReminder, pid), 0);
+        QTRY_COMPARE(ClientProcess::windowsTitled(suspendReminder, pid), 0);
+        QTRY_COMPARE(ClientProcess::windowsTitled(setReminder, pid), 0);
     }
 
     // "activate owntile memo" opens the memo dialog of the chosen contract;
@@ -468,7 +461,7 @@ private slots:
         QVERIFY2(window, qPrintable(log().right(3000)));
         QVERIFY(ClientProcess::findWindow("Memo - Zirko Team", client.pid(), 15000));
         QTest::qWait(500);
-        QCOMPARE(windowsTitled("Memo - Zirko Team", client.pid()), 1);
+        QCOMPARE(ClientProcess::windowsTitled("Memo - Zirko Team", client.pid()), 1);
         const QString text = log();
         const int two = text.indexOf("CMainWindow::customEvent : at [9] sl== (\"activate\", \"owntile\")");
         const int pong = text.indexOf("CATM::customEvent : at [1] sl= (\"pong\", \"tray_icon\"");
@@ -493,7 +486,7 @@ private slots:
         QVERIFY(ClientProcess::findWindow("Zirko Team - About", pid, 10000));
         QVERIFY(choose(pid, window, HelpMenu, QStringLiteral("Up Return")));
         QTest::qWait(500);
-        QCOMPARE(windowsTitled("Zirko Team - About", pid), 1);
+        QCOMPARE(ClientProcess::windowsTitled("Zirko Team - About", pid), 1);
 
         BrowserStub::clear();
         QVERIFY(choose(pid, window, ToolsMenu, QStringLiteral("Down Down Down Down Return")));
@@ -506,7 +499,7 @@ private slots:
         QVERIFY(log().contains("CMainWindow::eventFilter : at[2]"));
         QVERIFY(choose(pid, window, ToolsMenu, QStringLiteral("Down Down Return")));
         QTest::qWait(1500);
-        QCOMPARE(windowsTitled("Minicam", pid), 0);
+        QCOMPARE(ClientProcess::windowsTitled("Minicam", pid), 0);
         QVERIFY(!log().contains("can not find ffmpeg"));
     }
 
@@ -544,7 +537,7 @@ private slots:
             const QString expected = row.dialog ? row.clipboard : "replaced";
             QTRY_COMPARE(clipboard(), expected);
             ClientProcess::sendKeys(shown, {"Escape"});
-            QTRY_COMPARE(windowsTitled("Zirko ShortURL", pid), 0);
+            QTRY_COMPARE(ClientProcess::windowsTitled("Zirko ShortURL", pid), 0);
             TestSupport::stopProcess(owner);
             TestSupport::stopProcess(replaced);
         }
@@ -596,7 +589,7 @@ private slots:
         QVERIFY(switchTracking(pid, window));
         QTRY_COMPARE_WITH_TIMEOUT(contractChecks(), checksBefore + 2, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(ClientProcess::windowGeometry(message).width() > firstWidth + 100, 10000);
-        QCOMPARE(windowsTitled(paused, pid), 1);
+        QCOMPARE(ClientProcess::windowsTitled(paused, pid), 1);
 
         QVERIFY(switchTracking(pid, window));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("(\"event\", \"snapshot_sent\", \"C_NORMAL\""), 60000);
@@ -614,7 +607,7 @@ private slots:
             return white > 5000 && thumbnail > 1000 && image != empty;
         };
         QTRY_VERIFY_WITH_TIMEOUT(refreshed(), 10000);
-        QCOMPARE(windowsTitled(lastSnapshot, pid), 1);
+        QCOMPARE(ClientProcess::windowsTitled(lastSnapshot, pid), 1);
     }
 
     // The start-up update check, a request of its worker thread, meets the
@@ -643,7 +636,7 @@ private slots:
 
         // Details has the focus; the two buttons follow.
         ClientProcess::sendKeys(warning, proceed ? QStringList{"Tab", "space"} : QStringList{"Tab", "Tab", "space"});
-        QTRY_COMPARE(windowsTitled(title, client.pid()), 0);
+        QTRY_COMPARE(ClientProcess::windowsTitled(title, client.pid()), 0);
         if (proceed) {
             QTRY_VERIFY_WITH_TIMEOUT(log().contains("CAutoUpdaterThread::analizeResponse : result"), 20000);
             QVERIFY(!log().contains("CAutoUpdaterThread::slot_networkError"));
@@ -677,7 +670,7 @@ private slots:
         const qulonglong dialog = ClientProcess::findWindow(title, pid, 60000);
         QVERIFY2(dialog, qPrintable(log().right(3000)));
         QTest::qWait(500);
-        QCOMPARE(windowsTitled(title, pid), 1);
+        QCOMPARE(ClientProcess::windowsTitled(title, pid), 1);
 
         // User name, password, "remember" ticked, OK.
         ClientProcess::sendKeys(dialog, {});
@@ -694,7 +687,7 @@ private slots:
         const QString text = log();
         QVERIFY(text.contains("CMainWindow::handleProxyAuthenticationRequired : at [1] realm()== \"Tinyproxy\""));
         QCOMPARE(text.count("CMainWindow::handleProxyAuthenticationRequired : at [2] res="), 1);
-        QCOMPARE(windowsTitled(title, pid), 0);
+        QCOMPARE(ClientProcess::windowsTitled(title, pid), 0);
         QVERIFY(!text.contains(password));
     }
 };

@@ -114,6 +114,13 @@ qulonglong ClientProcess::findWindow(const QString &title, qint64 pid, int timeo
     }
 }
 
+int ClientProcess::windowsTitled(const QString &title, qint64 pid)
+{
+    const QString found = xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name",
+                                   QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
+    return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
+}
+
 QList<qulonglong> ClientProcess::windowsOf(qint64 pid, bool visibleOnly)
 {
     QStringList arguments{"search", "--pid", QString::number(pid)};

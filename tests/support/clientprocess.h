@@ -37,6 +37,9 @@ public:
     static qulonglong findWindow(const QString &title, qint64 pid, int timeoutMs = 30000);
     // The title of the window that has the input focus (empty when none).
     static QString activeWindowTitle();
+    // How many mapped top-level windows of the process have exactly that
+    // title.
+    static int windowsTitled(const QString &title, qint64 pid);
     // Activates the window and types the keys. Meant for a display of the
     // test's own (OwnDisplay), where no other test takes the focus between.
     static void sendKeys(qulonglong window, const QStringList &keys);
