@@ -211,7 +211,34 @@ private slots:
         int colours = 0;
         QVERIFY(!centralAreaIsPlain(window, "signin-wrong-password", &colours));
 
+        // The server's own text comes in a modal box over the form; it
+        // takes the keys until it is closed.
+        const auto serverBox = [&] {
+            const QList<qulonglong> own = ClientProcess::windowsOf(client.pid(), true);
+            for (qulonglong managed : ClientProcess::stackingOrder()) {
+                // Not the main window, nor the tray icon's own small one.
+                if (managed != window && own.contains(managed) && ClientProcess::windowGeometry(managed).width() > 100)
+                    return managed;
+            }
+            return qulonglong(0);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(serverBox() != 0, 30000);
+        const qulonglong box = serverBox();
+        QCOMPARE(ClientProcess::xdotool({"getwindowname", QString::number(box)}).trimmed(), QStringLiteral("Zirko Team"));
+        // A click on the box's text gives it the focus, as a user's would;
+        // Return then takes its only button.
+        for (int i = 0; i < 5 && serverBox() != 0; ++i) {
+            ClientProcess::click(box, QPoint(20, 20), 1);
+            QTest::qWait(300);
+            ClientProcess::xdotool({"key", "Return"});
+            QTest::qWaitFor([&] { return serverBox() == 0; }, 3000);
+        }
+        QCOMPARE(serverBox(), qulonglong(0));
+        // Keys go to the native child window under the pointer until the
+        // toolkit has taken the focus back: the pointer leaves the window.
+        ClientProcess::xdotool({"mousemove", "0", "0"});
         ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
+        QTest::qWait(300);
         ClientProcess::xdotool({"type", "--delay", "20", Password});
         ClientProcess::xdotool({"key", "Return"});
         QTRY_COMPARE_WITH_TIMEOUT(stored().value("UserSettings/trustLevel"), QStringLiteral("1"), 30000);
