@@ -172,12 +172,17 @@ class MainWindowSessionTest : public QObject
         closeMenus();
     }
 
-    // Chooses an entry of a menu of the menu bar by keys.
+    // Chooses an entry of a menu of the menu bar by keys. The menu is told
+    // by its window, not by a count of windows: balloons come and go.
     static bool choose(qint64 pid, qulonglong window, const QPoint &menu, const QString &keys)
     {
         // A synchronous move to where the pointer already is never ends.
         ClientProcess::xdotool({"mousemove", "1270", "1014"});
-        return ClientProcess::chooseFromMenu(pid, window, menu, keys, 1);
+        if (!openMenu(pid, window, menu, 1))
+            return false;
+        ClientProcess::xdotool(QStringList{"key"} + keys.split(QLatin1Char(' ')));
+        QTest::qWait(300);
+        return true;
     }
     // Status ▸ start/stop: third from the end, whatever is enabled above.
     static bool switchTracking(qint64 pid, qulonglong window)
