@@ -1,14 +1,18 @@
 #include "ctimetracker.h"
 #include "ctimetracker_p.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 
 #include <limits>
 
 #include "camera/ccamerafactory.h"
+#include "core/buildconstants.h"
 #include "core/cbiasedtime.h"
 #include "core/cexitprogressdialog.h"
 #include "core/crandom.h"
@@ -19,6 +23,7 @@
 #include "core/imagehelpers.h"
 #include "core/memodialog.h"
 #include "core/signedin.h"
+#include "core/teamcache.h"
 #include "core/texthelpers.h"
 #include "core/trace.h"
 #include "core/zirkoeventmanager.h"
@@ -30,6 +35,7 @@
 #include "network/cnetworkconfig.h"
 #include "network/cnetworksession.h"
 #include "ffmpeg/cffmpeg.h"
+#include "shared/czirkoservice.h"
 #include "tracker/ccachemanager.h"
 #include "tracker/ccontractverificator.h"
 #include "tracker/cloginrequest.h"
@@ -73,6 +79,10 @@ void CTimeTrackerPrivate::init()
     mpCacheManager = new CCacheManager(q);
     mpCacheManager->setParentWidget(parentWidget());
     QObject::connect(mpCacheManager, &CAbstractCoreObject::exitRequest, q, &CAbstractCoreObject::emitExitRequest);
+    // An exit asked for here (the update box, the cache manager's dialogs)
+    // leaves through the program's ordinary way out: the main window quits
+    // on an ExitRequestEvent of kind 0.
+    QObject::connect(q, SIGNAL(exitRequest()), q, SLOT(_q_sendExitRequest()));
     // Connected once, so that one expiry runs the time-out handling once.
     QObject::connect(&mCameraTimer, SIGNAL(timeout()), q, SLOT(_q_handleTimeOut()));
     readSettings();
@@ -83,9 +93,13 @@ CTimeTrackerPrivate::~CTimeTrackerPrivate()
     // Going away stops tracking without the "Stopping" box: nobody could
     // answer it any more.
     mStoppingDialogAllowed = false;
+    // The owner (the main window) is half gone: it must not hear of the
+    // tracking action changing back.
+    const QSignalBlocker blocker(q_ptr);
     if (mActive)
         setActive(false);
     delete mspStoppingDialog.data();
+    delete mspUpdateDialog.data();
     if (mspContractVerificator) {
         // A check still waiting for its answer is given up.
         mspContractVerificator->quit();
@@ -147,6 +161,8 @@ void CTimeTrackerPrivate::setActive(bool on)
         if (mSettings.stopWhileComputerIsLockedOrScreensaverIsOn)
             startScreenSaverWatcher();
         mStoppingDialogAllowed = true;
+        // A stop still waiting for its upload is given up: tracking goes on.
+        mStopWaitsForUpload = false;
         setTimeTrakingAction(mpTimeTrackingAction, mpStopAction->action());
         CEventGrabber::instance()->start_collect();
         login(CUserData::currentContract());
@@ -158,6 +174,8 @@ void CTimeTrackerPrivate::setActive(bool on)
         if (mspStoppingDialog) {
             mspStoppingDialog->show();
             CZirko::centerOnCursorScreen(mspStoppingDialog);
+            mStopWaitsForUpload = true;
+            postAutomationEvent({QStringLiteral("event"), QStringLiteral("stopping_dialog"), QStringLiteral("opened")});
         } else {
             _q_stopTrackingTime();
         }
@@ -244,6 +262,8 @@ void CTimeTrackerPrivate::readSettings()
 void CTimeTrackerPrivate::sendTimeTrackingEvent()
 {
     post(new TimeTrackingEvent(mActive ? 1 : 0));
+    postAutomationEvent({QStringLiteral("event"), QStringLiteral("timetracker"),
+                         mActive ? QStringLiteral("on") : QStringLiteral("off")});
 }
 
 void CTimeTrackerPrivate::sendContractChangedEvent(const Contract &contract)
@@ -373,17 +393,23 @@ void CTimeTrackerPrivate::createStoppingDialog()
     box->setIcon(QMessageBox::Information);
     QPushButton *cancel = box->addButton(CTimeTracker::tr("Cancel uploading"), QMessageBox::AcceptRole);
     QObject::connect(cancel, &QPushButton::clicked, mspSession, &CNetworkSession::abort);
-    QObject::connect(cancel, SIGNAL(clicked()), q, SLOT(_q_stopTrackingTime()));
+    // The answer to the aborted upload may have run the stop already.
+    QObject::connect(cancel, &QPushButton::clicked, q, [this] {
+        if (mStopWaitsForUpload)
+            _q_stopTrackingTime();
+    });
     mspStoppingDialog = box;
 }
 
 void CTimeTrackerPrivate::_q_stopTrackingTime()
 {
+    mStopWaitsForUpload = false;
     setTimeTrakingAction(mpTimeTrackingAction, mpStartAction->action());
     CEventGrabber::instance()->stop_collect();
     if (mspScheduler)
         mspScheduler->stop();
     logout(CUserData::currentContract());
+    postAutomationEvent({QStringLiteral("event"), QStringLiteral("timetracker"), QStringLiteral("stopped")});
 }
 
 // ---------------------------------------------------------------------------
@@ -618,27 +644,350 @@ void CTimeTrackerPrivate::_q_handleTimeOut()
 }
 
 // ---------------------------------------------------------------------------
-// Answers. Stand-in: the answer is not read yet (the tracking end to end
-// issue brings the status words and values); the session is let go and a
-// waiting stop goes on.
+// Answers
+
+namespace {
+// A number the server sends that must be a whole, positive count; anything
+// else (text, zero, a negative or an overlong number) is refused.
+bool positiveNumber(const QString &text, qint64 *value)
+{
+    bool ok = false;
+    const qint64 number = text.trimmed().toLongLong(&ok);
+    if (!ok || number <= 0)
+        return false;
+    *value = number;
+    return true;
+}
+
+QString statusWord(CZirkoNetworkError::Code code)
+{
+    switch (code) {
+    case CZirkoNetworkError::AuthenticationError: return QStringLiteral("S_AUTHERR");
+    case CZirkoNetworkError::AuthorizationError: return QStringLiteral("S_AUTHZERR");
+    case CZirkoNetworkError::VersionError: return QStringLiteral("S_VERERR");
+    case CZirkoNetworkError::SleepError: return QStringLiteral("S_SLEEP");
+    case CZirkoNetworkError::EndError: return QStringLiteral("S_END");
+    case CZirkoNetworkError::PausedContractError: return QStringLiteral("S_PAUSE");
+    case CZirkoNetworkError::UnknownError: return QStringLiteral("S_INVALID");
+    default: return QStringLiteral("S_OK");
+    }
+}
+} // namespace
 
 void CTimeTrackerPrivate::_q_handleSessionFinished()
 {
     Q_Q(CTimeTracker);
     auto *session = qobject_cast<CNetworkSession *>(q->sender());
-    if (!session || session != mspSession)
+    if (!session)
         return;
+    if (!mspSession) {
+        qDebug() << Z_FUNC << ": at [0] no session is held";
+        session->deleteLater();
+        mCurrentRequest.clear();
+        return;
+    }
+    if (session != mspSession) {
+        qDebug() << Z_FUNC << ": at [0.1] an answer of a session let go";
+        session->deleteLater();
+        return;
+    }
+    // The answered session is let go at once: whatever this answer makes
+    // the tracker send (the logout of a stop) rides a session of its own
+    // and is not ended when this one goes.
     mspSession = nullptr;
     session->deleteLater();
-    mCurrentRequest.clear();
-    if (mspStoppingDialog) {
-        if (mspStoppingDialog->isVisible())
-            mspStoppingDialog->close();
-        else
-            delete mspStoppingDialog;
-        if (!mActive)
+
+    CNetworkResponse response = session->response();
+    const QString requestId = response.requestId();
+    if (!mActive) {
+        const bool stopping = mspStoppingDialog || mStopWaitsForUpload;
+        if (mspStoppingDialog)
+            closeStoppingDialog();
+        if (mStopWaitsForUpload)
             _q_stopTrackingTime();
+        // Answers that come after the stop are dropped unread; but a login
+        // sent while off asks for the contract list (no valid contract),
+        // and its answer brings the chooser.
+        if (stopping || requestId != QLatin1String("login")) {
+            postAutomationEvent({QStringLiteral("event"), QStringLiteral("timetracker"), QStringLiteral("answer"),
+                                 requestId, QStringLiteral("unread"), QStringLiteral("uncached")});
+            return;
+        }
     }
+    if (mspStoppingDialog)
+        closeStoppingDialog();
+
+    response.parseAccording2DetectedFormat();
+    const CZirkoNetworkError serverError = response.serverError();
+    qDebug() << Z_FUNC << ": at [1] request" << requestId << "http" << response.httpStatusCode() << "status"
+             << serverError.code() << "cached" << session->isCached();
+
+    const QString firstName = response.value(QStringLiteral("first_name"));
+    const QString lastName = response.value(QStringLiteral("last_name"));
+    if (!firstName.isEmpty() && !lastName.isEmpty())
+        CUserData::setUserName(firstName + QLatin1Char(' ') + lastName);
+
+    if (session->isCached()) {
+        reportCachedRequest();
+    } else if (response.isOk()) {
+        applyAnswerValues(response);
+    }
+
+    bool chooseContract = false;
+    bool updateRequired = false;
+    if (serverError.isError()) {
+        switch (serverError.code()) {
+        case CZirkoNetworkError::AuthenticationError:
+            mStoppingDialogAllowed = false;
+            post(new ExitRequestEvent(1));
+            break;
+        case CZirkoNetworkError::AuthorizationError:
+            if (!response.contracts().isEmpty()) {
+                post(new ContratsListEvent(response.contracts()));
+                chooseContract = true;
+            } else if (mActive) {
+                // No contract may be tracked: off on the spot, no logout.
+                mActive = false;
+                setTimeTrakingAction(mpTimeTrackingAction, mpStartAction->action());
+                if (mspScheduler)
+                    mspScheduler->stop();
+                CEventGrabber::instance()->stop_collect();
+                sendTimeTrackingEvent();
+            }
+            break;
+        case CZirkoNetworkError::VersionError:
+            updateRequired = true;
+            break;
+        case CZirkoNetworkError::EndError: {
+            auto *progress = new CExitProgressDialog(parentWidget());
+            mspExitProgressDialog = progress;
+            QObject::connect(progress, SIGNAL(finished()), q, SLOT(_q_sendExitRequest()));
+            CZirko::centerOnCursorScreen(progress);
+            progress->show();
+            mStoppingDialogAllowed = false;
+            setActive(false);
+            break;
+        }
+        case CZirkoNetworkError::PausedContractError: {
+            const QString message = response.value(QStringLiteral("response_message_to_user"));
+            setActive(false);
+            post(new ContractIsPausedEvent(message));
+            break;
+        }
+        case CZirkoNetworkError::SleepError:
+        case CZirkoNetworkError::UnknownError:
+            // Held back: sent again later from the offline cache (snapshots
+            // and logouts only; the session knows whether it may cache).
+            // The upload must be started for it as for any request that
+            // went to the cache, or it and every later snapshot (queued
+            // behind it) would wait for the next sign-in.
+            session->cache();
+            if (session->isCached())
+                reportCachedRequest();
+            break;
+        default:
+            break;
+        }
+    }
+
+    post(new ServerResponseEvent(response));
+    // A request sent while handling this answer has a session of its own
+    // and keeps its request.
+    if (!mspSession)
+        mCurrentRequest.clear();
+    postAutomationEvent({QStringLiteral("event"), QStringLiteral("timetracker"), QStringLiteral("answer"),
+                         requestId, statusWord(serverError.code()),
+                         session->isCached() ? QStringLiteral("cached") : QStringLiteral("uncached")});
+
+    // The boxes come last, once the answer is booked: snapshots made while
+    // they are open have their own sessions and are kept. The chooser runs
+    // a nested loop of its own, so it opens after this signal has returned.
+    if (chooseContract) {
+        const QList<Contract> contracts = response.contracts();
+        QTimer::singleShot(0, q, [this, contracts] { chooseContractFrom(contracts); });
+    }
+    if (updateRequired)
+        showRequiredUpdateBox(response.value(QStringLiteral("errmsg")));
+}
+
+void CTimeTrackerPrivate::reportCachedRequest()
+{
+    // The user sees the cache's state; the upload starts once the server
+    // answers the probe.
+    post(new CacheEvent(CDiskCache::capacity(), CDiskCache::size(), false, 0));
+    mpCacheManager->startPingServer();
+}
+
+void CTimeTrackerPrivate::applyAnswerValues(const CNetworkResponse &response)
+{
+    if (response.contains(QStringLiteral("cache_size"))) {
+        const QString text = response.value(QStringLiteral("cache_size"));
+        qint64 capacity = 0;
+        // Zero or less would drop every snapshot the cache is meant to keep.
+        if (positiveNumber(text, &capacity))
+            CDiskCache::setCapacity(capacity);
+        else
+            qWarning() << Z_FUNC << ": at [1] cache_size" << text << "is no positive number; the capacity stays"
+                       << CDiskCache::capacity();
+    }
+    TeamCache::writeTeamList(response.teams());
+    const QList<Contract> contracts = response.contracts();
+    if (!contracts.isEmpty() && contracts != TeamCache::contractList())
+        TeamCache::writeContractList(contracts);
+    if (response.contains(QStringLiteral("period")) && mspScheduler) {
+        const QString text = response.value(QStringLiteral("period"));
+        qint64 period = 0;
+        if (positiveNumber(text, &period) && period <= std::numeric_limits<int>::max())
+            mspScheduler->setSnapshotsInterval(int(period));
+        else
+            qWarning() << Z_FUNC << ": at [2] period" << text << "is no positive number; the interval stays"
+                       << mspScheduler->snapshotsInterval();
+    }
+    switch (response.action()) {
+    case CNetworkResponse::SyncTimeAction:
+        mpTimeManager->syncWithNtp();
+        break;
+    case CNetworkResponse::RedoAction:
+        if (response.requestId() == QLatin1String("logout")) {
+            qDebug() << Z_FUNC << ": at [3] redo on a logout answer ignored";
+            break;
+        }
+        mpTimeManager->syncWithNtp();
+        if (mspScheduler)
+            mspScheduler->scheduleNext(true);
+        break;
+    default:
+        break;
+    }
+    if (response.requestId() == QLatin1String("logout") && mspExitProgressDialog) {
+        qDebug() << Z_FUNC << ": at [4] the end's logout is answered: quit";
+        QCoreApplication::quit();
+    }
+}
+
+void CTimeTrackerPrivate::closeStoppingDialog()
+{
+    // Deferred: this may run inside the box's own button click.
+    if (mspStoppingDialog->isVisible())
+        mspStoppingDialog->close();
+    else
+        mspStoppingDialog->deleteLater();
+    mspStoppingDialog = nullptr;
+    postAutomationEvent({QStringLiteral("event"), QStringLiteral("stopping_dialog"), QStringLiteral("closed")});
+}
+
+void CTimeTrackerPrivate::chooseContractFrom(const QList<Contract> &contracts)
+{
+    Q_Q(CTimeTracker);
+    if (mChoosingContract) {
+        qDebug() << Z_FUNC << ": at [1] a contract is being chosen already";
+        return;
+    }
+    mChoosingContract = true;
+    const Contract chosen = q->selectContract(contracts);
+    mChoosingContract = false;
+    if (!chosen.isValid()) {
+        qDebug() << Z_FUNC << ": at [2] no contract chosen";
+        return;
+    }
+    sendContractChangedEvent(chosen);
+    CUserData::setCurrentContract(chosen);
+    showMemoDialogOrStartTrackingTime();
+}
+
+void CTimeTrackerPrivate::showRequiredUpdateBox(const QString &message)
+{
+    Q_Q(CTimeTracker);
+    if (mspUpdateDialog) {
+        qDebug() << Z_FUNC << ": at [1] the update box is open already";
+        return;
+    }
+    static const QRegularExpression versionPattern(QStringLiteral("[0-9]\\.[0-9]\\.[0-9]"));
+    const QRegularExpressionMatch match = versionPattern.match(message);
+    QString required;
+    if (match.hasMatch())
+        required = match.captured(0);
+    else
+        qWarning() << Z_FUNC << ": at [2] no required version in the server's message";
+
+    auto *box = new QMessageBox(parentWidget());
+    mspUpdateDialog = box;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(CTimeTracker::tr("Required update - Zirko Team"));
+    box->setText(CTimeTracker::tr("A new required version of Zirko Team is available"));
+    box->setInformativeText(CTimeTracker::tr("Your current version is %1\nPlease update to %2\n"
+                                             "You must install the required version to use Zirko Team app")
+                                .arg(BuildConstants::versionNumber(), required));
+    box->setIcon(QMessageBox::Critical);
+    QPushButton *update = box->addButton(CTimeTracker::tr("Update"), QMessageBox::AcceptRole);
+    box->addButton(CTimeTracker::tr("Exit"), QMessageBox::RejectRole);
+    // Modal for the user, but no nested event loop: the answer comes back
+    // through finished(), and tracking goes on meanwhile.
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QDialog::finished, q, [this, box, update] {
+        if (box->clickedButton() == update) {
+            CZirkoService::openUrl(QUrl(CNetworkConfig::path(CNetworkConfig::DownloadsPath)));
+            return;
+        }
+        // "Exit", or the box closed any other way.
+        q_func()->emitExitRequest();
+    });
+    box->show();
+    CZirko::centerOnCursorScreen(box);
+    postAutomationEvent({QStringLiteral("event"), QStringLiteral("update_dialog"), QStringLiteral("opened")});
+}
+
+void CTimeTrackerPrivate::postAutomationEvent(const QStringList &report)
+{
+    post(new ATeventEvent(report));
+}
+
+// ---------------------------------------------------------------------------
+// Automation: a script starts and stops tracking and answers the tracker's
+// boxes; the tracker reports its state, its boxes and every answer.
+
+void CTimeTrackerPrivate::handleAutomation(const QStringList &words)
+{
+    Q_Q(CTimeTracker);
+    if (words.size() == 2 && words.at(0) == QLatin1String("ping") && words.at(1) == QLatin1String("timetracker")) {
+        postAutomationEvent({QStringLiteral("pong"), QStringLiteral("timetracker"),
+                             mActive ? QStringLiteral("on") : QStringLiteral("off")});
+        return;
+    }
+    if (words.size() != 3 || words.at(0) != QLatin1String("click"))
+        return;
+    const QString &target = words.at(1);
+    const QString &button = words.at(2);
+    QAbstractButton *pressed = nullptr;
+    if (target == QLatin1String("timetracker") && button == QLatin1String("start")) {
+        if (!mActive)
+            QMetaObject::invokeMethod(q, "_q_switchTimeTrackerState", Qt::QueuedConnection);
+    } else if (target == QLatin1String("timetracker") && button == QLatin1String("stop")) {
+        if (mActive)
+            QMetaObject::invokeMethod(q, "_q_switchTimeTrackerState", Qt::QueuedConnection);
+    } else if (target == QLatin1String("stopping_dialog") && button == QLatin1String("cancel")) {
+        if (!mspStoppingDialog || !mspStoppingDialog->isVisible() || mspStoppingDialog->buttons().isEmpty())
+            return;
+        pressed = mspStoppingDialog->buttons().first();
+    } else if (target == QLatin1String("update_dialog")
+               && (button == QLatin1String("update") || button == QLatin1String("exit"))) {
+        if (!mspUpdateDialog)
+            return;
+        const QMessageBox::ButtonRole role =
+            button == QLatin1String("update") ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
+        for (QAbstractButton *candidate : mspUpdateDialog->buttons()) {
+            if (mspUpdateDialog->buttonRole(candidate) == role)
+                pressed = candidate;
+        }
+        if (!pressed)
+            return;
+    } else {
+        return;
+    }
+    postAutomationEvent({QStringLiteral("clicked"), target, button});
+    // After the report: a click may end the box's nested loop.
+    if (pressed)
+        QMetaObject::invokeMethod(pressed, "click", Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------
@@ -691,7 +1040,7 @@ CTimeTracker::CTimeTracker(QObject *parent)
     ZirkoEventManager::instance()->registerReceiver(
         this, QList<E::ZirkoType>{E::Memo, E::ChangeTTStateRequest, E::DiscardCurrentSnapshot, E::Snapshot,
                                   E::ExitRequest, E::SignIn, E::ShowMemoDialogRequest, E::ContractChanged,
-                                  E::CurrentActivityIsWrong});
+                                  E::CurrentActivityIsWrong, E::ATcommand});
 }
 
 CTimeTracker::~CTimeTracker() = default;
@@ -818,6 +1167,9 @@ void CTimeTracker::customEvent(QEvent *event)
         d->handleContractChanged(change->current(), change->previous());
         break;
     }
+    case ZirkoEvent::ATcommand:
+        d->handleAutomation(static_cast<ATcommandEvent *>(event)->command());
+        break;
     case ZirkoEvent::CurrentActivityIsWrong:
         if (d->mActive) {
             d->makeMemoDialog();

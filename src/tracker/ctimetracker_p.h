@@ -11,6 +11,7 @@
 
 #include "core/contract.h"
 #include "network/cnetworkrequest.h"
+#include "network/cnetworkresponse.h"
 #include "tasks/ctask.h"
 #include "tracker/ctimetracker.h"
 
@@ -94,6 +95,15 @@ public:
 
     // Answers.
     void _q_handleSessionFinished();
+    void applyAnswerValues(const CNetworkResponse &response);
+    void reportCachedRequest();
+    void closeStoppingDialog();
+    void chooseContractFrom(const QList<Contract> &contracts);
+    void showRequiredUpdateBox(const QString &message);
+
+    // Automation commands and reports.
+    void handleAutomation(const QStringList &words);
+    static void postAutomationEvent(const QStringList &report);
 
     // Posting slots.
     void _q_sendCacheFullEvent();
@@ -125,6 +135,11 @@ public:
     QPointer<QMessageBox> mspStoppingDialog;
     QPointer<CNetworkSession> mspSession;
     QPointer<CExitProgressDialog> mspExitProgressDialog;
+    // The Required update box while it is open.
+    QPointer<QMessageBox> mspUpdateDialog;
+    bool mChoosingContract = false;
+    // A Stopping box waits for the upload before the stop sequence runs.
+    bool mStopWaitsForUpload = false;
     bool mStoppingDialogAllowed = false;
     bool mSleep = false;
     QTimer mCameraTimer;

@@ -1,10 +1,15 @@
 #ifndef CTRACKINGTIMES_H
 #define CTRACKINGTIMES_H
 
+class QString;
+
 // The lengths (in seconds unless named otherwise) that tracking is planned with. The defaults are
 // the production values; tests shorten them through set() so that a whole
-// tracking run fits in a few seconds. Set them before tracking starts; a
-// scheduler reads them at each planning.
+// tracking run fits in a few seconds, and a scripted run of the whole program
+// through the environment variable ZIRKO_TRACKING_TIMES ("block=40,firstLead=5";
+// names as the members, positive whole numbers; anything else keeps the
+// production values). Set them before tracking starts; a scheduler reads
+// them at each planning.
 struct CTrackingTimes
 {
     // The clock is cut into blocks of this length with one snapshot each; a
@@ -37,6 +42,9 @@ struct CTrackingTimes
     static void set(const CTrackingTimes &times);
     // Back to the production values.
     static void reset();
+    // Sets the members named in text ("block=40,firstLead=5"); false, with
+    // times unchanged, when a name is unknown or a value is not positive.
+    static bool apply(const QString &text, CTrackingTimes *times);
 };
 
 #endif // CTRACKINGTIMES_H

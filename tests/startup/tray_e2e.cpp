@@ -28,18 +28,6 @@ class TrayEndToEndTest : public QObject
         return ClientProcess::windowsOf(pid, visibleOnly);
     }
     static QRect geometry(qulonglong window) { return ClientProcess::windowGeometry(window); }
-    // The window of the client's desktop pixmap: its only 16 x 16 window.
-    static qulonglong desktopPixmap(qint64 pid)
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            for (qulonglong window : windowsOf(pid, true)) {
-                if (geometry(window).size() == QSize(16, 16))
-                    return window;
-            }
-            QTest::qWait(100);
-        }
-        return 0;
-    }
     // The windows inside ancestor in "xwininfo -root -tree".
     static QList<qulonglong> insideInTree(qulonglong ancestor)
     {
@@ -192,7 +180,7 @@ private slots:
             client.start(m_folder.plainStart());
             QVERIFY(ClientProcess::findWindow("Zirko Team", client.pid()));
             QTRY_VERIFY(log().contains(QLatin1String("TrayManager: sys tray is available = false")));
-            const qulonglong pixmap = desktopPixmap(client.pid());
+            const qulonglong pixmap = ClientProcess::desktopPixmap(client.pid());
             QVERIFY(pixmap);
             QCOMPARE(geometry(pixmap), QRect(0, 0, 16, 16));
             const QString properties = run(QStringLiteral("xprop"), {"-id", QString::number(pixmap)});
@@ -233,7 +221,7 @@ private slots:
         }
         ClientProcess again;
         again.start(m_folder.plainStart());
-        const qulonglong pixmap = desktopPixmap(again.pid());
+        const qulonglong pixmap = ClientProcess::desktopPixmap(again.pid());
         QVERIFY(pixmap);
         QCOMPARE(geometry(pixmap).topLeft(), left);
         again.process().terminate();

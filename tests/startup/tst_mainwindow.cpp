@@ -22,28 +22,6 @@ class MainWindowProgramTest : public QObject
     ClientSandbox m_sandbox;
 
     QString log() const { return m_sandbox.log(); }
-    // The desktop pixmap: the client's only 16 x 16 window.
-    static qulonglong desktopPixmap(qint64 pid)
-    {
-        qulonglong found = 0;
-        QTest::qWaitFor(
-            [&] {
-                for (qulonglong window : ClientProcess::windowsOf(pid, true)) {
-                    if (ClientProcess::windowGeometry(window).size() == QSize(16, 16))
-                        found = window;
-                }
-                return found != 0;
-            },
-            10000);
-        return found;
-    }
-    static int windowsTitled(const QString &title, qint64 pid)
-    {
-        const QString found = ClientProcess::xdotool(
-            {"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name",
-             QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
-        return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
-    }
     // The tray menu's last entry, "Exit", from the desktop pixmap's menu.
     static bool chooseExit(qint64 pid, qulonglong pixmap)
     {
@@ -80,7 +58,7 @@ private slots:
             QCOMPARE(client.process().state(), QProcess::Running);
 
             // A click on the desktop pixmap brings it back where it was.
-            const qulonglong pixmap = desktopPixmap(client.pid());
+            const qulonglong pixmap = ClientProcess::desktopPixmap(client.pid());
             QVERIFY(pixmap);
             ClientProcess::click(pixmap, QPoint(8, 8), 1);
             QTRY_VERIFY_WITH_TIMEOUT(ClientProcess::windowsOf(client.pid(), true).contains(window), 10000);
@@ -119,7 +97,7 @@ private slots:
         ClientProcess client;
         client.start(m_sandbox.plainStart());
         QVERIFY(ClientProcess::findWindow("Zirko Team", client.pid()));
-        const qulonglong pixmap = desktopPixmap(client.pid());
+        const qulonglong pixmap = ClientProcess::desktopPixmap(client.pid());
         QVERIFY(pixmap);
 
         QVERIFY(chooseExit(client.pid(), pixmap));
@@ -127,10 +105,10 @@ private slots:
         QVERIFY2(question, "no exit confirmation");
         QVERIFY(chooseExit(client.pid(), pixmap));
         QTest::qWait(300);
-        QCOMPARE(windowsTitled(ConfirmTitle, client.pid()), 1);
+        QCOMPARE(ClientProcess::windowsTitled(ConfirmTitle, client.pid()), 1);
 
         ClientProcess::sendKeys(question, {"Escape"});
-        QTRY_COMPARE(windowsTitled(ConfirmTitle, client.pid()), 0);
+        QTRY_COMPARE(ClientProcess::windowsTitled(ConfirmTitle, client.pid()), 0);
         QTest::qWait(500);
         QCOMPARE(client.process().state(), QProcess::Running);
 

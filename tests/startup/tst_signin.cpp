@@ -167,6 +167,9 @@ private slots:
         QCOMPARE(CPassword(scrambled).decrypted(CPassword::Tovani), QString(Password));
 
         QVERIFY(m_server.requests().size() >= before + 2);
+        // On a busy machine the trust can be stored before the login check's
+        // request is on the stand-in's record.
+        QTRY_VERIFY_WITH_TIMEOUT(!lastRequestTo(ReceiverPath, "status", "C_LOGIN").isEmpty(), 30000);
         const QJsonObject login = lastRequestTo(ReceiverPath, "status", "C_LOGIN");
         const QJsonObject fields = login.value("fields").toObject();
         QVERIFY2(login.value("head").toString().contains("multipart/form-data"),

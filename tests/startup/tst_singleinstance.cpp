@@ -244,7 +244,15 @@ private slots:
         Client &instance = running.first();
         instance.pid = instance.process->pid();
         // Thirty starts at once on a busy machine: the one left may take a while.
-        QVERIFY2(ClientProcess::findWindow(MainTitle, instance.pid, 150000), qPrintable(instance.trace()));
+        // Where it stands, if it never shows: every thread's stack.
+        const auto stacks = [&instance] {
+            QProcess gdb;
+            gdb.start("gdb", {"-p", QString::number(instance.pid), "-batch", "-ex", "thread apply all bt"});
+            gdb.waitForFinished(60000);
+            return QString::fromLocal8Bit(gdb.readAllStandardOutput());
+        };
+        const bool shown = ClientProcess::findWindow(MainTitle, instance.pid, 150000);
+        QVERIFY2(shown, qPrintable(instance.trace() + stacks()));
         QTRY_COMPARE_WITH_TIMEOUT(instance.trace().count("message ==  \"Hello, i am Zirko Team\""), starts - 1, 30000);
         QVERIFY(QFileInfo::exists(socketPath()));
         QVERIFY(QFileInfo::exists(socketPath() + ".lock"));

@@ -114,6 +114,13 @@ qulonglong ClientProcess::findWindow(const QString &title, qint64 pid, int timeo
     }
 }
 
+int ClientProcess::windowsTitled(const QString &title, qint64 pid)
+{
+    const QString found = xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name",
+                                   QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
+    return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
+}
+
 QList<qulonglong> ClientProcess::windowsOf(qint64 pid, bool visibleOnly)
 {
     QStringList arguments{"search", "--pid", QString::number(pid)};
@@ -156,6 +163,38 @@ bool ClientProcess::chooseFromMenu(qint64 pid, qulonglong window, const QPoint &
     xdotool(QStringList{"key"} + keys.split(QLatin1Char(' ')));
     QTest::qWait(300);
     return true;
+}
+
+qulonglong ClientProcess::desktopPixmap(qint64 pid)
+{
+    qulonglong found = 0;
+    QTest::qWaitFor(
+        [&] {
+            for (qulonglong window : windowsOf(pid, true)) {
+                if (windowGeometry(window).size() == QSize(16, 16))
+                    found = window;
+            }
+            return found != 0;
+        },
+        10000);
+    return found;
+}
+
+qulonglong ClientProcess::newWindow(qint64 pid, const QList<qulonglong> &before)
+{
+    qulonglong found = 0;
+    QTest::qWaitFor(
+        [&] {
+            for (qulonglong window : windowsOf(pid, true)) {
+                if (!before.contains(window)) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        10000);
+    return found;
 }
 
 void ClientProcess::sendKeys(qulonglong window, const QStringList &keys)

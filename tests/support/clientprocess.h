@@ -37,6 +37,9 @@ public:
     static qulonglong findWindow(const QString &title, qint64 pid, int timeoutMs = 30000);
     // The title of the window that has the input focus (empty when none).
     static QString activeWindowTitle();
+    // How many mapped top-level windows of the process have exactly that
+    // title.
+    static int windowsTitled(const QString &title, qint64 pid);
     // Activates the window and types the keys. Meant for a display of the
     // test's own (OwnDisplay), where no other test takes the focus between.
     static void sendKeys(qulonglong window, const QStringList &keys);
@@ -49,6 +52,13 @@ public:
     // A right press at a point of the window opens its menu; keys (blank
     // separated xdotool key names) choose in it. False when no menu came up.
     static bool chooseFromMenu(qint64 pid, qulonglong window, const QPoint &at, const QString &keys, int button = 3);
+    // The desktop pixmap that stands in for a missing tray: the process's
+    // only mapped 16 x 16 window; 0 when none came within 10 s.
+    static qulonglong desktopPixmap(qint64 pid);
+    // The mapped top-level window the last click or key of a test opened
+    // (a menu, a dialog): the first one of the process that is not among
+    // before; 0 when none came within 10 s.
+    static qulonglong newWindow(qint64 pid, const QList<qulonglong> &before);
     // The client windows from bottom to top.
     static QList<qulonglong> stackingOrder();
     // Runs xdotool with arguments and returns its output.

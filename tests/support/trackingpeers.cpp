@@ -1,10 +1,15 @@
 #include "trackingpeers.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QWidget>
 
 #include "core/configv2.h"
 #include "core/czirko.h"
 #include "core/startup.h"
+#include "core/zirkoeventmanager.h"
 #include "support/ntppeers.h"
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
@@ -43,4 +48,38 @@ QList<QJsonObject> TrackingPeers::requestsOf(const WebApiStandIn &server, const 
             found << request;
     }
     return found;
+}
+
+QString TrackingPeers::userOfThisTest()
+{
+    QString user = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag()) {
+        static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9]"));
+        user += QLatin1Char('_') + QString::fromLatin1(QTest::currentDataTag()).replace(other, QStringLiteral("_"));
+    }
+    return user;
+}
+
+void TrackingPeers::post(ZirkoEvent *event)
+{
+    ZirkoEventManager::instance()->sendEvent(event);
+}
+
+void TrackingPeers::settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+void TrackingPeers::deleteTopLevels()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        windows << widget;
+    for (const QPointer<QWidget> &widget : windows)
+        delete widget.data();
+    settle();
 }

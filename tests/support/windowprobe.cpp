@@ -86,6 +86,11 @@ QSize maximumSize(const QWidget *window)
 
 QString grab(const QWidget *window, const QString &name)
 {
+    return grab(windowId(window).toULongLong(), name);
+}
+
+QString grab(qulonglong window, const QString &name)
+{
     const QString folder = QFileInfo(QStringLiteral(ZIRKO_CLIENT_BINARY)).absolutePath()
         + QStringLiteral("/test-artefacts");
     QDir().mkpath(folder);
@@ -94,9 +99,14 @@ QString grab(const QWidget *window, const QString &name)
     for (int attempt = 0; attempt < 3; ++attempt) {
         QFile::remove(file);
         QProcess process;
-        process.start(QStringLiteral("import"), {"-window", windowId(window), file});
+        process.start(QStringLiteral("import"), {"-window", QString::number(window), file});
         if (process.waitForFinished(15000) && process.exitCode() == 0 && QFileInfo::exists(file))
             return file;
+        if (process.state() != QProcess::NotRunning) {
+            // A window that went away meanwhile can leave import waiting.
+            process.kill();
+            process.waitForFinished(2000);
+        }
         QTest::qWait(500);
     }
     return QString();

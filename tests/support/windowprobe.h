@@ -21,6 +21,8 @@ QSize maximumSize(const QWidget *window);
 // Grabs the window into <build folder>/test-artefacts/<name>.png; returns
 // the file name, empty when the grab failed.
 QString grab(const QWidget *window, const QString &name);
+// The same for a window of another program, by its X id.
+QString grab(qulonglong window, const QString &name);
 } // namespace WindowProbe
 
 #endif // WINDOWPROBE_H

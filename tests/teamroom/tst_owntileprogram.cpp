@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "support/clientprocess.h"
 #include "support/clientsandbox.h"
+#include "support/grabbedimage.h"
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
@@ -17,60 +18,6 @@
 namespace {
 const char *const ReceiverPath = "/client/receiver/";
 const char *const LoginPath = "/api/auth/v1/login";
-const QRgb BoxBorder = qRgb(0xcd, 0xcd, 0xcd);
-
-// The box of the tile: the rectangle of its border's straight edges.
-QRect boxIn(const QImage &image)
-{
-    int top = -1, bottom = -1, left = -1, right = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        int count = 0;
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixel(x, y) == BoxBorder;
-        if (count >= 300) {
-            if (top < 0)
-                top = y;
-            bottom = y;
-        }
-    }
-    if (top < 0)
-        return QRect();
-    for (int x = 0; x < image.width(); ++x) {
-        int count = 0;
-        for (int y = top; y <= bottom; ++y)
-            count += image.pixel(x, y) == BoxBorder;
-        if (count >= 25) {
-            if (left < 0)
-                left = x;
-            right = x;
-        }
-    }
-    if (left < 0)
-        return QRect();
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-// Pixels of an area whose colour leans clearly to red or to green.
-int reddish(const QImage &image, const QRect &area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += c.red() > 150 && c.green() < 110 && c.blue() < 110;
-        }
-    return count;
-}
-int greenish(const QImage &image, const QRect &area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += c.green() > c.red() + 50 && c.green() > c.blue() + 50;
-        }
-    return count;
-}
 } // namespace
 
 class OwnTileProgramTest : public QObject
@@ -143,7 +90,7 @@ class OwnTileProgramTest : public QObject
         timer.start();
         do {
             image = grab(window, name);
-            *box = boxIn(image);
+            *box = GrabbedImage::tileBox(image);
             if (box->height() == height)
                 break;
             QTest::qWait(300);
@@ -207,8 +154,8 @@ private slots:
         QCOMPARE(box.width(), 408);
         // The orange pause sign in the middle, no start button (green or red).
         const QRect middle(box.left() + 10, box.top() + 60, box.width() - 20, 110);
-        QVERIFY(reddish(image, middle) > 500);
-        QCOMPARE(greenish(image, middle), 0);
+        QVERIFY(GrabbedImage::reddish(image, middle) > 500);
+        QCOMPARE(GrabbedImage::greenish(image, middle), 0);
         // The footer's blue hours.
         const QRect footer(box.left() + 1, box.bottom() - 40, box.width() - 2, 30);
         int blue = 0;
@@ -250,7 +197,7 @@ private slots:
         QCOMPARE(box.height(), 246);
         // The green start button of the chosen, active contract.
         const QRect button(box.left() + 194, box.top() + 135, 170, 34);
-        QVERIFY2(greenish(image, button) > 2000, qPrintable(QString::number(greenish(image, button))));
+        QVERIFY2(GrabbedImage::greenish(image, button) > 2000, qPrintable(QString::number(GrabbedImage::greenish(image, button))));
         QVERIFY(log().contains(QStringLiteral("Acme branding")));
     }
 };

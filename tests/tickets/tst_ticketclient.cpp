@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <csignal>
+
 #include "core/configv2.h"
 #include "core/contract.h"
 #include "core/cuserdata.h"
@@ -57,11 +59,11 @@ private slots:
         const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid());
         QVERIFY2(window, qPrintable(client.errorText()));
 
-        // Help, then its first entry.
+        // The menu bar's first menu, Left to the last one (Help), then its
+        // second entry.
         qulonglong form = 0;
         for (int attempt = 0; attempt < 10 && !form; ++attempt) {
-            ClientProcess::sendKeys(window, {"alt+h"});
-            key({"Return"});
+            ClientProcess::chooseFromMenu(client.pid(), window, QPoint(20, 10), "Left Down Return", 1);
             form = ClientProcess::findWindow("Zirko - Submit a support ticket", client.pid(), 1500);
         }
         QVERIFY(form);
@@ -110,8 +112,9 @@ private slots:
         QCOMPARE(ClientProcess::findWindow("Zirko - Submit a support ticket", client.pid(), 0), 0ull);
 
         ClientProcess::sendKeys(thanks, {"Return"});
-        for (int attempt = 0; attempt < 10 && !client.waitForFinished(1500); ++attempt)
-            ClientProcess::sendKeys(window, {"ctrl+q"});
+        // SIGQUIT takes the ordinary exit path; confirmExit is off.
+        ::kill(pid_t(client.pid()), SIGQUIT);
+        QVERIFY(client.waitForFinished(30000));
         QCOMPARE(client.process().exitCode(), 0);
         QVERIFY(!m_sandbox.log().contains("Secr3t pass"));
     }

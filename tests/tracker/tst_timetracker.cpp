@@ -32,20 +32,8 @@
 
 namespace {
 
-void post(ZirkoEvent *event)
-{
-    ZirkoEventManager::instance()->sendEvent(event);
-}
-
-// Lets posted events (and the ones they post in turn) arrive.
-void settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
+using TrackingPeers::post;
+using TrackingPeers::settle;
 
 // What the tracker posts, as the rest of the program sees it.
 class EventLog : public QObject
@@ -157,22 +145,10 @@ private slots:
         setSignedIn(false);
         QVERIFY(m_server.clearRules());
         // Rows of one test differ in their user too.
-        QString user = QString::fromLatin1(QTest::currentTestFunction());
-        if (QTest::currentDataTag())
-            user += QLatin1Char('_') + QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]"), "_");
-        TestSupport::storeSetting("UserSettings/userId", user);
+        TestSupport::storeSetting("UserSettings/userId", TrackingPeers::userOfThisTest());
     }
 
-    void cleanup()
-    {
-        // A window may own others in the list (a combo box's pop-up).
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const QPointer<QWidget> &w : windows)
-            delete w.data();
-        settle();
-    }
+    void cleanup() { TrackingPeers::deleteTopLevels(); }
 
     // Each row: actions in turn, and the tracking events posted.
     void oneTrackingEventPerChange_data()

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <csignal>
+
 #include "core/czirko.h"
 #include "support/clientprocess.h"
 #include "support/clientsandbox.h"
@@ -21,6 +23,12 @@ class UpdateClientTest : public QObject
     static bool press(ClientProcess &client, qulonglong window, const QString &key)
     {
         return ClientSandbox::pressUntil(window, key, [&client] { return client.waitForFinished(0); });
+    }
+    // SIGQUIT takes the ordinary exit path; confirmExit is off.
+    static bool quit(ClientProcess &client)
+    {
+        ::kill(pid_t(client.pid()), SIGQUIT);
+        return client.waitForFinished(30000);
     }
     QList<QJsonObject> checks() const { return m_server.requestsTo(QStringLiteral("/client/receiverPrefs")); }
 
@@ -92,7 +100,7 @@ private slots:
             QVERIFY(!client.waitForFinished(500));
             const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid());
             QVERIFY(window);
-            QVERIFY(press(client, window, "ctrl+q"));
+            QVERIFY(quit(client));
             QCOMPARE(client.process().exitCode(), 0);
         }
         QCOMPARE(TestSupport::readIniFile(m_sandbox.configDir() + "/KVX.conf").value("Zirko/lastBeta"), QStringLiteral("3.13.1"));
@@ -106,7 +114,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_sandbox.log().contains("CAutoUpdaterThread::slot_responseReceived : no dialog needed"), 30000);
         QCOMPARE(checks().size(), before + 1);
         QVERIFY(!m_sandbox.log().contains("create new AutoUpdaterInfo"));
-        QVERIFY(press(client, window, "ctrl+q"));
+        QVERIFY(quit(client));
     }
 };
 

@@ -1,0 +1,297 @@
+#include <QtTest>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "support/browserstub.h"
+#include "support/clientprocess.h"
+#include "support/clientsandbox.h"
+#include "support/owndisplay.h"
+#include "support/testsupport.h"
+#include "support/webapistandin.h"
+
+namespace {
+const char *const ReceiverPath = "/client/receiver/";
+const char *const StoppingTitle = "Stopping - Zirko Team";
+
+// Tracking planned in ten-second blocks instead of ten minutes, the start-up
+// snapshot a second after the start, the cache probe soon after a failure.
+const char *const ShortTimes =
+    "block=10,firstLead=2,endMargin=2,quietStart=1,firstSnapshotMaxDelay=1,cachePauseStepMs=500";
+
+// The script's first lines: the user signs in and picks the contract.
+const QByteArray SignIn = "on event contractlist_loaded @next\n"
+                          "settext login_widget username alice\n"
+                          "settext login_widget password \"Secr3t pass\"\n"
+                          "click login_widget login\n"
+                          "wait 60\n"
+                          "on choosen owntile_widget \"Logo work\" @next\n"
+                          "choose owntile_widget contractlist \"Logo work\"\n"
+                          "wait 30\n";
+
+QJsonObject rule(const QJsonObject &fields, const QString &status, const QJsonObject &extra = QJsonObject())
+{
+    QJsonObject answer = extra;
+    QJsonObject matched = fields;
+    matched.insert("user", "alice");
+    answer.insert("path", ReceiverPath);
+    answer.insert("fields", matched);
+    answer.insert("times", 1);
+    answer.insert("status_word", status);
+    return answer;
+}
+QJsonObject snapshot(const QString &trigger)
+{
+    return QJsonObject{{"status", "C_NORMAL"}, {"trigger", trigger}};
+}
+const QJsonObject Login{{"status", "C_LOGIN"}, {"contract_id", "c-7001"}};
+} // namespace
+
+// The whole program tracking time against the web-API stand-in, driven by
+// automation scripts on a display of the test's own: start, snapshots, the
+// Stopping box and the server's answers.
+class TrackingProgramTest : public QObject
+{
+    Q_OBJECT
+
+    OwnDisplay m_display;
+    ClientSandbox m_sandbox;
+    WebApiStandIn m_server;
+
+    QString log() const { return m_sandbox.log(); }
+    QStringList logLines(const QString &text) const { return log().split('\n').filter(text); }
+    // The tracker's requests of this run, as "status/trigger" with their
+    // log records.
+    QList<QJsonObject> tracking(int from) const
+    {
+        QList<QJsonObject> found;
+        const QList<QJsonObject> all = m_server.requestsTo(ReceiverPath);
+        for (int i = from; i < all.size(); ++i) {
+            // Not the probes, nor the sign-in's own log-in (without a contract).
+            const QJsonObject fields = all.at(i).value("fields").toObject();
+            const QString status = fields.value("status").toString();
+            if (status != QLatin1String("C_PING") && (status != QLatin1String("C_LOGIN") || fields.contains("contract_id")))
+                found << all.at(i);
+        }
+        return found;
+    }
+    static QString field(const QJsonObject &request, const QString &name)
+    {
+        return request.value("fields").toObject().value(name).toString();
+    }
+    static QStringList kinds(const QList<QJsonObject> &requests)
+    {
+        QStringList list;
+        for (const QJsonObject &request : requests)
+            list << field(request, "status") + QLatin1Char('/') + field(request, "trigger");
+        return list;
+    }
+    static double timeOf(const QJsonObject &request) { return request.value("time").toDouble(); }
+    QString failureText(ClientProcess &client) const
+    {
+        return client.errorText() + QLatin1Char('\n') + logLines("CATM::").join('\n').right(6000);
+    }
+    void startClient(ClientProcess &client, const QByteArray &script)
+    {
+        // Whole stacks for the leak check, so that the waived allocations of
+        // Qt Quick's image cache (support/lsan.supp) are recognised.
+        TestSupport::addSanitizerOptions(client.process(), QStringLiteral("fast_unwind_on_malloc=0"));
+        client.start(m_sandbox.plainStart() + QStringList{"--automated-test", m_sandbox.writeScript(SignIn + script)});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_display.isValid());
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+        qputenv("ZIRKO_TRACKING_TIMES", ShortTimes);
+    }
+    // The client's log stays with the build's test artefacts.
+    void cleanup()
+    {
+        const QString folder = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts");
+        QDir().mkpath(folder);
+        QString name = QString::fromLatin1(QTest::currentTestFunction());
+        if (QTest::currentDataTag())
+            name += QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag());
+        const QString copy = folder + QStringLiteral("/trackinge2e-") + name + QStringLiteral(".log");
+        QFile::remove(copy);
+        QFile::copy(m_sandbox.logFile(), copy);
+    }
+    void init()
+    {
+        m_sandbox.reset();
+        // The offline cache lives under HOME, which the runs share.
+        QDir(QDir::homePath() + QStringLiteral("/.zirko/cache/snapshots")).removeRecursively();
+        QVERIFY(m_server.clearRules());
+        BrowserStub::clear();
+        const QString dir = m_sandbox.configDir();
+        ClientProcess::presetSetting(dir, "General/confirmExit", false);
+        ClientProcess::presetSetting(dir, "Advanced/General/displaySecurityWarnings", false);
+        ClientProcess::presetSetting(dir, "ZirkoServerTemplates/SnapshotPath", m_server.url(ReceiverPath).toString());
+        ClientProcess::presetSetting(dir, "ZirkoServerTemplates/SessionIdPath",
+                                     m_server.url("/api/auth/v1/login").toString());
+        ClientProcess::presetSetting(dir, "TimeTracking/askForNewMemoEveryStart", false);
+        ClientProcess::presetSetting(dir, "TimeTracking/stopWhileComputerIsLockedOrScreensaverIsOn", false);
+        ClientProcess::presetSetting(dir, "Snapshots/enableSnapshotNotification", false);
+    }
+
+    // Start, log-in, the start-up snapshot and scheduled ones at the period
+    // the server gave; "redo" plans anew; a stop during a slow upload waits
+    // in the Stopping box for the answer; "Cancel uploading" stops at once.
+    void startSnapshotsAndStopping()
+    {
+        QVERIFY(m_server.setRules(
+            {rule(snapshot("login"), "S_OK", QJsonObject{{"response", QJsonObject{{"period", "12"}}}}),
+             rule(snapshot("sampling"), "S_OK", QJsonObject{{"response", QJsonObject{{"action", "REDO"}}}}),
+             rule(snapshot("sampling"), "S_OK", QJsonObject{{"delay_ms", 6000}}),
+             rule(snapshot("sampling"), "S_OK", QJsonObject{{"silence", true}})}));
+        const int from = m_server.requestsTo(ReceiverPath).size();
+        ClientProcess client;
+        // Start and wait for the start-up snapshot's answer.
+        const QByteArray start = "on event timetracker answer snapshot S_OK @next\n"
+                                 "click timetracker start\n"
+                                 "wait 60\n";
+        // Stop while the next scheduled snapshot uploads.
+        const QByteArray stopDuringUpload = "on event snapshot_sent C_NORMAL sampling @next\n"
+                                            "wait 60\n"
+                                            "on event stopping_dialog opened @next\n"
+                                            "click timetracker stop\n"
+                                            "wait 30\n"
+                                            "on event timetracker answer logout @next\n";
+        startClient(client, start
+                                + "on event timetracker answer snapshot S_OK @next\n"
+                                  "wait 60\n"
+                                + stopDuringUpload + "wait 30\n" + start + stopDuringUpload
+                                + "click stopping_dialog cancel\n"
+                                  "wait 30\n"
+                                  "passed\n");
+        // The box is up while the slow answer is awaited.
+        const qulonglong box = ClientProcess::findWindow(StoppingTitle, client.pid(), 120000);
+        QVERIFY2(box, qPrintable(failureText(client)));
+        QVERIFY2(client.waitForFinished(180000), qPrintable(failureText(client)));
+        QCOMPARE(client.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.process().exitCode(), 0);
+        QVERIFY2(log().contains("TEST PASSED"), qPrintable(failureText(client)));
+        QVERIFY(!log().contains("TEST FAILED"));
+
+        // The contract check and the log-in, the start-up snapshot, then the
+        // scheduled ones at the server's period; the slow one, and only
+        // after its answer the logout. Then the same start, the silent
+        // upload and the logout at once on "Cancel uploading".
+        const QList<QJsonObject> requests = tracking(from);
+        QCOMPARE(kinds(requests).mid(0, 3), (QStringList{"C_LOGIN/", "C_LOGIN/", "C_NORMAL/login"}));
+        const int exit1 = kinds(requests).indexOf("C_EXIT/sampling");
+        QVERIFY2(exit1 >= 5, qPrintable(kinds(requests).join(' ')));
+        QCOMPARE(kinds(requests).mid(exit1 - 2, 2), (QStringList{"C_NORMAL/sampling", "C_NORMAL/sampling"}));
+        QCOMPARE(field(requests.at(2), "snapint"), QString("10"));
+        QCOMPARE(field(requests.at(exit1 - 1), "snapint"), QString("12"));
+        QCOMPARE(field(requests.at(exit1), "contract_id"), QString("c-7001"));
+        QVERIFY2(timeOf(requests.at(exit1)) - timeOf(requests.at(exit1 - 1)) >= 5.5,
+                 qPrintable(QString::number(timeOf(requests.at(exit1)) - timeOf(requests.at(exit1 - 1)))));
+        const QStringList second = kinds(requests.mid(exit1 + 1));
+        QCOMPARE(second, (QStringList{"C_LOGIN/", "C_LOGIN/", "C_NORMAL/login", "C_NORMAL/sampling", "C_EXIT/sampling"}));
+        const QJsonObject silent = requests.at(exit1 + 4);
+        const QJsonObject cancelled = requests.at(exit1 + 5);
+        QVERIFY2(timeOf(cancelled) - timeOf(silent) < 10,
+                 qPrintable(QString::number(timeOf(cancelled) - timeOf(silent))));
+
+        // The box closed on the answer before the stop ran; "redo" synced
+        // the clock and planned the next snapshot as a first one.
+        const QString text = log();
+        const int closed = text.indexOf(R"(("event", "stopping_dialog", "closed"))");
+        QVERIFY(closed > 0);
+        QVERIFY(closed < text.indexOf(R"(("event", "timetracker", "stopped"))"));
+        QCOMPARE(logLines("CSchedulerPrivate::scheduleNext : at [1] first = true").size(), 3);
+        // The time server was asked at each start and on "redo".
+        QVERIFY2(logLines("CNtpThread::run : at [4]").size() >= 3, qPrintable(logLines("CNtpThread::run").join('\n')));
+    }
+
+    // A login held back is not cached; a snapshot held back is, and the tray
+    // shows it. Not allowed on any contract: tracking goes off without a
+    // logout.
+    void heldBackAndNotAllowed()
+    {
+        QVERIFY(m_server.setRules({rule(Login, "S_OK"), rule(Login, "S_SLEEP"),
+                                   rule(snapshot("login"), "S_AUTHZERR"), rule(snapshot("login"), "S_SLEEP"),
+                                   // The cache waits: the server is not reachable for the probe.
+                                   QJsonObject{{"path", ReceiverPath},
+                                               {"fields", QJsonObject{{"status", "C_PING"}}},
+                                               {"status_word", "S_SLEEP"}}}));
+        const int from = m_server.requestsTo(ReceiverPath).size();
+        ClientProcess client;
+        startClient(client, "on event timetracker answer login S_SLEEP uncached @next\n"
+                            "click timetracker start\n"
+                            "wait 60\n"
+                            "on event timetracker off @next\n"
+                            "wait 60\n"
+                            "on event timetracker answer snapshot S_SLEEP cached @next\n"
+                            "click timetracker start\n"
+                            "wait 60\n"
+                            "on pong tray_icon cached true @next\n"
+                            "ping tray_icon cached\n"
+                            "wait 10\n"
+                            "passed\n");
+        QVERIFY2(client.waitForFinished(180000), qPrintable(failureText(client)));
+        QCOMPARE(client.process().exitCode(), 0);
+        QVERIFY2(log().contains("TEST PASSED"), qPrintable(failureText(client)));
+
+        const QStringList sent = kinds(tracking(from));
+        QVERIFY2(sent.mid(0, 6)
+                     == (QStringList{"C_LOGIN/", "C_LOGIN/", "C_NORMAL/login", "C_LOGIN/", "C_LOGIN/", "C_NORMAL/login"}),
+                 qPrintable(sent.join(' ')));
+        // No logout between the refusal and the next start.
+        QVERIFY(!sent.mid(0, 6).contains("C_EXIT/sampling"));
+    }
+
+    // "S_VERERR": the Required update box; "Update" opens the downloads page
+    // and tracking goes on, "Exit" ends the program. "S_END" then ends it
+    // too, after the logout has reached the server.
+    void updateAndEnd_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Update") << "update";
+        QTest::newRow("Exit") << "exit";
+    }
+    void updateAndEnd()
+    {
+        QFETCH(QString, button);
+        QVERIFY(m_server.setRules(
+            {rule(snapshot("login"), "S_VERERR", QJsonObject{{"errmsg", "Version 3.2.1 is required"}}),
+             rule(snapshot("sampling"), "S_END")}));
+        const int from = m_server.requestsTo(ReceiverPath).size();
+        ClientProcess client;
+        startClient(client, "on event update_dialog opened @next\n"
+                            "click timetracker start\n"
+                            "wait 60\n"
+                            "on clicked update_dialog " + button.toLatin1() + " @next\n"
+                            "click update_dialog " + button.toLatin1() + "\n"
+                            "wait 10\n"
+                            "on event timetracker answer snapshot S_END @next\n"
+                            "wait 60\n"
+                            "on event never @next\n"
+                            "wait 60\n");
+        QVERIFY2(client.waitForFinished(180000), qPrintable(failureText(client)));
+        QCOMPARE(client.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.process().exitCode(), 0);
+        QVERIFY(!log().contains("TEST FAILED"));
+        QVERIFY(log().contains(R"(("event", "update_dialog", "opened"))"));
+        QVERIFY(log().contains("CMainWindow::exit : forced = true"));
+        const QList<QJsonObject> requests = tracking(from);
+        if (button == "update") {
+            QCOMPARE(BrowserStub::calls().size(), 1);
+            QVERIFY2(BrowserStub::calls().first().endsWith("/downloads"), qPrintable(BrowserStub::calls().first()));
+            // The end: the logout reached the server before the program ended.
+            QVERIFY2(kinds(requests).contains("C_EXIT/sampling"), qPrintable(kinds(requests).join(' ')));
+            const int answered = log().indexOf(R"(("event", "timetracker", "answer", "logout")");
+            QVERIFY(answered > 0);
+            QVERIFY(answered < log().indexOf("CMainWindow::exit : forced = true"));
+        } else {
+            QVERIFY(BrowserStub::calls().isEmpty());
+            QVERIFY(!log().contains(R"(("event", "timetracker", "answer", "snapshot", "S_END")"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TrackingProgramTest)
+#include "tst_trackinge2e.moc"
