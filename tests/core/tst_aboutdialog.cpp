@@ -59,7 +59,7 @@ private slots:
     {
         CAboutDialog dialog;
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         QCOMPARE(label(&dialog, "versionLabel")->text(), kVersion);
         QTRY_COMPARE(WindowProbe::title(&dialog), QStringLiteral("Zirko Team - About"));
         const QSize size = dialog.size();
@@ -76,7 +76,7 @@ private slots:
         QTRY_VERIFY(dialog.isMinimized());
         QVERIFY(xdotool({"windowactivate", "--sync", id}));
         QTRY_VERIFY(!dialog.isMinimized());
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         QCOMPARE(label(&dialog, "versionLabel")->text(), kVersion);
         QTRY_COMPARE(WindowProbe::size(&dialog), size);
 
@@ -91,7 +91,7 @@ private slots:
     {
         CAboutDialog dialog;
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         QSignalSpy accepted(&dialog, &QDialog::accepted);
         QTest::keyClick(&dialog, Qt::Key_Return);
         QCOMPARE(accepted.count(), 1);

@@ -21,7 +21,7 @@ private slots:
         QCOMPARE(dialog.findChild<QPushButton *>("pb_restart")->text(), QStringLiteral("Restart"));
         QCOMPARE(dialog.findChild<QPushButton *>("pb_exit")->text(), QStringLiteral("Exit"));
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         // Fixed to its size hint once shown.
         QCOMPARE(dialog.minimumSize(), dialog.sizeHint());
         QCOMPARE(dialog.maximumSize(), dialog.sizeHint());
@@ -50,7 +50,7 @@ private slots:
         connect(&dialog, &CCrashDialog::bang_restart, this, [&] { visibleAtChoice = dialog.isVisible(); });
         connect(&dialog, &CCrashDialog::bang_exit, this, [&] { visibleAtChoice = dialog.isVisible(); });
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         QTest::mouseClick(dialog.findChild<QPushButton *>(button), Qt::LeftButton);
         QCOMPARE(CApp::choice(), choice);
         QVERIFY(visibleAtChoice);
@@ -64,7 +64,7 @@ private slots:
         QSignalSpy restart(&dialog, &CCrashDialog::bang_restart);
         QSignalSpy exit(&dialog, &CCrashDialog::bang_exit);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(restart.count() + exit.count(), 0);

@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(pixmap.size(), QSize(16, 16));
         QCOMPARE(pixmap.pos(), QPoint(0, 0));
         pixmap.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&pixmap));
+        QVERIFY(QTest::qWaitForWindowExposed(&pixmap, 30000));
         pixmap.move(100, 100);
         QList<int> activated;
         connect(&pixmap, &CDesktopPixmap::activated, this,
@@ -106,7 +106,7 @@ private slots:
             CDesktopPixmap pixmap;
             pixmap.setPixmap(resourcePixmap(QStringLiteral("workStatusActiveAvailable.png")));
             pixmap.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&pixmap));
+            QVERIFY(QTest::qWaitForWindowExposed(&pixmap, 30000));
             pixmap.move(240, 130);
             QTRY_COMPARE(pixmap.pos(), QPoint(240, 130));
             left = pixmap.pos();

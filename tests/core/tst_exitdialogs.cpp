@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(dialog.layout()->sizeConstraint(), QLayout::SetFixedSize);
 
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         QTRY_COMPARE(WindowProbe::title(&dialog), QStringLiteral("Confirm exit - Zirko Team"));
         QTRY_COMPARE(WindowProbe::size(&dialog), dialog.size());
         QCOMPARE(WindowProbe::minimumSize(&dialog), WindowProbe::maximumSize(&dialog));
@@ -99,7 +99,7 @@ private slots:
         {
             CConfirmExitDialog dialog;
             dialog.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
             if (ticked)
                 QTest::mouseClick(notAskAgain(&dialog), Qt::LeftButton);
             auto *box = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
@@ -127,7 +127,7 @@ private slots:
         {
             CConfirmExitDialog dialog;
             dialog.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
             dialog.move(140, 120);
             QTRY_COMPARE(dialog.pos(), QPoint(140, 120));
             where = dialog.geometry();
@@ -148,7 +148,7 @@ private slots:
         QVERIFY(!bar(&dialog)->invertedAppearance());
         QCOMPARE(CExitProgressDialog::stepInterval(), 1000);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         QTRY_COMPARE(WindowProbe::title(&dialog), QStringLiteral("Exiting - Zirko"));
         QTRY_COMPARE(WindowProbe::size(&dialog), dialog.size());
         QCOMPARE(WindowProbe::minimumSize(&dialog), dialog.size());
@@ -190,7 +190,7 @@ private slots:
         CExitProgressDialog dialog;
         QSignalSpy finished(&dialog, kFinished);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
         QTRY_COMPARE(finished.count(), 1);

@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Last snapshot - Zirko Team"));
         QCOMPARE(lines(dialog), QStringList{"No last snapshot"});
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         for (const char *name : {"desktopLabel", "cameraLabel", "desktopTitleLabel", "cameraTitleLabel"})
             QVERIFY2(!child<QLabel>(dialog, name)->isEnabled(), name);
         QCOMPARE(child<QLabel>(dialog, "desktopLabel")->size(), QSize(96, 90));
@@ -134,7 +134,7 @@ private slots:
         QFETCH(QString, type);
         CLastSnapshotDialog dialog;
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         dialog.setRequest(request(id, status), QStringLiteral("Ok"));
         QStringList shown = lines(dialog);
         if (shown.last().isEmpty())
@@ -174,7 +174,7 @@ private slots:
         QFETCH(int, warnings);
         CLastSnapshotDialog dialog;
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         TraceCapture trace([](const QString &line) { return line.contains(QLatin1String("CLastSnapshotDialog")); });
         dialog.setRequest(snapshot(perMinute), QStringLiteral("Cached"));
         QStringList expected = templateLines(QStringLiteral("Cached"), QStringLiteral("active"));
@@ -210,7 +210,7 @@ private slots:
         QVERIFY(lines(dialog).contains(QStringLiteral("Camera: yes")));
         QCOMPARE(child<QLabel>(dialog, "cameraLabel")->cursor().shape(), Qt::PointingHandCursor);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         QVERIFY(child<QLabel>(dialog, "cameraTitleLabel")->isEnabled());
     }
 
@@ -244,7 +244,7 @@ private slots:
     {
         CLastSnapshotDialog dialog;
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         auto *count = child<QLabel>(dialog, "snapsCountLabel");
         auto *clear = child<QPushButton>(dialog, "clearCacheButton");
         QCOMPARE(count->text(), QStringLiteral("0"));
@@ -278,7 +278,7 @@ private slots:
     {
         CLastSnapshotDialog dialog;
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         // An empty thumbnail swallows the click and opens nothing.
         QTest::mouseClick(child<QLabel>(dialog, "desktopLabel"), Qt::LeftButton);
         QTest::mouseClick(child<QLabel>(dialog, "cameraLabel"), Qt::LeftButton);

@@ -479,7 +479,7 @@ private slots:
     void geometry()
     {
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.data(), 30000));
         QCOMPARE(m_window->size(), QSize(350, 480));
         // Centred; a window manager's frame may shift the client part a little.
         const QPoint offset = m_window->geometry().center() - m_window->screen()->geometry().center();

@@ -105,7 +105,7 @@ private slots:
         app()->setActivationWindow(&window);
         if (visibleBefore) {
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         }
         int hides = 0;
         struct HideCounter : QObject

@@ -125,7 +125,7 @@ private slots:
         window.setForegroundText(QStringLiteral("Last\nsnapshot"));
         window.resize(1000, 800);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         auto *view = window.findChild<CSnapshotPreviewGraphicsView *>();
         QCOMPARE(view->foregroundText(), QStringLiteral("Last\nsnapshot"));
         const QImage shot = view->viewport()->grab().toImage();

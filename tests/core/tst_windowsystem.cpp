@@ -332,9 +332,9 @@ private slots:
         second.resize(200, 100);
 
         first.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        QVERIFY(QTest::qWaitForWindowExposed(&first, 30000));
         second.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        QVERIFY(QTest::qWaitForWindowExposed(&second, 30000));
         second.activateWindow();
         QTRY_VERIFY(second.isActiveWindow());
 

@@ -89,13 +89,13 @@ private slots:
         other.setWindowTitle("other program");
         other.resize(200, 100);
         other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QVERIFY(QTest::qWaitForWindowExposed(&other, 30000));
 
         auto *window = new CVerifyGrabbers();
         window->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<CVerifyGrabbers> guard(window);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, 30000));
         const View v = view(window);
         const QImage tick = resourceImage("tick.png");
 

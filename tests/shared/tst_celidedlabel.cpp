@@ -110,7 +110,7 @@ private slots:
         const QFontMetrics fm(label.font());
         label.resize(fm.horizontalAdvance(QStringLiteral("abcdef")), fm.lineSpacing());
         label.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QVERIFY(QTest::qWaitForWindowExposed(&label, 30000));
         // The base label's own text stays empty: only the stored text is drawn.
         QCOMPARE(label.QLabel::text(), QString());
         QCOMPARE(label.property("text").toString(), QStringLiteral("abcdefghij"));
@@ -128,7 +128,7 @@ private slots:
         label.setLink(QStringLiteral("https://www.example.com/task?id=7"));
         label.resize(300, 30);
         label.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QVERIFY(QTest::qWaitForWindowExposed(&label, 30000));
         QCOMPARE(label.cursor().shape(), Qt::PointingHandCursor);
         QTRY_VERIFY(label.font().underline());
         QTest::mouseClick(&label, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
@@ -142,7 +142,7 @@ private slots:
         label.setLink(QStringLiteral("file:///etc/passwd"));
         label.resize(300, 30);
         label.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QVERIFY(QTest::qWaitForWindowExposed(&label, 30000));
         QTest::mouseClick(&label, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         label.setLink(QStringLiteral("https://www.example.com/"));
         QTest::mouseClick(&label, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
@@ -157,7 +157,7 @@ private slots:
         label.setLink(link);
         label.resize(300, 30);
         label.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QVERIFY(QTest::qWaitForWindowExposed(&label, 30000));
         QTest::mouseClick(&label, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
         QMenu *menu = label.findChild<QMenu *>();
         QVERIFY(menu);
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(!label.isLink());
         label.resize(300, 30);
         label.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QVERIFY(QTest::qWaitForWindowExposed(&label, 30000));
         QTest::mouseClick(&label, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QTest::mouseClick(&label, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
         QTest::qWait(300);

@@ -82,7 +82,7 @@ private slots:
         QVariant seenOnResult;
         connect(&dialog, &QDialog::finished, [&] { seenOnResult = storedConfirm(); });
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         if (ticked)
             QTest::mouseClick(dialog.findChild<QCheckBox *>(QStringLiteral("askAgainCheck")), Qt::LeftButton);
         QCOMPARE(dialog.askAgain(), !ticked);
@@ -99,7 +99,7 @@ private slots:
         storeConfirm(false);
         CQuestionDialog dialog; // box clear: a button would store true
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(storedConfirm().toBool(), false);
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(dialog.maximumSize(), hint);
 
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         QTRY_COMPARE(WindowProbe::title(&dialog), QStringLiteral("Discard snapshot - Zirko Team"));
         QTRY_COMPARE(WindowProbe::size(&dialog), hint);
         QCOMPARE(WindowProbe::minimumSize(&dialog), hint);

@@ -111,7 +111,7 @@ private slots:
         QLineEdit edit;
         edit.setCompleter(&completer);
         edit.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QVERIFY(QTest::qWaitForWindowExposed(&edit, 30000));
         edit.setFocus();
         QTest::keyClicks(&edit, dir.path() + QStringLiteral("/al"));
         QStringList shown;

@@ -37,7 +37,7 @@ const QPoint HelpMenu(175, 10);
 // signed-in user. "Chat" waits for a chat connection, which the stand-in
 // never gives.
 const QStringList StatusEntries{"Memo", "Select contract", "Start tracking time", "Sign", "Close"};
-const QStringList ViewEntries{"Show offline users", "Group users by team", "Expand all", "Collapse all", "Meter",
+const QStringList ViewEntries{"Sort By", "Show offline users", "Group users by team", "Expand all", "Collapse all", "Meter",
                               "Last snapshot"};
 const QStringList ToolsEntries{"Screensnap", "Minicam", "Short URL", "Work diary", "Timelogs", "Reports",
                                "Message center", "Profile", "Preferences"};
@@ -297,11 +297,14 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        // Into the form's two fields, by a click on each (the menus had the
-        // keyboard last).
-        ClientProcess::click(window, QPoint(175, 122), 1);
+        // The form has the focus back on its empty name field once the
+        // menus are closed; the pointer leaves the window, so keys reach the
+        // focused field and not the child window under the pointer.
+        ClientProcess::xdotool({"mousemove", "0", "0"});
+        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
+        QTest::qWait(300);
         ClientProcess::xdotool({"type", "--delay", "20", "bob"});
-        ClientProcess::click(window, QPoint(175, 177), 1);
+        ClientProcess::xdotool({"key", "Tab"});
         ClientProcess::xdotool({"type", "--delay", "20", "B0b pass"});
         ClientProcess::xdotool({"key", "Return"});
         QTRY_VERIFY2_WITH_TIMEOUT(log().contains("CMainWindow::handleContractsLoaded : Enable team menu"),

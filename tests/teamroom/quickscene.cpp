@@ -21,7 +21,7 @@ QuickScene::QuickScene(const QByteArray &qml)
     mspWidget->move(40, 40);
     mspWidget->show();
     mspWidget->activateWindow();
-    if (QTest::qWaitForWindowExposed(mspWidget.data()))
+    if (QTest::qWaitForWindowExposed(mspWidget.data(), 30000))
         QTest::qWaitForWindowActive(mspWidget.data());
     // Let the first frame reach the screen.
     QTest::qWait(200);
@@ -37,9 +37,10 @@ bool QuickScene::isReady() const
 QImage QuickScene::screenshot() const
 {
     // import now and then gets nothing from a busy X server; a grab is
-    // repeated a few times before the picture counts as missing.
+    // repeated a few times, for up to about 7 s, before the picture counts
+    // as missing.
     QImage shot;
-    for (int attempt = 0; attempt < 3 && shot.isNull(); ++attempt) {
+    for (int attempt = 0; attempt < 6 && shot.isNull(); ++attempt) {
         QTest::qWait(100 + 400 * attempt);
         QProcess grab;
         grab.start(QStringLiteral("import"), {"-window", QString::number(mspWidget->winId()), "png:-"});

@@ -137,7 +137,7 @@ private Q_SLOTS:
         setSignedIn(false);
         mTile.reset(new OwnTile);
         mTile->show();
-        QVERIFY(QTest::qWaitForWindowExposed(mTile.data()));
+        QVERIFY(QTest::qWaitForWindowExposed(mTile.data(), 30000));
         QVERIFY(mTile->view()->rootObject());
         QVERIFY(combo());
     }

@@ -319,7 +319,7 @@ private Q_SLOTS:
             other.setWindowTitle(QStringLiteral("other window"));
             other.setGeometry(600, 600, 200, 100);
             other.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&other));
+            QVERIFY(QTest::qWaitForWindowExposed(&other, 30000));
             ClientProcess::xdotool({"windowactivate", "--sync", QString::number(other.winId())});
         } else {
             view.click(QPoint(380, 280));

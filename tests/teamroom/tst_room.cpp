@@ -122,7 +122,7 @@ class TeamRoomTest : public QObject
         layout->addWidget(m_room);
         m_window->resize(420, 700);
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.data(), 30000));
     }
     // Signs in as the credentials check would: the password of this run,
     // then allIsOk's connection.

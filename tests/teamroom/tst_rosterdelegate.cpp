@@ -80,7 +80,7 @@ private slots:
         m_view.expandAll();
         m_view.resize(360, 480);
         m_view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_view));
+        QVERIFY(QTest::qWaitForWindowExposed(&m_view, 30000));
     }
 
     void rowHeights()

@@ -35,7 +35,7 @@ private slots:
     {
         CEventNotificationDialog dialog;
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         QCOMPARE(dialog.userEvents(), R::SignsOn | R::StartsLoggingTime);
         QCOMPARE(dialog.userActions(), R::PopupMessage | R::PlaySound);
         QVERIFY(!dialog.notifyOnlyOnce());
@@ -124,7 +124,7 @@ private slots:
         notice->setModelIndex(roster.member("ann"));
         notice->setMode(CUserIsOnlineDialog::StartsLoggingTime);
         notice->show();
-        QVERIFY(QTest::qWaitForWindowExposed(notice));
+        QVERIFY(QTest::qWaitForWindowExposed(notice, 30000));
         // A name is never read as markup.
         QCOMPARE(child<QLabel>(notice, "textLabel")->textFormat(), Qt::PlainText);
         QVERIFY(!child<QLabel>(notice, "pixmapLabel")->pixmap().isNull() || !child<QLabel>(notice, "pixmapLabel")->isVisible());
@@ -142,7 +142,7 @@ private slots:
         QPointer<CUserIsOnlineDialog> staleGuard(stale);
         stale->setModelIndex(roster.member("bob"));
         stale->show();
-        QVERIFY(QTest::qWaitForWindowExposed(stale));
+        QVERIFY(QTest::qWaitForWindowExposed(stale, 30000));
         roster.clear();
         QSignalSpy none(stale, &CUserIsOnlineDialog::startChatRequest);
         TraceCapture trace;

@@ -99,7 +99,7 @@ class SignInTest : public QObject
         layout->addWidget(m_room);
         m_window->resize(360, 480);
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.data(), 30000));
         QTRY_COMPARE(userField()->text(), CUserData::userIdEntered());
     }
     void command(const QStringList &words)

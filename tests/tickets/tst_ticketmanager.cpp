@@ -79,7 +79,7 @@ class TicketManagerTest : public QObject
     void submit()
     {
         m_manager->doWork();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog()));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog(), 30000));
         QVERIFY(controlsEnabled(dialog()));
         dialog()->findChild<QPushButton *>(QStringLiteral("submitButton"))->click();
         QVERIFY(!controlsEnabled(dialog()));

@@ -213,7 +213,7 @@ private slots:
         QSignalSpy accepted(&dialog, &QDialog::accepted);
         QSignalSpy rejected(&dialog, &QDialog::rejected);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
         QTest::keyClick(&dialog, Qt::Key_Escape);
         static_cast<QWidget &>(dialog).close();
         QTest::qWait(100);

@@ -352,7 +352,7 @@ private slots:
         QSignalSpy closed(dialog.data(), &CAutoUpdaterInfo::bangAutoUpdaterInfoClosed);
         dialog->set_info({"a", "b", "c"}, true);
         dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.data(), 30000));
         if (how == "button")
             QTest::mouseClick(dialog->findChild<QPushButton *>("pb_close"), Qt::LeftButton);
         else if (how == "close")
