@@ -114,8 +114,10 @@ class RoomProgramTest : public QObject
         const QString id = QString::number(window);
         ClientProcess::xdotool({"windowactivate", "--sync", id});
         QTest::qWait(500);
+        // A restart may find the form filled from the last sign-in.
+        ClientProcess::xdotool({"key", "ctrl+a"});
         ClientProcess::xdotool({"type", "--delay", "30", "alice"});
-        ClientProcess::xdotool({"key", "Tab"});
+        ClientProcess::xdotool({"key", "Tab", "ctrl+a"});
         ClientProcess::xdotool({"type", "--delay", "30", AlicePassword});
         ClientProcess::xdotool({"key", "Return"});
         QTest::qWait(2000);
@@ -214,6 +216,43 @@ private slots:
         QTest::qWait(5000);
         QCOMPARE(m_prosody.log().count("Client connected"), connects);
         QVERIFY(!grab(window, "signed-out").isEmpty());
+        client.process().terminate();
+        QVERIFY(client.waitForFinished());
+    }
+
+    // View > Sort By > "Last name": stored, the names drawn "Smith, John",
+    // and applied again after a restart.
+    void sortByLastNameSurvivesRestart()
+    {
+        const QRegularExpression lastName(QStringLiteral("sortBy == +CRosterFilterModel::LastName"));
+        QString before;
+        {
+            ClientProcess client;
+            const qulonglong window = signedIn(client);
+            QVERIFY2(window, qPrintable(trail()));
+            const QImage firstNames(grab(window, "sort-first-name"));
+            QVERIFY(!firstNames.isNull());
+            // Status, then Right to View: its first entry is Sort By; Right
+            // opens it, Down to "Last name".
+            QVERIFY(ClientProcess::chooseFromMenu(client.pid(), window, QPoint(25, 10),
+                                                  QStringLiteral("Right Right Down Return"), 1));
+            QVERIFY2(waitFor(client.pid(), [this] { return stored().value("CRosterView/sortBy") == "1"; }, 10000),
+                     qPrintable(trail()));
+            QVERIFY(log().contains(lastName));
+            QTest::qWait(500);
+            const QImage lastNames(grab(window, "sort-last-name"));
+            QVERIFY(!lastNames.isNull());
+            QVERIFY(lastNames != firstNames);
+            client.process().terminate();
+            QVERIFY(client.waitForFinished());
+            before = log();
+        }
+        ClientProcess client;
+        QVERIFY2(signedIn(client), qPrintable(trail()));
+        const QString text = log();
+        const QString run = text.startsWith(before) ? text.mid(before.size()) : text;
+        QVERIFY2(run.contains(lastName), qPrintable(trail()));
+        QCOMPARE(stored().value("CRosterView/sortBy"), QStringLiteral("1"));
         client.process().terminate();
         QVERIFY(client.waitForFinished());
     }
