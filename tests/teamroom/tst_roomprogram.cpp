@@ -257,6 +257,51 @@ private slots:
         QVERIFY(client.waitForFinished());
     }
 
+    // A chat server's refusal of the log-in: the box with its text; after
+    // a wrong password no new connection for a minute.
+    void xmppErrorBoxes_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("watch");
+        QTest::newRow("401") << "<error code='401' type='auth'><not-authorized "
+                                "xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error>"
+                             << "Xmpp error: The username or password you entered is incorrect" << true;
+        QTest::newRow("503") << "<error code='503' type='cancel'><service-unavailable "
+                                "xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error>"
+                             << "Xmpp error: error code is 503" << false;
+    }
+    void xmppErrorBoxes()
+    {
+        QFETCH(QString, error);
+        QFETCH(QString, text);
+        QFETCH(bool, watch);
+        QJsonArray steps = ScriptedXmppPeer::handshake();
+        while (steps.size() > 10)
+            steps.removeLast();
+        steps.append(ScriptedXmppPeer::send("<iq type='error' id='${id}'>" + error + "</iq>"));
+        ScriptedXmppPeer peer;
+        QVERIFY2(peer.start(steps), qPrintable(peer.errorString()));
+        preset("Jabber/port", int(peer.port()));
+        ClientProcess client;
+        QVERIFY2(startAndSignIn(client), qPrintable(trail()));
+        const qint64 pid = client.pid();
+        QVERIFY2(waitFor(pid, [&] { return ClientProcess::findWindow("Xmpp error", pid, 1) != 0; },
+                         60000),
+                 qPrintable(trail()));
+        // The box's text is logged as it is shown.
+        QVERIFY2(logHas(pid, "CTeamRoomPrivate::showError", 10000) && log().contains('"' + text + '"'),
+                 qPrintable(trail()));
+        if (watch) {
+            const int connects = peer.count("connect");
+            QVERIFY(connects >= 1);
+            waitFor(pid, [] { return false; }, 60000);
+            QCOMPARE(peer.count("connect"), connects);
+        }
+        client.process().terminate();
+        QVERIFY(client.waitForFinished());
+    }
+
     // Prosody refuses the password: the incorrect-password text, and no new
     // connection.
     void wrongChatPassword()
