@@ -221,7 +221,8 @@ private slots:
     }
 
     // View > Sort By > "Last name": stored, the names drawn "Smith, John",
-    // and applied again after a restart.
+    // and applied again after a restart; a row's down arrow then opens that
+    // member's work diary.
     void sortByLastNameSurvivesRestart()
     {
         const QRegularExpression lastName(QStringLiteral("sortBy == +CRosterFilterModel::LastName"));
@@ -247,12 +248,26 @@ private slots:
             QVERIFY(client.waitForFinished());
             before = log();
         }
+        // This run's part of the log.
+        const auto run = [&] {
+            const QString text = log();
+            return text.startsWith(before) ? text.mid(before.size()) : text;
+        };
         ClientProcess client;
-        QVERIFY2(signedIn(client), qPrintable(trail()));
-        const QString text = log();
-        const QString run = text.startsWith(before) ? text.mid(before.size()) : text;
-        QVERIFY2(run.contains(lastName), qPrintable(trail()));
+        const qulonglong window = startAndSignIn(client);
+        QVERIFY2(window, qPrintable(trail()));
+        QVERIFY2(waitFor(client.pid(), [&] { return run().contains("_q_handleRosterEmpty : empty == false"); }, 60000),
+                 qPrintable(trail()));
+        QVERIFY2(run().contains(lastName), qPrintable(trail()));
         QCOMPARE(stored().value("CRosterView/sortBy"), QStringLiteral("1"));
+
+        QVERIFY(!grab(window, "row-arrow").isEmpty());
+        // The first row's down arrow, "Major, Mary" by last name: its fourth
+        // entry, "Work diary...", opens m2's page.
+        QVERIFY(ClientProcess::chooseFromMenu(client.pid(), window, QPoint(43, 466),
+                                              QStringLiteral("Down Down Down Down Return"), 1));
+        QVERIFY2(BrowserStub::waitForCalls(1), qPrintable(trail()));
+        QVERIFY2(BrowserStub::calls().at(0).contains("m2"), qPrintable(BrowserStub::calls().at(0)));
         client.process().terminate();
         QVERIFY(client.waitForFinished());
     }
