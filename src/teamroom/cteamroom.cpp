@@ -492,6 +492,8 @@ void CTeamRoomPrivate::_q_handleClientDisconnected()
 
 void CTeamRoomPrivate::showError(const QString &title, const QString &text)
 {
+    // The box's text also goes to the log: it is often all a report holds.
+    qDebug() << Z_FUNC << ": " << title << ": " << text;
     CGlobalNotificator::instance()->showMessage(ErrorBoxKey, title, text);
 }
 

@@ -114,8 +114,10 @@ class RoomProgramTest : public QObject
         const QString id = QString::number(window);
         ClientProcess::xdotool({"windowactivate", "--sync", id});
         QTest::qWait(500);
+        // A restart may find the form filled from the last sign-in.
+        ClientProcess::xdotool({"key", "ctrl+a"});
         ClientProcess::xdotool({"type", "--delay", "30", "alice"});
-        ClientProcess::xdotool({"key", "Tab"});
+        ClientProcess::xdotool({"key", "Tab", "ctrl+a"});
         ClientProcess::xdotool({"type", "--delay", "30", AlicePassword});
         ClientProcess::xdotool({"key", "Return"});
         QTest::qWait(2000);
@@ -214,6 +216,133 @@ private slots:
         QTest::qWait(5000);
         QCOMPARE(m_prosody.log().count("Client connected"), connects);
         QVERIFY(!grab(window, "signed-out").isEmpty());
+        client.process().terminate();
+        QVERIFY(client.waitForFinished());
+    }
+
+    // View > Sort By > "Last name": stored, the names drawn "Smith, John",
+    // and applied again after a restart; a row's down arrow then opens that
+    // member's work diary.
+    void sortByLastNameSurvivesRestart()
+    {
+        const QRegularExpression lastName(QStringLiteral("sortBy == +CRosterFilterModel::LastName"));
+        QString before;
+        {
+            ClientProcess client;
+            const qulonglong window = signedIn(client);
+            QVERIFY2(window, qPrintable(trail()));
+            const QImage firstNames(grab(window, "sort-first-name"));
+            QVERIFY(!firstNames.isNull());
+            // Status, then Right to View: its first entry is Sort By; Right
+            // opens it, Down to "Last name".
+            QVERIFY(ClientProcess::chooseFromMenu(client.pid(), window, QPoint(25, 10),
+                                                  QStringLiteral("Right Right Down Return"), 1));
+            QVERIFY2(waitFor(client.pid(), [this] { return stored().value("CRosterView/sortBy") == "1"; }, 10000),
+                     qPrintable(trail()));
+            QVERIFY(log().contains(lastName));
+            QTest::qWait(500);
+            const QImage lastNames(grab(window, "sort-last-name"));
+            QVERIFY(!lastNames.isNull());
+            QVERIFY(lastNames != firstNames);
+            client.process().terminate();
+            QVERIFY(client.waitForFinished());
+            before = log();
+        }
+        // This run's part of the log.
+        const auto run = [&] {
+            const QString text = log();
+            return text.startsWith(before) ? text.mid(before.size()) : text;
+        };
+        ClientProcess client;
+        const qulonglong window = startAndSignIn(client);
+        QVERIFY2(window, qPrintable(trail()));
+        QVERIFY2(waitFor(client.pid(), [&] { return run().contains("_q_handleRosterEmpty : empty == false"); }, 60000),
+                 qPrintable(trail()));
+        QVERIFY2(run().contains(lastName), qPrintable(trail()));
+        QCOMPARE(stored().value("CRosterView/sortBy"), QStringLiteral("1"));
+
+        QVERIFY(!grab(window, "row-arrow").isEmpty());
+        // The first row's down arrow, "Major, Mary" by last name: its fourth
+        // entry, "Work diary...", opens m2's page.
+        QVERIFY(ClientProcess::chooseFromMenu(client.pid(), window, QPoint(43, 466),
+                                              QStringLiteral("Down Down Down Down Return"), 1));
+        QVERIFY2(BrowserStub::waitForCalls(1), qPrintable(trail()));
+        QVERIFY2(BrowserStub::calls().at(0).contains("m2"), qPrintable(BrowserStub::calls().at(0)));
+        client.process().terminate();
+        QVERIFY(client.waitForFinished());
+    }
+
+    // A chat server's refusal of the log-in: the box with its text; after
+    // a wrong password no new connection for a minute.
+    void xmppErrorBoxes_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("watch");
+        QTest::newRow("401") << "<error code='401' type='auth'><not-authorized "
+                                "xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error>"
+                             << "Xmpp error: The username or password you entered is incorrect" << true;
+        QTest::newRow("503") << "<error code='503' type='cancel'><service-unavailable "
+                                "xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error>"
+                             << "Xmpp error: error code is 503" << false;
+    }
+    void xmppErrorBoxes()
+    {
+        QFETCH(QString, error);
+        QFETCH(QString, text);
+        QFETCH(bool, watch);
+        QJsonArray steps = ScriptedXmppPeer::handshake();
+        while (steps.size() > 10)
+            steps.removeLast();
+        steps.append(ScriptedXmppPeer::send("<iq type='error' id='${id}'>" + error + "</iq>"));
+        ScriptedXmppPeer peer;
+        QVERIFY2(peer.start(steps), qPrintable(peer.errorString()));
+        preset("Jabber/port", int(peer.port()));
+        ClientProcess client;
+        QVERIFY2(startAndSignIn(client), qPrintable(trail()));
+        const qint64 pid = client.pid();
+        QVERIFY2(waitFor(pid, [&] { return ClientProcess::findWindow("Xmpp error", pid, 1) != 0; },
+                         60000),
+                 qPrintable(trail()));
+        // The box's text is logged as it is shown.
+        QVERIFY2(logHas(pid, "CTeamRoomPrivate::showError", 10000) && log().contains('"' + text + '"'),
+                 qPrintable(trail()));
+        if (watch) {
+            const int connects = peer.count("connect");
+            QVERIFY(connects >= 1);
+            waitFor(pid, [] { return false; }, 60000);
+            QCOMPARE(peer.count("connect"), connects);
+        }
+        client.process().terminate();
+        QVERIFY(client.waitForFinished());
+    }
+
+    // "Busy" from the tray menu (here the desktop icon's menu, no tray on
+    // this display): a member sees dnd, and the choice is stored.
+    void busyFromTheTrayMenu()
+    {
+        ClientProcess client;
+        QVERIFY2(signedIn(client), qPrintable(trail()));
+        const qint64 pid = client.pid();
+        QVERIFY(logHas(pid, "setChatStatus : status == Zirko::Available"));
+        XmppContact m1;
+        QVERIFY2(m1.start("m1@localhost/desk", MemberPassword, m_prosody.port()), qPrintable(m1.errorString()));
+        const auto aliceShows = [&m1] {
+            QStringList values;
+            for (const QJsonObject &presence : m1.presences()) {
+                if (presence.value("from").toString().startsWith("alice@localhost/"))
+                    values << presence.value("show").toString();
+            }
+            return values;
+        };
+        const qulonglong icon = ClientProcess::desktopPixmap(pid);
+        QVERIFY(icon);
+        // "Move icon", "Team Room", "Chat"; Right opens it on "Available",
+        // Down to "Busy".
+        QVERIFY(ClientProcess::chooseFromMenu(pid, icon, QPoint(8, 8), QStringLiteral("Down Down Down Right Down Return")));
+        QVERIFY2(logHas(pid, "setChatStatus : status == Zirko::Busy", 10000), qPrintable(trail()));
+        QTRY_VERIFY_WITH_TIMEOUT(aliceShows().value(aliceShows().size() - 1) == QLatin1String("dnd"), 20000);
+        QCOMPARE(stored().value("TeamRoom/chatStatus"), QStringLiteral("3"));
         client.process().terminate();
         QVERIFY(client.waitForFinished());
     }
