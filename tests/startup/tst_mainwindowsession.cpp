@@ -297,14 +297,11 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        // The form has the focus back on its empty name field once the
-        // menus are closed; the pointer leaves the window, so keys reach the
-        // focused field and not the child window under the pointer.
-        ClientProcess::xdotool({"mousemove", "0", "0"});
-        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
-        QTest::qWait(300);
+        // Into the form's two fields, by a click on each (the menus had the
+        // keyboard last); the form sits in the middle of the window.
+        ClientProcess::click(window, QPoint(175, 190), 1);
         ClientProcess::xdotool({"type", "--delay", "20", "bob"});
-        ClientProcess::xdotool({"key", "Tab"});
+        ClientProcess::click(window, QPoint(175, 245), 1);
         ClientProcess::xdotool({"type", "--delay", "20", "B0b pass"});
         ClientProcess::xdotool({"key", "Return"});
         QTRY_VERIFY2_WITH_TIMEOUT(log().contains("CMainWindow::handleContractsLoaded : Enable team menu"),
