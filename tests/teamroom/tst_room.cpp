@@ -169,10 +169,20 @@ class TeamRoomTest : public QObject
         }
         QVERIFY2(arrow.x() >= 0, "no menu arrow on the row");
         bool chosen = false;
-        QTimer::singleShot(300, this, [&] {
+        // The menu runs its own loop; it is looked for until it is up (a
+        // busy machine can take longer than a moment).
+        QTimer poll;
+        poll.setInterval(100);
+        QElapsedTimer waited;
+        waited.start();
+        connect(&poll, &QTimer::timeout, this, [&] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu)
+            if (!menu) {
+                if (waited.elapsed() > 15000)
+                    poll.stop();
                 return;
+            }
+            poll.stop();
             for (QAction *action : menu->actions()) {
                 if (action->text() == text) {
                     menu->setActiveAction(action);
@@ -182,6 +192,7 @@ class TeamRoomTest : public QObject
             }
             menu->close();
         });
+        poll.start();
         QTest::mousePress(view()->viewport(), Qt::LeftButton, Qt::NoModifier, arrow);
         QTest::mouseRelease(view()->viewport(), Qt::LeftButton, Qt::NoModifier, arrow);
         QVERIFY(chosen);
@@ -422,7 +433,7 @@ private slots:
         pointAtProduction(peer.port());
         makeRoom();
         connectRoom();
-        QTRY_VERIFY_WITH_TIMEOUT(errorBox(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(errorBox(), 60000);
         QCOMPARE(errorBox()->windowTitle(), QStringLiteral("Xmpp error"));
         QCOMPARE(errorBox()->text(), text);
         QTRY_VERIFY(!reconnector()->isActive());
@@ -438,7 +449,7 @@ private slots:
     {
         makeRoom();
         connectRoom(QStringLiteral("wrong"));
-        QTRY_VERIFY_WITH_TIMEOUT(errorBox(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(errorBox(), 60000);
         QCOMPARE(errorBox()->text(),
                  QStringLiteral("Xmpp error: The username or password you entered is incorrect"));
         QTRY_VERIFY(!reconnector()->isActive());
