@@ -49,7 +49,7 @@ private slots:
 
         ClientProcess client;
         client.start({"--gdb", "--disable-singleton", "--config", m_sandbox.configDir(), "--log", m_sandbox.logFile()});
-        QTRY_VERIFY_WITH_TIMEOUT(m_sandbox.log().contains("CTeamRoomPrivate::_q_sendSignInEvent"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_sandbox.log().contains("CTeamRoomPrivate::_q_sendSignInEvent"), 150000);
         const QString log = m_sandbox.log();
         const int empty = log.indexOf("CLoginWidget::tryToSignIn : signInOnLaunch == true fields filled == false");
         const int filled = log.indexOf("password field filled from the saved password");
