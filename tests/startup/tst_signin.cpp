@@ -182,7 +182,9 @@ private slots:
         QVERIFY(fields.value("os").toString().startsWith("Linux "));
         QVERIFY(!fields.value("computer").toString().isEmpty());
         QVERIFY(qAbs(fields.value("timestamp").toString().toLongLong() - QDateTime::currentSecsSinceEpoch()) < 300);
-        QVERIFY(!lastRequestTo(LoginPath, "username", "alice").isEmpty());
+        // The session-id request follows the sign-in; on a loaded machine
+        // it can still be on its way.
+        QTRY_VERIFY_WITH_TIMEOUT(!lastRequestTo(LoginPath, "username", "alice").isEmpty(), 30000);
 
         // The own tile (322 high) under the menu bar, nothing below it.
         QTRY_VERIFY(m_sandbox.log().contains("CTeamRoomPrivate::_q_showOwnTile"));
