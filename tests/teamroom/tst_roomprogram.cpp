@@ -1,165 +1,29 @@
-// The team room in the whole program, on a display of the test's own: a new
-// user types the sign-in and answers the security warnings "Proceed anyway";
-// the roster comes from prosody's groups file, members are slixmpp clients,
-// links go to the recording xdg-open stub.
+// The team room in the whole program: sign-in, chat routing, outage, Sign
+// Out, Sort By, chat server refusals and the chat status from the tray menu.
 #include <QtTest>
 
 #include "core/czirko.h"
+#include "roomprogram.h"
 #include "support/browserstub.h"
-#include "support/clientprocess.h"
-#include "support/clientsandbox.h"
-#include "support/owndisplay.h"
 #include "support/testsupport.h"
-#include "support/webapistandin.h"
 #include "support/xmpppeers.h"
-#include "teamserver.h"
 
 namespace {
-const char *const ReceiverPath = "/client/receiver/";
-const char *const LoginPath = "/api/auth/v1/login";
 const QString AlicePassword = TeamServer::alicePassword();
 const QString MemberPassword = TeamServer::memberPassword();
-const QString WarningTitle = QStringLiteral("Security warning - Zirko Team");
 } // namespace
 
-class RoomProgramTest : public QObject
+class RoomProgramTest : public QObject, protected RoomProgram
 {
     Q_OBJECT
-
-    OwnDisplay m_display;
-    ClientSandbox m_sandbox;
-    WebApiStandIn m_server;
-    TeamServer m_prosody;
-
-    QString log() const { return m_sandbox.log(); }
-    // The team room's and the chat connection's lines of the log, for a
-    // failure message.
-    QString trail() const
-    {
-        // The whole log goes with the artefacts.
-        QFile copy(QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/teamroom-client.log"));
-        if (QDir().mkpath(QFileInfo(copy).path()) && copy.open(QIODevice::WriteOnly))
-            copy.write(log().toUtf8());
-        QStringList lines = log().split('\n').filter(
-            QRegularExpression("CTeamRoom|CLoginWidget|CXmpp|ssl|Ssl|Security|CRoster|CGlobalNotificator"));
-        return lines.mid(qMax(0, lines.size() - 40)).join('\n');
-    }
-    void preset(const QString &key, const QVariant &value)
-    {
-        ClientProcess::presetSetting(m_sandbox.configDir(), key, value);
-    }
-    QMap<QString, QString> stored() const
-    {
-        return TestSupport::readIniFile(m_sandbox.configDir() + QStringLiteral("/KVX.conf"));
-    }
-    // Answers an open security warning of the client as a user would: Tab
-    // from "Details" to "Proceed anyway", then Space. The log tells whether
-    // one is open.
-    void answerWarnings(qint64 pid) const
-    {
-        const QString text = log();
-        const int asked = text.count("CGlobalNotificator::displaySecurityWarning\n");
-        const int answered = text.count("CGlobalNotificator::displaySecurityWarning : result");
-        if (asked <= answered)
-            return;
-        const QString found = ClientProcess::xdotool({"search", "--onlyvisible", "--pid", QString::number(pid),
-                                                      "--name", "^" + WarningTitle + "$"});
-        const QString id = found.split('\n', Qt::SkipEmptyParts).value(0).trimmed();
-        if (id.isEmpty())
-            return;
-        ClientProcess::xdotool({"windowactivate", "--sync", id});
-        QTest::qWait(300);
-        ClientProcess::xdotool({"key", "--window", id, "Tab", "space"});
-        QTest::qWait(500);
-    }
-    // Runs the event loop until done() holds, answering warnings meanwhile.
-    bool waitFor(qint64 pid, const std::function<bool()> &done, int timeoutMs = 30000) const
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > timeoutMs)
-                return false;
-            answerWarnings(pid);
-            QTest::qWait(200);
-        }
-        return true;
-    }
-    bool logHas(qint64 pid, const QString &text, int timeoutMs = 30000) const
-    {
-        if (waitFor(pid, [&] { return log().contains(text); }, timeoutMs))
-            return true;
-        trail();
-        return false;
-    }
-    QString grab(qulonglong window, const QString &name) const
-    {
-        const QString file = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/teamroom-%1.png").arg(name);
-        QDir().mkpath(QFileInfo(file).path());
-        QProcess import;
-        import.start(QStringLiteral("import"), {"-window", QString::number(window), file});
-        return import.waitForFinished(30000) && import.exitCode() == 0 ? file : QString();
-    }
-
-    // Starts the program and types the sign-in into its form.
-    qulonglong startAndSignIn(ClientProcess &client)
-    {
-        client.start(m_sandbox.plainStart());
-        const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid(), 60000);
-        if (!window)
-            return 0;
-        // The form fills itself once the event loop runs; the start-up's
-        // own requests may ask about the stand-in's certificate first.
-        waitFor(client.pid(), [] { return false; }, 4000);
-        const QString id = QString::number(window);
-        ClientProcess::xdotool({"windowactivate", "--sync", id});
-        QTest::qWait(500);
-        // A restart may find the form filled from the last sign-in.
-        ClientProcess::xdotool({"key", "ctrl+a"});
-        ClientProcess::xdotool({"type", "--delay", "30", "alice"});
-        ClientProcess::xdotool({"key", "Tab", "ctrl+a"});
-        ClientProcess::xdotool({"type", "--delay", "30", AlicePassword});
-        ClientProcess::xdotool({"key", "Return"});
-        QTest::qWait(2000);
-        grab(window, "typed");
-        return window;
-    }
-    // Signed in with the roster shown.
-    qulonglong signedIn(ClientProcess &client)
-    {
-        const qulonglong window = startAndSignIn(client);
-        if (!window || !logHas(client.pid(), "CTeamRoomPrivate::_q_handleRosterEmpty : empty == false", 60000))
-            return 0;
-        return window;
-    }
-    // The Status menu's entry two up from its end: "Sign Out".
-    static bool signOut(ClientProcess &client, qulonglong window)
-    {
-        return ClientProcess::chooseFromMenu(client.pid(), window, QPoint(25, 10), QStringLiteral("Up Up Return"), 1);
-    }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_display.isValid());
-        QVERIFY2(m_prosody.startTeam(), qPrintable(m_prosody.errorString()));
-        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-        QVERIFY(m_server.setTeamRoomsList("acme"));
+        QString error;
+        QVERIFY2(startPeers(&error), qPrintable(error));
     }
-    void init()
-    {
-        m_sandbox.reset();
-        BrowserStub::clear();
-        preset("General/confirmExit", false);
-        preset("ZirkoServerTemplates/SnapshotPath", m_server.url(ReceiverPath).toString());
-        preset("ZirkoServerTemplates/SessionIdPath", m_server.url(LoginPath).toString());
-        preset("ZirkoServerTemplates/TeamRoomsPath", m_server.url("/api/team/v1").toString());
-        preset("Zirko/server", "prod");
-        preset("Jabber/server", "localhost");
-        preset("Jabber/port", int(m_prosody.port()));
-        preset("Jabber/domain", "localhost");
-        preset("Jabber/serviceJid", "service@localhost");
-    }
+    void init() { presetRoom(); }
 
     // Sign-in, the roster, chat routing and Sign Out through the program.
     void signInChatAndSignOut()

@@ -1,0 +1,157 @@
+#include "roomprogram.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "support/browserstub.h"
+#include "support/testsupport.h"
+
+namespace {
+const char *const ReceiverPath = "/client/receiver/";
+const char *const LoginPath = "/api/auth/v1/login";
+} // namespace
+
+bool RoomProgram::startPeers(QString *error)
+{
+    if (!m_display.isValid()) {
+        *error = QStringLiteral("no display of our own");
+        return false;
+    }
+    if (!m_prosody.startTeam()) {
+        *error = m_prosody.errorString();
+        return false;
+    }
+    if (!m_server.start()) {
+        *error = m_server.errorString();
+        return false;
+    }
+    if (!m_server.setTeamRoomsList("acme")) {
+        *error = QStringLiteral("the stand-in took no team rooms list");
+        return false;
+    }
+    return true;
+}
+
+void RoomProgram::presetRoom()
+{
+    m_sandbox.reset();
+    BrowserStub::clear();
+    preset("General/confirmExit", false);
+    preset("ZirkoServerTemplates/SnapshotPath", m_server.url(ReceiverPath).toString());
+    preset("ZirkoServerTemplates/SessionIdPath", m_server.url(LoginPath).toString());
+    preset("ZirkoServerTemplates/TeamRoomsPath", m_server.url("/api/team/v1").toString());
+    preset("Zirko/server", "prod");
+    preset("Jabber/server", "localhost");
+    preset("Jabber/port", int(m_prosody.port()));
+    preset("Jabber/domain", "localhost");
+    preset("Jabber/serviceJid", "service@localhost");
+}
+
+QString RoomProgram::trail() const
+{
+    QFile copy(QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/teamroom-client.log"));
+    if (QDir().mkpath(QFileInfo(copy).path()) && copy.open(QIODevice::WriteOnly))
+        copy.write(log().toUtf8());
+    QStringList lines = log().split('\n').filter(
+        QRegularExpression("CTeamRoom|CLoginWidget|CXmpp|ssl|Ssl|Security|CRoster|CGlobalNotificator"));
+    return lines.mid(qMax(0, lines.size() - 40)).join('\n');
+}
+
+void RoomProgram::preset(const QString &key, const QVariant &value)
+{
+    ClientProcess::presetSetting(m_sandbox.configDir(), key, value);
+}
+
+QMap<QString, QString> RoomProgram::stored() const
+{
+    return TestSupport::readIniFile(m_sandbox.configDir() + QStringLiteral("/KVX.conf"));
+}
+
+void RoomProgram::answerWarnings(qint64 pid) const
+{
+    const QString text = log();
+    const int asked = text.count("CGlobalNotificator::displaySecurityWarning\n");
+    const int answered = text.count("CGlobalNotificator::displaySecurityWarning : result");
+    if (asked <= answered)
+        return;
+    const QString found = ClientProcess::xdotool({"search", "--onlyvisible", "--pid", QString::number(pid),
+                                                  "--name", "^" + warningTitle() + "$"});
+    const QString id = found.split('\n', Qt::SkipEmptyParts).value(0).trimmed();
+    if (id.isEmpty())
+        return;
+    ClientProcess::xdotool({"windowactivate", "--sync", id});
+    QTest::qWait(300);
+    ClientProcess::xdotool({"key", "--window", id, "Tab", "space"});
+    QTest::qWait(500);
+}
+
+bool RoomProgram::waitFor(qint64 pid, const std::function<bool()> &done, int timeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        answerWarnings(pid);
+        QTest::qWait(200);
+    }
+    return true;
+}
+
+bool RoomProgram::logHas(qint64 pid, const QString &text, int timeoutMs) const
+{
+    if (waitFor(pid, [&] { return log().contains(text); }, timeoutMs))
+        return true;
+    trail();
+    return false;
+}
+
+QString RoomProgram::grab(qulonglong window, const QString &name) const
+{
+    const QString file = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/teamroom-%1.png").arg(name);
+    QDir().mkpath(QFileInfo(file).path());
+    QProcess import;
+    import.start(QStringLiteral("import"), {"-window", QString::number(window), file});
+    return import.waitForFinished(30000) && import.exitCode() == 0 ? file : QString();
+}
+
+qulonglong RoomProgram::startAndSignIn(ClientProcess &client)
+{
+    client.start(m_sandbox.plainStart());
+    const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid(), 60000);
+    if (!window)
+        return 0;
+    // The form fills itself once the event loop runs; the start-up's
+    // own requests may ask about the stand-in's certificate first.
+    waitFor(client.pid(), [] { return false; }, 4000);
+    const QString id = QString::number(window);
+    ClientProcess::xdotool({"windowactivate", "--sync", id});
+    QTest::qWait(500);
+    // A restart may find the form filled from the last sign-in.
+    ClientProcess::xdotool({"key", "ctrl+a"});
+    ClientProcess::xdotool({"type", "--delay", "30", "alice"});
+    ClientProcess::xdotool({"key", "Tab", "ctrl+a"});
+    ClientProcess::xdotool({"type", "--delay", "30", TeamServer::alicePassword()});
+    ClientProcess::xdotool({"key", "Return"});
+    QTest::qWait(2000);
+    grab(window, "typed");
+    return window;
+}
+
+qulonglong RoomProgram::signedIn(ClientProcess &client)
+{
+    const qulonglong window = startAndSignIn(client);
+    if (!window || !logHas(client.pid(), "CTeamRoomPrivate::_q_handleRosterEmpty : empty == false", 60000))
+        return 0;
+    return window;
+}
+
+bool RoomProgram::signOut(ClientProcess &client, qulonglong window)
+{
+    return ClientProcess::chooseFromMenu(client.pid(), window, QPoint(25, 10), QStringLiteral("Up Up Return"), 1);
+}
