@@ -355,6 +355,8 @@ void CRosterViewPrivate::showNotice(const QModelIndex &index, int mode)
     QObject::connect(notice, SIGNAL(startChatRequest(QModelIndex)), q, SLOT(_q_startConversation(QModelIndex)));
     notice->setModelIndex(index);
     notice->setMode(CUserIsOnlineDialog::Mode(mode));
+    // What the user was told goes to the log as well.
+    qDebug() << Z_FUNC << ":" << notice->text();
     notice->show();
     CZirko::centerOnCursorScreen(notice);
 }

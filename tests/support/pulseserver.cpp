@@ -44,7 +44,7 @@ PulseServer::PulseServer()
 
 PulseServer::~PulseServer()
 {
-    for (QProcess *process : {&m_recorder, &m_server})
+    for (QProcess *process : {&m_watcher, &m_recorder, &m_server})
         TestSupport::stopProcess(*process);
     if (m_previous.isNull())
         qunsetenv("PULSE_SERVER");
@@ -112,4 +112,30 @@ double PulseServer::stopRecording(double expected)
     }
     TestSupport::stopProcess(m_recorder);
     return qMax(peak, recordedPeak());
+}
+
+bool PulseServer::watchStreams()
+{
+    m_events.clear();
+    m_watcher.start(QStringLiteral("pactl"), {"subscribe"});
+    if (!m_watcher.waitForStarted(5000))
+        return false;
+    // Subscribed once the watcher reports another client coming.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000 && m_watcher.state() == QProcess::Running) {
+        pactl({"list", "short", "sinks"});
+        m_watcher.waitForReadyRead(200);
+        m_events += m_watcher.readAllStandardOutput();
+        if (m_events.contains("Event 'new' on client"))
+            return true;
+    }
+    return false;
+}
+
+int PulseServer::streamsStarted()
+{
+    m_watcher.waitForReadyRead(0);
+    m_events += m_watcher.readAllStandardOutput();
+    return m_events.count("Event 'new' on sink-input");
 }

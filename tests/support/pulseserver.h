@@ -29,12 +29,20 @@ public:
     bool startRecording();
     double stopRecording(double expected = 0.05);
 
+    // Counts the playback streams that come up after watchStreams(), from
+    // the server's own events: a short sound is caught even when it has
+    // ended between two looks at sinkInputs().
+    bool watchStreams();
+    int streamsStarted();
+
 private:
     double recordedPeak() const;
     QString pactl(const QStringList &arguments) const;
 
     QProcess m_server;
     QProcess m_recorder;
+    QProcess m_watcher;
+    QByteArray m_events;
     QString m_folder;
     QByteArray m_previous;
     bool m_valid = false;
