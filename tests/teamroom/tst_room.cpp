@@ -423,12 +423,8 @@ private slots:
     {
         QFETCH(QString, error);
         QFETCH(QString, text);
-        QJsonArray steps = ScriptedXmppPeer::handshake();
-        while (steps.size() > 10)
-            steps.removeLast();
-        steps.append(ScriptedXmppPeer::send("<iq type='error' id='${id}'>" + error + "</iq>"));
         ScriptedXmppPeer peer;
-        QVERIFY2(peer.start(steps), qPrintable(peer.errorString()));
+        QVERIFY2(peer.start(ScriptedXmppPeer::refusedLogin(error)), qPrintable(peer.errorString()));
         peer.trustCa();
         pointAtProduction(peer.port());
         makeRoom();
