@@ -20,6 +20,7 @@
 #include "shared/czirkoservice.h"
 #include "support/browserstub.h"
 #include "support/busrecorder.h"
+#include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "support/webapistandin.h"
@@ -572,5 +573,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TeamRoomTest)
+// Its checks of the active window need a display no other test uses.
+ZIRKO_OWN_DISPLAY_TEST_MAIN(TeamRoomTest)
 #include "tst_room.moc"
