@@ -155,12 +155,8 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QString, text);
         QFETCH(bool, watch);
-        QJsonArray steps = ScriptedXmppPeer::handshake();
-        while (steps.size() > 10)
-            steps.removeLast();
-        steps.append(ScriptedXmppPeer::send("<iq type='error' id='${id}'>" + error + "</iq>"));
         ScriptedXmppPeer peer;
-        QVERIFY2(peer.start(steps), qPrintable(peer.errorString()));
+        QVERIFY2(peer.start(ScriptedXmppPeer::refusedLogin(error)), qPrintable(peer.errorString()));
         preset("Jabber/port", int(peer.port()));
         ClientProcess client;
         QVERIFY2(startAndSignIn(client), qPrintable(trail()));
