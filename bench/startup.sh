@@ -2,9 +2,11 @@
 # Start-up to the main window mapped, and the resident memory 5 s later:
 # zirko-team against a bare Qt Widgets window (bench/startup/barewindow.cpp),
 # each started by bench_mapwatch on a display of its own without a window
-# manager and inside a D-Bus session as on a desktop; RUNS paired runs (10)
-# after one warm-up each, medians and ratios. Memory counts every process of
-# the program's group (the crash supervisor included). Aim: time within 1.3x.
+# manager and inside a D-Bus session as on a desktop. Without a tray the
+# program first shows its small desktop icon: windows under 100 pixels are
+# passed over. RUNS paired runs (10) after one warm-up each, medians and
+# ratios. Memory counts every process of the program's group (the crash
+# supervisor included). Aim: time within 1.2x.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench/build.sh zirko-team bench_barewindow bench_mapwatch
@@ -16,16 +18,18 @@ read -r display_number <&3 || true
 trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$tmp"' EXIT
 export DISPLAY=":$display_number" HOME="$tmp/home"
 mkdir -p "$HOME" "$tmp/config"
-watch=(dbus-run-session -- build-bench/bench/bench_mapwatch --rss-after 5)
+watch=(dbus-run-session -- build-bench/bench/bench_mapwatch --rss-after 5 --min-size 100)
 zirko=(build-bench/zirko-team --config "$tmp/config")
 bare=(build-bench/bench/bench_barewindow)
 "${watch[@]}" "${zirko[@]}" >/dev/null
 "${watch[@]}" "${bare[@]}" >/dev/null
+# Only mapwatch's figures: a key daemon the session starts may print too.
+figures() { "${watch[@]}" "$@" | grep -E '^[0-9.]+ [0-9]+$' | tail -n 1; }
 zt=() zm=() bt=() bm=()
 for ((i = 0; i < runs; i++)); do
-  read -r t m < <("${watch[@]}" "${zirko[@]}")
+  read -r t m < <(figures "${zirko[@]}")
   zt+=("$t") zm+=("$m")
-  read -r t m < <("${watch[@]}" "${bare[@]}")
+  read -r t m < <(figures "${bare[@]}")
   bt+=("$t") bm+=("$m")
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
@@ -33,7 +37,7 @@ zT=$(median "${zt[@]}") bT=$(median "${bt[@]}") zM=$(median "${zm[@]}") bM=$(med
 echo "Start-up to the main window mapped, median of $runs runs"
 echo "  zirko-team   ${zT} ms   (runs: ${zt[*]})"
 echo "  bare window  ${bT} ms   (runs: ${bt[*]})"
-awk -v z="$zT" -v b="$bT" 'BEGIN {printf "  ratio %.2fx (aim <= 1.30)\n", z / b}'
+awk -v z="$zT" -v b="$bT" 'BEGIN {printf "  ratio %.2fx (aim <= 1.20)\n", z / b}'
 echo "Resident memory 5 s after the map, median"
 echo "  zirko-team   ${zM} KiB"
 echo "  bare window  ${bM} KiB"

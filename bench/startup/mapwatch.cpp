@@ -1,9 +1,12 @@
-// mapwatch [--rss-after SECONDS] <program> [arguments...]: starts the program
-// in a process group of its own and prints the milliseconds until the first
-// top-level window is mapped on the display (with --rss-after, followed by
-// the resident memory of the whole group in KiB that many seconds after the
-// map), then kills the group. Meant for a display of its own without a
-// window manager, so that every top-level map is the program's.
+// mapwatch [--rss-after SECONDS] [--min-size PIXELS] <program> [arguments...]:
+// starts the program in a process group of its own and prints the
+// milliseconds until the first top-level window is mapped on the display,
+// with --min-size the first one at least that wide and high (a program
+// without a tray shows a small desktop icon before its window); with
+// --rss-after, followed by the resident memory of the whole group in KiB
+// that many seconds after the map. Then it kills the group. Meant for a
+// display of its own without a window manager, so that every top-level map
+// is the program's.
 #include <xcb/xcb.h>
 
 #include <dirent.h>
@@ -54,11 +57,23 @@ static long groupRssKib(pid_t group)
     return total;
 }
 
+static bool isLarge(xcb_connection_t *connection, xcb_window_t window, int minSize)
+{
+    if (minSize <= 0)
+        return true;
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    const bool large = geometry && geometry->width >= minSize && geometry->height >= minSize;
+    free(geometry);
+    return large;
+}
+
 int main(int argc, char **argv)
 {
     int rssAfter = -1;
-    if (argc > 2 && std::string(argv[1]) == "--rss-after") {
-        rssAfter = std::atoi(argv[2]);
+    int minSize = 0;
+    while (argc > 2 && (std::string(argv[1]) == "--rss-after" || std::string(argv[1]) == "--min-size")) {
+        (std::string(argv[1]) == "--rss-after" ? rssAfter : minSize) = std::atoi(argv[2]);
         argv += 2;
         argc -= 2;
     }
@@ -99,7 +114,7 @@ int main(int argc, char **argv)
         while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
             if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
                 auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
-                if (!map->override_redirect && elapsed < 0)
+                if (!map->override_redirect && elapsed < 0 && isLarge(connection, map->window, minSize))
                     elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             }
             free(event);

@@ -1,47 +1,55 @@
 #include "audioplayer.h"
-#include "audioplayer_p.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
-#include <QUrl>
-
-#include <phonon/mediasource.h>
+#include <QLibrary>
 
 namespace ZirkoMultimedia {
 
-void AudioPlayerPrivate::_q_error(Phonon::State newState, Phonon::State oldState)
+namespace {
+const char ModuleName[] = "zirko-team-sound.so";
+
+using Factory = QObject *(*)(QObject *);
+
+// Loaded once and kept: media objects still playing use its code.
+Factory privateFactory()
 {
-    Q_UNUSED(oldState)
-    if (newState == Phonon::ErrorState && mediaObject)
-        qDebug() << "Player error: " << mediaObject->errorString();
+    static const Factory factory = [] {
+        QLibrary module(AudioPlayer::soundModule());
+        const auto made = reinterpret_cast<Factory>(module.resolve("zirkoCreateAudioPlayerPrivate"));
+        if (!made)
+            qWarning() << "Player error: " << module.errorString();
+        return made;
+    }();
+    return factory;
 }
+} // namespace
 
 AudioPlayer::AudioPlayer(QObject *parent)
     : QObject(parent)
-    , d_ptr(new AudioPlayerPrivate(this))
 {
 }
 
 AudioPlayer::~AudioPlayer() = default;
 
+QString AudioPlayer::soundModule()
+{
+    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(ModuleName);
+    return QFile::exists(beside) ? beside : QStringLiteral(ZIRKO_SOUND_MODULE);
+}
+
 void AudioPlayer::play(const QString &fileName)
 {
-    Q_D(AudioPlayer);
     if (!QFile::exists(fileName))
         return;
-    if (!d->mediaObject) {
-        d->mediaObject = Phonon::createPlayer(Phonon::MusicCategory, Phonon::MediaSource());
-        connect(d->mediaObject.data(), SIGNAL(stateChanged(Phonon::State, Phonon::State)), this,
-                SLOT(_q_error(Phonon::State, Phonon::State)));
-        connect(d->mediaObject.data(), &Phonon::MediaObject::finished, d->mediaObject.data(), &QObject::deleteLater);
-    } else {
-        qDebug() << "Player: media object already initialized";
+    if (!d_ptr) {
+        const Factory factory = privateFactory();
+        if (!factory)
+            return;
+        d_ptr = factory(this);
     }
-    // As a URL, so that "#" or "%" in a name stays part of the path.
-    d->mediaObject->setCurrentSource(Phonon::MediaSource(QUrl::fromLocalFile(fileName)));
-    d->mediaObject->play();
+    QMetaObject::invokeMethod(d_ptr.data(), "play", Qt::DirectConnection, Q_ARG(QString, fileName));
 }
 
 } // namespace ZirkoMultimedia
-
-#include "moc_audioplayer.cpp"

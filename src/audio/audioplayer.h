@@ -2,33 +2,32 @@
 #define AUDIOPLAYER_H
 
 #include <QObject>
-#include <QScopedPointer>
+#include <QPointer>
 
 namespace ZirkoMultimedia {
-
-class AudioPlayerPrivate;
 
 // Plays sound files through Phonon without waiting for them. One media
 // object serves a sound at a time: it deletes itself when the sound has
 // finished, and a play that comes while one is still playing switches it to
-// the new file.
+// the new file. Phonon lives in the sound module beside the program, loaded
+// on the first sound: the program starts without the sound libraries.
 class AudioPlayer : public QObject
 {
     Q_OBJECT
-    Q_DECLARE_PRIVATE(AudioPlayer)
 public:
     explicit AudioPlayer(QObject *parent = nullptr);
     ~AudioPlayer() override;
+
+    // The sound module's file: beside the program, else where it was built.
+    static QString soundModule();
 
 public slots:
     // A file that does not exist is ignored.
     void play(const QString &fileName);
 
 private:
-    // Phonon's headers stay out of this one: the slot's types matter only
-    // to the generated code, compiled with the player's source.
-    Q_PRIVATE_SLOT(d_func(), void _q_error(Phonon::State, Phonon::State))
-    QScopedPointer<AudioPlayerPrivate> d_ptr;
+    // The Phonon side, made on the first play; a child of the player.
+    QPointer<QObject> d_ptr;
 };
 
 } // namespace ZirkoMultimedia

@@ -22,6 +22,7 @@
 #include "notifications/cresourcemanager.h"
 #include "tasks/ctask.h"
 #include "teamroom/crosternotification.h"
+#include "teamroom/quickrendering.h"
 #include "xmpp/xmppmetatypes.h"
 
 #include <QApplication>
@@ -153,6 +154,13 @@ static QString styleOption(int argc, char **argv)
 int submain(int argc, char **argv)
 {
     const QString style = styleOption(argc, argv);
+    // With the tile's scenes drawn in software nothing draws with OpenGL:
+    // the windows then need no OpenGL set-up, which is most of the start-up
+    // where OpenGL is Mesa's software driver.
+    const bool withoutOpenGl =
+        QuickRendering::chooseSoftwareScenes() && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+    if (withoutOpenGl)
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     CSingleApplication app(argc, argv);
     QApplication::setAttribute(Qt::AA_NativeWindows);
     registerMetaTypes();
@@ -221,6 +229,10 @@ int submain(int argc, char **argv)
     const bool shown = !mainWindow->startMinimized();
     if (shown)
         mainWindow->show();
+    // Read with the first window, made by now; the programs we start (the
+    // browser, the mail client) get the user's own environment.
+    if (withoutOpenGl)
+        qunsetenv("QT_XCB_GL_INTEGRATION");
     // Nothing below is needed for the first window: it waits until that
     // window is on the screen.
     afterFirstExpose(shown ? mainWindow : nullptr, [] {

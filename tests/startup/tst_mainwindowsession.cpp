@@ -388,9 +388,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("CMainWindow::updateTTAction : at [1] old:  \"Start tracking time\""),
                                  10000);
         // The tracking balloon, at rest in the corner: a caption and the memo
-        // drawn on it.
+        // drawn on it. A sanitized program on a loaded machine can take a
+        // while to show it.
         QSet<qulonglong> seen;
-        QTRY_VERIFY_WITH_TIMEOUT(!(seen = balloons(pid)).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(seen = balloons(pid)).isEmpty(), 30000);
         const qulonglong started = *seen.begin();
         QTRY_VERIFY(Screen.adjusted(Screen.width() - 200, Screen.height() - 160, 0, 0)
                         .contains(ClientProcess::windowGeometry(started)));

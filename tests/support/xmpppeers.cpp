@@ -330,6 +330,16 @@ QJsonArray ScriptedXmppPeer::handshake(const QString &rosterItems)
     };
 }
 
+QJsonArray ScriptedXmppPeer::refusedLogin(const QString &error)
+{
+    // The handshake up to the client's log-in request, then the refusal.
+    QJsonArray steps = handshake();
+    while (steps.size() > 10)
+        steps.removeLast();
+    steps.append(send(QStringLiteral("<iq type='error' id='${id}'>") + error + QStringLiteral("</iq>")));
+    return steps;
+}
+
 // ---------------------------------------------------------------- contact
 
 XmppContact::XmppContact()

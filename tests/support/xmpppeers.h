@@ -84,6 +84,9 @@ public:
     // Steps of a server that brings a client through STARTTLS and the
     // legacy log-in up to the roster (with discovery offering no carbons).
     static QJsonArray handshake(const QString &rosterItems = QString());
+    // Steps of a server that answers the legacy log-in with the given
+    // <error/> element.
+    static QJsonArray refusedLogin(const QString &error);
     static QJsonObject expect(const QString &pattern);
     static QJsonObject send(const QString &text);
     static QString header();

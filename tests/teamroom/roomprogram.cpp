@@ -155,3 +155,13 @@ bool RoomProgram::signOut(ClientProcess &client, qulonglong window)
 {
     return ClientProcess::chooseFromMenu(client.pid(), window, QPoint(25, 10), QStringLiteral("Up Up Return"), 1);
 }
+
+QStringList RoomProgram::aliceShows(XmppContact &member)
+{
+    QStringList values;
+    for (const QJsonObject &presence : member.presences()) {
+        if (presence.value("from").toString().startsWith("alice@localhost/"))
+            values << presence.value("show").toString();
+    }
+    return values;
+}

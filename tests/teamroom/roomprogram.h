@@ -51,6 +51,9 @@ public:
     qulonglong signedIn(ClientProcess &client);
     // The Status menu's entry two up from its end: "Sign Out".
     static bool signOut(ClientProcess &client, qulonglong window);
+    // The show values a member received from alice, in order ("chat" for
+    // Available, "dnd" for Busy).
+    static QStringList aliceShows(XmppContact &member);
 
 protected:
     OwnDisplay m_display;

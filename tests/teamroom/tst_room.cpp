@@ -20,6 +20,7 @@
 #include "shared/czirkoservice.h"
 #include "support/browserstub.h"
 #include "support/busrecorder.h"
+#include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "support/webapistandin.h"
@@ -423,12 +424,8 @@ private slots:
     {
         QFETCH(QString, error);
         QFETCH(QString, text);
-        QJsonArray steps = ScriptedXmppPeer::handshake();
-        while (steps.size() > 10)
-            steps.removeLast();
-        steps.append(ScriptedXmppPeer::send("<iq type='error' id='${id}'>" + error + "</iq>"));
         ScriptedXmppPeer peer;
-        QVERIFY2(peer.start(steps), qPrintable(peer.errorString()));
+        QVERIFY2(peer.start(ScriptedXmppPeer::refusedLogin(error)), qPrintable(peer.errorString()));
         peer.trustCa();
         pointAtProduction(peer.port());
         makeRoom();
@@ -576,5 +573,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TeamRoomTest)
+// Its checks of the active window need a display no other test uses.
+ZIRKO_OWN_DISPLAY_TEST_MAIN(TeamRoomTest)
 #include "tst_room.moc"

@@ -155,12 +155,8 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QString, text);
         QFETCH(bool, watch);
-        QJsonArray steps = ScriptedXmppPeer::handshake();
-        while (steps.size() > 10)
-            steps.removeLast();
-        steps.append(ScriptedXmppPeer::send("<iq type='error' id='${id}'>" + error + "</iq>"));
         ScriptedXmppPeer peer;
-        QVERIFY2(peer.start(steps), qPrintable(peer.errorString()));
+        QVERIFY2(peer.start(ScriptedXmppPeer::refusedLogin(error)), qPrintable(peer.errorString()));
         preset("Jabber/port", int(peer.port()));
         ClientProcess client;
         QVERIFY2(startAndSignIn(client), qPrintable(trail()));
@@ -191,21 +187,13 @@ private slots:
         QVERIFY(logHas(pid, "setChatStatus : status == Zirko::Available"));
         XmppContact m1;
         QVERIFY2(m1.start("m1@localhost/desk", MemberPassword, m_prosody.port()), qPrintable(m1.errorString()));
-        const auto aliceShows = [&m1] {
-            QStringList values;
-            for (const QJsonObject &presence : m1.presences()) {
-                if (presence.value("from").toString().startsWith("alice@localhost/"))
-                    values << presence.value("show").toString();
-            }
-            return values;
-        };
         const qulonglong icon = ClientProcess::desktopPixmap(pid);
         QVERIFY(icon);
         // "Move icon", "Team Room", "Chat"; Right opens it on "Available",
         // Down to "Busy".
         QVERIFY(ClientProcess::chooseFromMenu(pid, icon, QPoint(8, 8), QStringLiteral("Down Down Down Right Down Return")));
         QVERIFY2(logHas(pid, "setChatStatus : status == Zirko::Busy", 10000), qPrintable(trail()));
-        QTRY_VERIFY_WITH_TIMEOUT(aliceShows().value(aliceShows().size() - 1) == QLatin1String("dnd"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(aliceShows(m1).value(aliceShows(m1).size() - 1) == QLatin1String("dnd"), 20000);
         QCOMPARE(stored().value("TeamRoom/chatStatus"), QStringLiteral("3"));
         client.process().terminate();
         QVERIFY(client.waitForFinished());
