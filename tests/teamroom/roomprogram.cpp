@@ -130,15 +130,23 @@ qulonglong RoomProgram::startAndSignIn(ClientProcess &client)
     // own requests may ask about the stand-in's certificate first.
     waitFor(client.pid(), [] { return false; }, 4000);
     const QString id = QString::number(window);
-    ClientProcess::xdotool({"windowactivate", "--sync", id});
-    QTest::qWait(500);
-    // A restart may find the form filled from the last sign-in.
-    ClientProcess::xdotool({"key", "ctrl+a"});
-    ClientProcess::xdotool({"type", "--delay", "30", "alice"});
-    ClientProcess::xdotool({"key", "Tab", "ctrl+a"});
-    ClientProcess::xdotool({"type", "--delay", "30", TeamServer::alicePassword()});
-    ClientProcess::xdotool({"key", "Return"});
-    QTest::qWait(2000);
+    // Keys typed on a loaded machine are now and then lost before the
+    // toolkit has the focus: the form then never submits, and the typing is
+    // done again.
+    const QString submitted = QStringLiteral("CLoginWidget::handleSignIn : at [1]");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int before = log().count(submitted);
+        ClientProcess::xdotool({"windowactivate", "--sync", id});
+        QTest::qWait(500);
+        // A restart may find the form filled from the last sign-in.
+        ClientProcess::xdotool({"key", "ctrl+a"});
+        ClientProcess::xdotool({"type", "--delay", "30", "alice"});
+        ClientProcess::xdotool({"key", "Tab", "ctrl+a"});
+        ClientProcess::xdotool({"type", "--delay", "30", TeamServer::alicePassword()});
+        ClientProcess::xdotool({"key", "Return"});
+        if (waitFor(client.pid(), [&] { return log().count(submitted) > before; }, 15000))
+            break;
+    }
     grab(window, "typed");
     return window;
 }
