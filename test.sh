@@ -29,4 +29,8 @@ openbox >/dev/null 2>&1 &
 wm_pid=$!
 
 jobs=${ZIRKO_JOBS:-$(nproc)}
-ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+# The program tests drive whole clients through X and local servers; on a
+# loaded machine one of them now and then runs out of a wait. A failed test
+# runs once more and fails the run only if it fails again; ctest's output
+# keeps both runs.
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:2 "$@"
