@@ -155,14 +155,20 @@ void ClientProcess::click(qulonglong window, const QPoint &at, int button)
 
 bool ClientProcess::chooseFromMenu(qint64 pid, qulonglong window, const QPoint &at, const QString &keys, int button)
 {
-    const int before = windowsOf(pid, true).size();
-    click(window, at, button);
-    if (!QTest::qWaitFor([&] { return windowsOf(pid, true).size() > before; }, 10000))
-        return false;
-    QTest::qWait(200);
-    xdotool(QStringList{"key"} + keys.split(QLatin1Char(' ')));
-    QTest::qWait(300);
-    return true;
+    // The menu is a window that was not there before (other windows of the
+    // program may close meanwhile). On a loaded machine a click is now and
+    // then lost: it is made again while no menu has come.
+    const QList<qulonglong> before = windowsOf(pid, true);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        click(window, at, button);
+        if (newWindow(pid, before)) {
+            QTest::qWait(200);
+            xdotool(QStringList{"key"} + keys.split(QLatin1Char(' ')));
+            QTest::qWait(300);
+            return true;
+        }
+    }
+    return false;
 }
 
 qulonglong ClientProcess::desktopPixmap(qint64 pid)
