@@ -12,11 +12,18 @@ const char ModuleName[] = "zirko-team-sound.so";
 
 using Factory = QObject *(*)(QObject *);
 
+// The sound module's file: beside the program, else where it was built.
+QString soundModule()
+{
+    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(ModuleName);
+    return QFile::exists(beside) ? beside : QStringLiteral(ZIRKO_SOUND_MODULE);
+}
+
 // Loaded once and kept: media objects still playing use its code.
 Factory privateFactory()
 {
     static const Factory factory = [] {
-        QLibrary module(AudioPlayer::soundModule());
+        QLibrary module(soundModule());
         const auto made = reinterpret_cast<Factory>(module.resolve("zirkoCreateAudioPlayerPrivate"));
         if (!made)
             qWarning() << "Player error: " << module.errorString();
@@ -32,12 +39,6 @@ AudioPlayer::AudioPlayer(QObject *parent)
 }
 
 AudioPlayer::~AudioPlayer() = default;
-
-QString AudioPlayer::soundModule()
-{
-    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(ModuleName);
-    return QFile::exists(beside) ? beside : QStringLiteral(ZIRKO_SOUND_MODULE);
-}
 
 void AudioPlayer::play(const QString &fileName)
 {

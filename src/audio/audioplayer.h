@@ -18,9 +18,6 @@ public:
     explicit AudioPlayer(QObject *parent = nullptr);
     ~AudioPlayer() override;
 
-    // The sound module's file: beside the program, else where it was built.
-    static QString soundModule();
-
 public slots:
     // A file that does not exist is ignored.
     void play(const QString &fileName);
