@@ -45,7 +45,7 @@ CSslError::~CSslError() = default;
 QSslConfiguration CSslError::configuration() const
 {
     Q_D(const CSslError);
-    return d->configuration;
+    return d->configuration ? *d->configuration : QSslConfiguration();
 }
 
 QList<QSslError> CSslError::errors() const
@@ -73,5 +73,5 @@ QList<QSslCertificate> CSslError::certificates() const
 bool CSslError::isNull() const
 {
     Q_D(const CSslError);
-    return d->errors.isEmpty() && d->configuration.isNull();
+    return d->errors.isEmpty() && (!d->configuration || d->configuration->isNull());
 }

@@ -6,10 +6,15 @@
 #include <QSslError>
 #include <QString>
 
+#include <optional>
+
 class CSslErrorPrivate
 {
 public:
-    QSslConfiguration configuration;
+    // Only a question that carries one holds it: an empty configuration
+    // loads the system's certificate store, which an empty question made at
+    // start-up must not wait for.
+    std::optional<QSslConfiguration> configuration;
     QList<QSslError> errors;
     QString hostName;
 };

@@ -13,6 +13,11 @@ CClearLineEditPrivate::CClearLineEditPrivate(CClearLineEdit *edit)
 
 void CClearLineEditPrivate::_q_handleTextEdited(const QString &text)
 {
+    Q_Q(CClearLineEdit);
+    // The icon comes with the first showing: looking it up reads the icon
+    // theme, which the windows at start-up need not wait for.
+    if (!text.isEmpty() && clearButton->icon().isNull() && q->style())
+        clearButton->setIcon(q->style()->standardIcon(QStyle::SP_DialogResetButton, nullptr, q));
     clearButton->setVisible(!text.isEmpty());
 }
 
@@ -27,8 +32,6 @@ CClearLineEdit::CClearLineEdit(QWidget *parent)
     d->clearButton->setCursor(Qt::ArrowCursor);
     d->clearButton->setFocusPolicy(Qt::NoFocus);
     d->clearButton->setShortcut(QKeySequence(QCoreApplication::translate("CClearLineEdit", "Esc")));
-    if (style())
-        d->clearButton->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton, nullptr, this));
     d->clearButton->hide();
 
     auto *layout = new QVBoxLayout(this);

@@ -644,10 +644,12 @@ void CXmppStreamPrivate::_q_handle_user_reaction(int reaction)
     const QList<QSslError> errors = mQuestion.errors();
     CAcceptedCertificates *decisions = CAcceptedCertificates::instance();
     if (reaction == CNetworkPipe::Proceed) {
-        decisions->add(mQuestionCertificate, mQuestion.hostName(), CAcceptedCertificates::Accepted, errors);
+        decisions->add(mQuestionCertificate.value_or(QSslCertificate()), mQuestion.hostName(),
+                       CAcceptedCertificates::Accepted, errors);
         mspSocket->ignoreSslErrors(errors);
     } else if (reaction == CNetworkPipe::Cancel) {
-        decisions->add(mQuestionCertificate, mQuestion.hostName(), CAcceptedCertificates::Rejected, errors);
+        decisions->add(mQuestionCertificate.value_or(QSslCertificate()), mQuestion.hostName(),
+                       CAcceptedCertificates::Rejected, errors);
     } else {
         // Nobody decided (another warning was open, or the window went).
         qDebug() << Z_FUNC << ": at [2] cancelled without asking, nothing remembered";

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <optional>
 
 #include "network/csslerror.h"
 #include "network/csslsocket.h"
@@ -65,7 +66,9 @@ public:
     QPointer<QObject> mPromptTarget;  // the window bang_ssl_error is wired to
     bool mAsking = false;
     CSslError mQuestion;
-    QSslCertificate mQuestionCertificate;
+    // Held once a question is open: even an empty certificate sets up the
+    // TLS library, which the stream made at start-up must not wait for.
+    std::optional<QSslCertificate> mQuestionCertificate;
     CProxyConnectionGetter *mProxyGetter = nullptr;
     // Guards mProxyGetter against cancelPrompts() from another thread.
     QMutex mProxyGetterLock;

@@ -87,6 +87,7 @@ private slots:
         edit->clear();
         QTest::keyClicks(edit, QStringLiteral("ab"));
         QVERIFY(button->isVisible());
+        QVERIFY(!button->icon().isNull());
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClick(edit, Qt::Key_Backspace);
         QVERIFY(!button->isVisible());
