@@ -25,6 +25,8 @@ function(zirko_area name)
     ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   string(REPLACE "/" "_" target "zirko_${name}")
   add_library(${target} STATIC ${sources})
+  # Linked into the application's module as well as into the tests.
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
   if(A_QT)
     set(qt Qt5::Core)

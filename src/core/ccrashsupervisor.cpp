@@ -1,10 +1,5 @@
 #include "ccrashsupervisor.h"
 
-#include "core/capp.h"
-#include "core/ccrashdialog.h"
-
-#include <QScopedPointer>
-
 #include <cerrno>
 #include <cstdarg>
 #include <csignal>
@@ -14,21 +9,10 @@
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 const int StopBudget = 5;
-
-void say(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void say(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::fflush(stdout);
-}
 
 // The child waits on this pipe until its tracer is attached, so that its
 // own request to be traced can never come first.
@@ -43,6 +27,15 @@ bool isGroupStop(pid_t child)
 }
 
 } // namespace
+
+void CCrashSupervisor::say(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+}
 
 bool CCrashSupervisor::isCrashSignal(int sig)
 {
@@ -147,35 +140,7 @@ int CCrashSupervisor::watch(pid_t child, bool *crashed)
     return 0;
 }
 
-int CCrashSupervisor::askUser(int argc, char **argv)
-{
-    int choice = CApp::NoChoice;
-    {
-        // The toolkit takes its own options out of the vector it gets: the
-        // restart needs the original one.
-        int appArgc = argc;
-        std::vector<char *> appArgv(argv, argv + argc);
-        appArgv.push_back(nullptr);
-        QScopedPointer<CApp> app(new CApp(appArgc, appArgv.data()));
-        QScopedPointer<CCrashDialog> dialog(new CCrashDialog());
-        QObject::connect(dialog.data(), &CCrashDialog::bang_restart, app.data(), &CApp::handle_restart);
-        QObject::connect(dialog.data(), &CCrashDialog::bang_exit, app.data(), &CApp::handle_exit);
-        dialog->show();
-        app->exec();
-        choice = CApp::choice();
-    }
-    if (choice == CApp::RestartChoice) {
-        say("restart selected, execv(%s,)\n", argv[0]);
-        // The running program file, not argv[0]: a program started through
-        // PATH has no usable path there.
-        ::execv("/proc/self/exe", argv);
-        return 0;
-    }
-    say("exit without restart\n");
-    return 0;
-}
-
-int CCrashSupervisor::run(int argc, char **argv, Application application)
+int CCrashSupervisor::run(int argc, char **argv, Application application, Application askUser)
 {
     pid_t child = forkChild();
     if (child < 0)

@@ -13,8 +13,11 @@ public:
     typedef int (*Application)(int argc, char **argv);
 
     // Forks; the child runs application() and returns its result, the parent
-    // supervises and returns its own status (0; 1 fork failed; 2 attach failed).
-    static int run(int argc, char **argv, Application application);
+    // supervises and returns its own status (0; 1 fork failed; 2 attach
+    // failed). After a crash the parent calls askUser(), which is askUser()
+    // below, reached through the application's module: the supervisor
+    // itself loads none of the toolkit before that.
+    static int run(int argc, char **argv, Application application, Application askUser);
 
     // The steps of run(), apart for tests.
     // Forks; returns 0 in the child once its tracer is attached, the child's
@@ -27,6 +30,10 @@ public:
     // Shows the crash dialog; on Restart runs the program file again with
     // the same arguments (returns only when that fails).
     static int askUser(int argc, char **argv);
+
+    // Writes to standard output at once: the lines must come before a
+    // restart replaces the process.
+    static void say(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
     // Stops that count as a crash: faults and aborts. Every other signal is
     // passed on to the child.

@@ -132,6 +132,12 @@ private slots:
         const qint64 child = startClient(client, false, cwd);
         QVERIFY(child > 0);
         const qint64 supervisor = client.pid();
+        // The supervisor forked before the client's libraries were loaded.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(supervisor));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(!mapped.contains("libQt5"));
+        QVERIFY(!mapped.contains("zirko-team-app.so"));
         ::kill(pid_t(child), SIGQUIT);
         QVERIFY(client.waitForFinished());
         QCOMPARE(client.process().exitStatus(), QProcess::NormalExit);
@@ -142,6 +148,23 @@ private slots:
         QVERIFY(lines.contains("WIFSTOPPED sig=3"));
         QCOMPARE(lines.last(), QStringLiteral("WIFEXITED 0"));
         QVERIFY(ClientProcess::findWindow(CrashTitle, supervisor, 0) == 0);
+    }
+
+    void programWithoutItsModuleEndsAtOnce()
+    {
+        QTemporaryDir folder;
+        const QString program = folder.filePath(QStringLiteral("zirko-team"));
+        QVERIFY(QFile::copy(QStringLiteral(ZIRKO_CLIENT_BINARY), program));
+        for (const QStringList &mode : {QStringList(), QStringList{"--gdb"}}) {
+            QProcess process;
+            process.start(program, mode + clientArguments());
+            QVERIFY(process.waitForFinished(20000));
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process.exitCode(), 1);
+            // Nothing was forked.
+            QCOMPARE(process.readAllStandardOutput(), QByteArray());
+            QVERIFY(process.readAllStandardError().contains("cannot load the application"));
+        }
     }
 };
 
