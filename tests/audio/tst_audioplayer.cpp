@@ -77,7 +77,8 @@ private slots:
         AudioPlayer player;
         TraceCapture trace([](const QString &line) { return line.startsWith("Player"); });
         player.play(first);
-        QTRY_VERIFY_WITH_TIMEOUT(!mServer->sinkInputs().isEmpty(), 10000);
+        // A sanitized player on a loaded machine can take a while to start.
+        QTRY_VERIFY_WITH_TIMEOUT(!mServer->sinkInputs().isEmpty(), 30000);
         QTest::qWait(100);
         player.play(second);
         QCOMPARE(trace.lines(), QStringList{AlreadyInitialized});

@@ -199,6 +199,17 @@ class MainWindowSessionTest : public QObject
         }
         return found;
     }
+    // The program's windows with their places, for a failure's message.
+    static QString windowsReport(qint64 pid)
+    {
+        QStringList lines;
+        for (qulonglong window : ClientProcess::windowsOf(pid, true)) {
+            const QRect place = ClientProcess::windowGeometry(window);
+            lines << QStringLiteral("window %1 at %2,%3 size %4x%5")
+                         .arg(window).arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
     // Watches for balloons for a while; adds every one seen to seen.
     static void watchBalloons(qint64 pid, QSet<qulonglong> *seen, int ms)
     {
@@ -391,7 +402,8 @@ private slots:
         // drawn on it. A sanitized program on a loaded machine can take a
         // while to show it.
         QSet<qulonglong> seen;
-        QTRY_VERIFY_WITH_TIMEOUT(!(seen = balloons(pid)).isEmpty(), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!(seen = balloons(pid)).isEmpty(),
+                                  qPrintable(windowsReport(pid) + QLatin1Char('\n') + log().right(4000)), 30000);
         const qulonglong started = *seen.begin();
         QTRY_VERIFY(Screen.adjusted(Screen.width() - 200, Screen.height() - 160, 0, 0)
                         .contains(ClientProcess::windowGeometry(started)));
