@@ -89,7 +89,10 @@ class TrackingProgramTest : public QObject
     static double timeOf(const QJsonObject &request) { return request.value("time").toDouble(); }
     QString failureText(ClientProcess &client) const
     {
-        return client.errorText() + QLatin1Char('\n') + logLines("CATM::").join('\n').right(6000);
+        // A failure's message is cut at 1 KiB: the script's last steps, the
+        // end of the log and of what the program wrote to its error stream.
+        return logLines("CATM::").join('\n').right(300) + QLatin1Char('\n') + log().right(450) + QLatin1Char('\n')
+            + client.errorText().right(200);
     }
     void startClient(ClientProcess &client, const QByteArray &script)
     {
