@@ -385,8 +385,10 @@ private slots:
         QCOMPARE(backoffStarts(trace).size(), attempts);
 
         QMetaObject::invokeMethod(holder.reconnector(), "activate", Qt::QueuedConnection);
-        QTRY_COMPARE(backoffStarts(trace).size(), attempts + 1);
-        QCOMPARE(backoffStarts(trace).constLast().attempt, attempts + 1);
+        // Refused at once, the next attempts may follow before a loaded
+        // machine looks: the first start after the activation counts on.
+        QTRY_VERIFY(backoffStarts(trace).size() >= attempts + 1);
+        QCOMPARE(backoffStarts(trace).at(attempts).attempt, attempts + 1);
         QTRY_VERIFY_WITH_TIMEOUT(bus.count(Zirko::Connecting, afterSignOut) >= 1, 10000);
         signOut(holder);
     }
