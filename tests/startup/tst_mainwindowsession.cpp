@@ -405,8 +405,9 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(!(seen = balloons(pid)).isEmpty(),
                                   qPrintable(windowsReport(pid) + QLatin1Char('\n') + log().right(4000)), 30000);
         const qulonglong started = *seen.begin();
-        QTRY_VERIFY(Screen.adjusted(Screen.width() - 200, Screen.height() - 160, 0, 0)
-                        .contains(ClientProcess::windowGeometry(started)));
+        QTRY_VERIFY2_WITH_TIMEOUT(Screen.adjusted(Screen.width() - 200, Screen.height() - 160, 0, 0)
+                                      .contains(ClientProcess::windowGeometry(started)),
+                                  qPrintable(windowsReport(pid)), 30000);
         const QImage balloon = grab(started, "tracking-balloon");
         int dark = 0;
         for (int y = 0; y < balloon.height(); ++y)

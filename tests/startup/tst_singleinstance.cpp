@@ -252,7 +252,11 @@ private slots:
             return QString::fromLocal8Bit(gdb.readAllStandardOutput());
         };
         const bool shown = ClientProcess::findWindow(MainTitle, instance.pid, 150000);
-        QVERIFY2(shown, qPrintable(instance.trace() + stacks()));
+        // In full: a failure's own message keeps only 1 KiB.
+        if (!shown)
+            qWarning().noquote() << "The instance left shows no window. The end of its trace:\n"
+                                 << instance.trace().right(4000) << "\nIts threads:\n" << stacks();
+        QVERIFY(shown);
         QTRY_COMPARE_WITH_TIMEOUT(instance.trace().count("message ==  \"Hello, i am Zirko Team\""), starts - 1, 30000);
         QVERIFY(QFileInfo::exists(socketPath()));
         QVERIFY(QFileInfo::exists(socketPath() + ".lock"));
