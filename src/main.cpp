@@ -27,10 +27,13 @@ std::string applicationModule()
     return ::access(module.c_str(), R_OK) == 0 ? module : std::string();
 }
 
+// Found once in main, before any fork; the child and the supervisor load it.
+std::string moduleFile;
+
 int callModule(const char *entry, int argc, char **argv)
 {
     // Kept loaded: the application's code runs until the process ends.
-    void *module = ::dlopen(applicationModule().c_str(), RTLD_LAZY | RTLD_GLOBAL);
+    void *module = ::dlopen(moduleFile.c_str(), RTLD_LAZY | RTLD_GLOBAL);
     auto function = module ? reinterpret_cast<CCrashSupervisor::Application>(::dlsym(module, entry)) : nullptr;
     if (!function) {
         std::fprintf(stderr, "zirko-team: cannot load the application (%s)\n", ::dlerror());
@@ -54,7 +57,8 @@ int askUser(int argc, char **argv)
 int main(int argc, char **argv)
 {
     // Before any fork: a supervisor whose child cannot start would end with 0.
-    if (applicationModule().empty()) {
+    moduleFile = applicationModule();
+    if (moduleFile.empty()) {
         std::fprintf(stderr, "zirko-team: cannot load the application (%s is not beside the program)\n", ModuleName);
         return 1;
     }

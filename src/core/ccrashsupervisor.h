@@ -14,9 +14,9 @@ public:
 
     // Forks; the child runs application() and returns its result, the parent
     // supervises and returns its own status (0; 1 fork failed; 2 attach
-    // failed). After a crash the parent calls askUser(), which is askUser()
-    // below, reached through the application's module: the supervisor
-    // itself loads none of the toolkit before that.
+    // failed). After a crash the parent calls askUser: the launcher passes
+    // the module's way to askUser() below, so that the supervisor loads none
+    // of the toolkit before a crash.
     static int run(int argc, char **argv, Application application, Application askUser);
 
     // The steps of run(), apart for tests.
