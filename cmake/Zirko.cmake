@@ -1,9 +1,9 @@
 # Build helpers shared by every area and test folder.
 
 set(ZIRKO_AREAS
-  core log automated_tests network shared tracker xmpp teamroom teamroom/history
+  core log automated_tests network shared account tracker xmpp teamroom teamroom/history
   screensnap screensnap/drawing_tools shorturl settings hotkeys notifications
-  notification audio tasks tickets update ffmpeg camera tools/ctextbrowser)
+  audio tasks tickets update ffmpeg camera app tools/ctextbrowser)
 
 set(ZIRKO_QT_MODULES Core Gui Widgets Network Xml DBus X11Extras Qml Quick QuickWidgets Svg)
 set(ZIRKO_QT_LIBS)

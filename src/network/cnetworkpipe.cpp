@@ -1,7 +1,7 @@
 #include "cnetworkpipe.h"
 #include "cnetworkpipe_p.h"
 
-#include "core/cmainwindow.h"
+#include "app/cmainwindow.h"
 #include "core/csettingsv2ro.h"
 #include "core/trace.h"
 #include "network/cacceptedcertificates.h"
@@ -9,7 +9,7 @@
 #include "network/cnetworkreply.h"
 #include "network/csslerror.h"
 #include "network/cwww.h"
-#include "shared/cuserprompts.h"
+#include "network/cuserprompts.h"
 
 #include <QNetworkRequest>
 #include <QSslConfiguration>

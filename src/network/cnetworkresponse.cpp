@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "core/trace.h"
 #include "network/cxmlflattener.h"

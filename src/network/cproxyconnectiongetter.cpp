@@ -1,12 +1,12 @@
 #include "cproxyconnectiongetter.h"
 #include "cproxyconnectiongetter_p.h"
 
-#include "core/cmainwindow.h"
+#include "app/cmainwindow.h"
 #include "core/cpassword.h"
 #include "core/csettingsv2ro.h"
 #include "core/czirko.h"
 #include "core/trace.h"
-#include "shared/cuserprompts.h"
+#include "network/cuserprompts.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "csessionidgetter.h"
 
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/trace.h"
 #include "core/userinformationevent.h"
 #include "core/zirkoeventmanager.h"

@@ -3,7 +3,7 @@
 #include "core/cbiasedtime.h"
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "core/trace.h"
 

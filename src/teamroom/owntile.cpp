@@ -1,10 +1,10 @@
 #include "owntile.h"
 
 #include "core/cbiasedtime.h"
-#include "core/contractsmodel.h"
-#include "core/cuserdata.h"
+#include "account/contractsmodel.h"
+#include "account/cuserdata.h"
 #include "core/imagehelpers.h"
-#include "core/teamcache.h"
+#include "account/teamcache.h"
 #include "core/texthelpers.h"
 #include "core/trace.h"
 #include "core/zirkoeventmanager.h"

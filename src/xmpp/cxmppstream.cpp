@@ -1,7 +1,7 @@
 #include "cxmppstream.h"
 #include "cxmppstream_p.h"
 
-#include "core/cmainwindow.h"
+#include "app/cmainwindow.h"
 #include "core/csettingsv2ro.h"
 #include "core/czirko.h"
 #include "core/trace.h"
@@ -9,7 +9,7 @@
 #include "network/cnetworkconfig.h"
 #include "network/cnetworkpipe.h"
 #include "network/cproxyconnectiongetter.h"
-#include "shared/cuserprompts.h"
+#include "network/cuserprompts.h"
 
 #include <QBuffer>
 #include <QDomElement>

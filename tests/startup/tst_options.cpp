@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/startup.h"
+#include "app/startup.h"
 
 class OptionsTest : public QObject
 {

@@ -1,11 +1,11 @@
 // The own tile in process: events in, QML functions and bus events out,
 // read back through the tile's QML context and its image provider.
 #include "core/configv2.h"
-#include "core/contractsmodel.h"
-#include "core/cuserdata.h"
+#include "account/contractsmodel.h"
+#include "account/cuserdata.h"
 #include "core/signedin.h"
-#include "core/startup.h"
-#include "core/teamcache.h"
+#include "app/startup.h"
+#include "account/teamcache.h"
 #include "core/zirkoeventmanager.h"
 #include "core/zirkoevents.h"
 #include "network/cnetworkresponse.h"
