@@ -68,8 +68,6 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-QAtomicPointer<CMainWindow> CMainWindow::s_instance;
-
 CMainWindow::CMainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::CMainWindow)
@@ -110,7 +108,7 @@ CMainWindow::CMainWindow(QWidget *parent)
     connect(mpAutoUpdater.data(), &CAutoUpdaterThread::bangAutoUpdaterInfo, this, &CMainWindow::handleAutoUpdaterInfo);
     connect(ui->actionCheck_for_updates, &QAction::triggered, mpAutoUpdater.data(),
             &CAutoUpdaterThread::slot_run_manually);
-    s_instance.storeRelease(this);
+    CUserPrompts::registerWindow(this);
     mpAutoUpdater->start(QThread::InheritPriority);
 
     readPreferences();
@@ -126,7 +124,7 @@ CMainWindow::~CMainWindow()
 {
     // Gone first, then every tunnel still waiting for an answer from this
     // window is let go, so no worker thread waits for it during shutdown.
-    s_instance.testAndSetOrdered(this, nullptr);
+    CUserPrompts::unregisterWindow(this);
     CUserPrompts::cancelAll();
     if (isVisible())
         writeGeometry();
@@ -146,7 +144,7 @@ CMainWindow::~CMainWindow()
 
 QObject *CMainWindow::instance()
 {
-    return s_instance.loadAcquire();
+    return CUserPrompts::window();
 }
 
 void CMainWindow::setupApplicationStyle(const QString &style)

@@ -3,7 +3,6 @@
 
 #include "app/cshadowcredentials.h"
 
-#include <QAtomicPointer>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -54,7 +53,8 @@ public:
     explicit CMainWindow(QWidget *parent = nullptr);
     ~CMainWindow() override;
 
-    // The window while it exists; read from worker threads, hence atomic.
+    // The window while it exists (registered with CUserPrompts, which
+    // worker threads read).
     static QObject *instance();
     // The style named (else "style" of group "Zirko"), when the toolkit
     // offers it under any letter case.
@@ -137,9 +137,6 @@ private:
     CAction *makeHotkeyAction(const QString &text, const QString &defaultShortcut);
     void readGeometry();
     void writeGeometry();
-
-    // Read by worker threads (the proxy tunnels), hence atomic.
-    static QAtomicPointer<CMainWindow> s_instance;
 
     Ui::CMainWindow *ui;
     CTeamRoom *mpTeamRoom = nullptr;

@@ -1,7 +1,6 @@
 #include "cproxyconnectiongetter.h"
 #include "cproxyconnectiongetter_p.h"
 
-#include "app/cmainwindow.h"
 #include "core/cpassword.h"
 #include "core/csettingsv2ro.h"
 #include "core/czirko.h"
@@ -286,7 +285,7 @@ bool CProxyConnectionGetterPrivate::askCredentials(const QString &realm, int tag
         m_waiting = false;
     };
 
-    QObject *window = CMainWindow::instance();
+    QObject *window = CUserPrompts::window();
     if (!window) {
         qDebug() << Z_FUNC << tagName(tag) << ": at [1] no main window, result -1";
         stopWaiting(false);

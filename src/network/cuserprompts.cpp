@@ -2,6 +2,7 @@
 
 #include "core/trace.h"
 
+#include <QAtomicPointer>
 #include <QHash>
 #include <QMutexLocker>
 
@@ -27,7 +28,24 @@ QHash<const QObject *, Entry> &askers()
     return list;
 }
 
+QAtomicPointer<QObject> answeringWindow;
+
 } // namespace
+
+QObject *CUserPrompts::window()
+{
+    return answeringWindow.loadAcquire();
+}
+
+void CUserPrompts::registerWindow(QObject *window)
+{
+    answeringWindow.storeRelease(window);
+}
+
+void CUserPrompts::unregisterWindow(QObject *window)
+{
+    answeringWindow.testAndSetOrdered(window, nullptr);
+}
 
 QMutex &CUserPrompts::windowLock()
 {

@@ -8,6 +8,8 @@ class QObject;
 
 // The questions that connections put to the user through the main window (a
 // certificate problem, proxy credentials) and the way back of the answers.
+// The window registers itself while it exists; an asker finds it through
+// window(), never by its class.
 //
 // An asker lists itself before it asks and takes itself off when it stops
 // waiting or is destroyed. The window looks an asker up by address when a
@@ -23,6 +25,13 @@ class CUserPrompts
 public:
     enum State { NotListed, Pending, Cancelled };
     using Callback = std::function<void()>;
+
+    // The window that answers, or null when nobody can; read from worker
+    // threads. The window registers itself once it can answer and
+    // unregisters (only itself) as it goes, before it calls cancelAll().
+    static QObject *window();
+    static void registerWindow(QObject *window);
+    static void unregisterWindow(QObject *window);
 
     // cancel runs under the list's lock and must not call back into it.
     static void open(const QObject *asker, const Callback &cancel);
