@@ -4,12 +4,12 @@
 #include "account/csavedpassword.h"
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
+#include "core/czirko.h"
 #include "core/trace.h"
 
 #include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QUuid>
 
 namespace {
 
@@ -114,7 +114,7 @@ void CUserData::setChatMode(int mode)
 
 QString CUserData::userId()
 {
-    return withFallback(QStringLiteral("userId_received"));
+    return CZirko::userId();
 }
 
 QString CUserData::userIdEntered()
@@ -168,20 +168,12 @@ CTask CUserData::task()
 
 QString CUserData::normalizedGuid(const QString &stored)
 {
-    const QUuid uuid(stored);
-    return uuid.isNull() ? QString() : uuid.toString(QUuid::WithoutBraces);
+    return CZirko::normalizedGuid(stored);
 }
 
 QString CUserData::guid()
 {
-    const QString stored = readValue(UserSettings, QStringLiteral("uid")).toString();
-    const QString normal = normalizedGuid(stored);
-    if (!normal.isEmpty())
-        return normal; // a differently written id stays as stored
-    const QString fresh = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    qDebug() << Z_FUNC << ": new guid" << fresh << "stored was" << stored;
-    writeValue(UserSettings, QStringLiteral("uid"), fresh);
-    return fresh;
+    return CZirko::guid();
 }
 
 QString CUserData::displayName()
