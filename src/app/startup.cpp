@@ -162,6 +162,8 @@ int submain(int argc, char **argv)
     if (withoutOpenGl)
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     CSingleApplication app(argc, argv);
+    // The automation runner of "--automated-test"; the application owns it.
+    new CATM(app.automatedTestScript(), &app);
     QApplication::setAttribute(Qt::AA_NativeWindows);
     registerMetaTypes();
 
