@@ -2,7 +2,7 @@
 
 #include "core/buildconstants.h"
 #include "app/caboutdialog.h"
-#include "app/startup.h"
+#include "core/startuphelpers.h"
 #include "support/windowprobe.h"
 
 #include <QDialogButtonBox>
