@@ -11,6 +11,7 @@
 #include "account/cuserdata.h"
 #include "account/teamcache.h"
 #include "core/zirkoeventmanager.h"
+#include "account/contractchangedevent.h"
 #include "core/zirkoevents.h"
 #include "network/cdiskcache.h"
 #include "support/browserstub.h"
