@@ -45,7 +45,9 @@ bool NtpResponder::start(const QString &kind, qint64 secondsSince1970, const QSt
     m_process.start(QStringLiteral("python3"),
                     {QStringLiteral(ZIRKO_SUPPORT_DIR "/ntp_responder.py"), QStringLiteral("--addr"), address,
                      QStringLiteral("--kind"), kind, QStringLiteral("--seconds"), QString::number(secondsSince1970)});
-    if (!m_process.waitForStarted(10000) || !m_process.waitForReadyRead(10000)) {
+    // Python's start-up alone can take seconds on a loaded machine: wait for
+    // the responder's port line itself, with room to spare.
+    if (!m_process.waitForStarted(60000) || !m_process.waitForReadyRead(60000)) {
         m_error = QStringLiteral("the NTP responder did not start: ") + QString::fromUtf8(m_process.readAllStandardError());
         return false;
     }
