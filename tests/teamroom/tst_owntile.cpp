@@ -647,12 +647,6 @@ private Q_SLOTS:
         QVERIFY(qml("lastWorkedTime.text").toString().contains(img));
         QVERIFY(!mTile->grab().isNull());
 
-        // Drawn as its characters: as wide as the text in the item's font.
-        const QString name = qml("userName.text").toString();
-        const qreal width = QFontMetricsF(qml("userName.font").value<QFont>()).horizontalAdvance(name);
-        QVERIFY2(qml("userName.contentWidth").toReal() > 0.9 * width,
-                 qPrintable(QStringLiteral("%1 of %2").arg(qml("userName.contentWidth").toReal()).arg(width)));
-
         QQmlComponent component(mTile->view()->engine());
         component.setData(QStringLiteral("import QtQuick 2.0\nImage { source: \"http://127.0.0.1:%1/control.png\" }")
                               .arg(control.serverPort())
@@ -666,6 +660,12 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!named.hasPendingConnections());
         QVERIFY(!named.waitForNewConnection(0));
+
+        // Drawn as its characters: as wide as the text in the item's font.
+        const QString name = qml("userName.text").toString();
+        const qreal width = QFontMetricsF(qml("userName.font").value<QFont>()).horizontalAdvance(name);
+        QVERIFY2(qml("userName.contentWidth").toReal() > 0.9 * width,
+                 qPrintable(QStringLiteral("%1 of %2").arg(qml("userName.contentWidth").toReal()).arg(width)));
     }
 
     void userInformation()
