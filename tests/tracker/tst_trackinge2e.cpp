@@ -349,7 +349,8 @@ private slots:
                             "wait 120\n"
                             "passed\n");
         // The check has reached the server, which keeps it waiting.
-        QTRY_VERIFY2_WITH_TIMEOUT(kinds(tracking(from)).contains("C_LOGIN/"), qPrintable(failureText(client)), 90000);
+        // A sanitized program on a loaded machine takes a while to sign in.
+        QTRY_VERIFY2_WITH_TIMEOUT(kinds(tracking(from)).contains("C_LOGIN/"), qPrintable(failureText(client)), 180000);
         const qulonglong pixmap = ClientProcess::desktopPixmap(client.pid());
         QVERIFY(pixmap);
         QVERIFY(ClientProcess::chooseFromMenu(client.pid(), pixmap, QPoint(8, 8), QStringLiteral("Up Up Return")));
