@@ -32,5 +32,13 @@ jobs=${ZIRKO_JOBS:-$(nproc)}
 # The program tests drive whole clients through X and local servers; on a
 # loaded machine one of them now and then runs out of a wait. A failed test
 # runs once more and fails the run only if it fails again; ctest's output
-# keeps both runs.
-ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:2 "$@"
+# keeps both runs. Each test that passed only on its second run is named at
+# the end: it waits on something other than the event itself, a fault to mend.
+output=$(mktemp)
+status=0
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:2 "$@" 2>&1 | tee "$output" || status=$?
+second=$(sed -n 's/^.*Test *#[0-9]*: \([^ ]*\) \.* *\(\*\*\*\)\{0,1\}\([A-Za-z]*\).*$/\1 \3/p' "$output" \
+  | awk '$2 != "Passed" { failed[$1] = 1 } $2 == "Passed" && failed[$1] { print $1 }' | sort -u | paste -sd ' ' -)
+rm -f "$output"
+echo "Tests that needed a second run: ${second:-none}"
+exit "$status"

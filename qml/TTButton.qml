@@ -114,6 +114,7 @@ Item {
 
             Text {
                 id: buttonText
+                textFormat: Text.PlainText
                 x: buttonIcon.x + buttonIcon.width + 5
                 anchors.verticalCenter: parent.verticalCenter
                 font.bold: true

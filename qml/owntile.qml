@@ -130,8 +130,11 @@ Rectangle {
         }
     }
 
+    // Texts from the server or the user are plain text: markup in them (an
+    // <img> naming some address) is shown as written, never interpreted.
     Text {
         id: userName
+        textFormat: Text.PlainText
         x: portrait.x + portrait.width + Defines.widthCap + Defines.margin
         y: portrait.width / 2 - Defines.margin
         font.bold: true
@@ -140,6 +143,7 @@ Rectangle {
 
     Text {
         id: userTime
+        textFormat: Text.PlainText
         x: backgroundRect.x + backgroundRect.width - paintedWidth
         y: userName.y + 1
         font.bold: true
@@ -243,6 +247,7 @@ Rectangle {
                 clip: true
 
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: "No time logged yet"
                     font.pixelSize: 13
@@ -275,6 +280,7 @@ Rectangle {
 
             Text {
                 id: lastWorkedTime
+                textFormat: Text.PlainText
                 x: snapshotRect.x + 150 + 30
                 y: snapshotRect.y
                 width: backgroundRect.width - Defines.margin - x
@@ -293,6 +299,7 @@ Rectangle {
 
             Text {
                 id: memo
+                textFormat: Text.PlainText
                 x: lastWorkedTime.x
                 y: lastWorkedTime.y + 2 * 12
                 width: backgroundRect.width - Defines.margin - lastWorkedTime.x
@@ -330,6 +337,7 @@ Rectangle {
 
             Text {
                 id: hourlyLimit
+                textFormat: Text.PlainText
                 x: thisWeek.x
                 y: backgroundRect.height - Defines.heightCap - 12
                 font.pixelSize: 12
@@ -340,6 +348,7 @@ Rectangle {
 
             Text {
                 id: workedTimeByWeek
+                textFormat: Text.PlainText
                 x: thisWeek.x
                 y: hourlyLimit.y - Defines.margin - 17
                 font.pixelSize: 17
@@ -349,6 +358,7 @@ Rectangle {
 
             Text {
                 id: thisWeek
+                textFormat: Text.PlainText
                 x: backgroundRect.width - Defines.widthCap - paintedWidth
                 y: workedTimeByWeek.y - Defines.margin - 12
                 font.pixelSize: 12
@@ -358,6 +368,7 @@ Rectangle {
 
             Text {
                 id: centerText
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: thisWeek.y
                 font.pixelSize: 12
@@ -367,6 +378,7 @@ Rectangle {
 
             Text {
                 id: hoursWorkded
+                textFormat: Text.PlainText
                 x: centerText.x
                 y: workedTimeByWeek.y
                 font.pixelSize: 17
@@ -375,6 +387,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 x: Defines.widthCap
                 y: thisWeek.y
                 font.pixelSize: 12

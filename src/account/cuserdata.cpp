@@ -184,6 +184,9 @@ QString CUserData::displayName()
 
 QString CUserData::userAtCompany(const QString &user, const CTeam &team)
 {
+    // A company without a name adds nothing ("Bob Stone", not "Bob Stone@").
+    if (team.name().isEmpty())
+        return user;
     return user + QLatin1Char('@') + team.name();
 }
 

@@ -5,11 +5,13 @@
 #include "camera/cminicamdialog3.h"
 #include "app/caboutdialog.h"
 #include "app/cconfirmexitdialog.h"
+#include "tracker/cexitprogressdialog.h"
 #include "app/clastsnapshotdialog.h"
 #include "core/clogger.h"
 #include "account/contractchangedevent.h"
 #include "core/contractispausedevent.h"
 #include "core/atcommandevent.h"
+#include "core/ateventevent.h"
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
 #include "app/ctraymanager.h"
@@ -18,6 +20,7 @@
 #include "core/czirko.h"
 #include "app/czirkotools.h"
 #include "core/exitrequestevent.h"
+#include "core/signedin.h"
 #include "core/imagehelpers.h"
 #include "network/lastsnapshotevent.h"
 #include "core/signinevent.h"
@@ -202,6 +205,24 @@ void CMainWindow::exit(bool forced)
         CZirko::centerOnCursorScreen(mpConfirmExitDialog.data());
         return;
     }
+    if (mpTimeTracker && mpTimeTracker->prepareExit()) {
+        // The snapshot on its way and the logout: answered, or kept in the
+        // offline cache once the tracker stops waiting.
+        connect(mpTimeTracker, &CTimeTracker::readyToExit, this, &CMainWindow::leave, Qt::UniqueConnection);
+        if (!mpExitProgressDialog) {
+            mpExitProgressDialog = new CExitProgressDialog(this);
+            mpExitProgressDialog->setAttribute(Qt::WA_DeleteOnClose);
+            mpExitProgressDialog->show();
+            CZirko::centerOnCursorScreen(mpExitProgressDialog.data());
+        }
+        return;
+    }
+    leave();
+}
+
+void CMainWindow::leave()
+{
+    qDebug() << Z_FUNC << ": at [1] leaving";
     mpTrayManager = nullptr;
     CLogger::instance()->aboutToExit();
     QCoreApplication::quit();
@@ -248,6 +269,9 @@ void CMainWindow::customEvent(QEvent *event)
             qDebug() << Z_FUNC << ": delete suspend reminder";
             delete mpSuspendReminder.data();
         }
+        // Nothing of the user who left may start tracking again.
+        if (mpSetReminderDialog)
+            mpSetReminderDialog->close();
         updateMenusState(false);
         mpTeamRoom->signInOutAction()->trigger();
         if (!isActiveWindow())
@@ -281,6 +305,12 @@ void CMainWindow::customEvent(QEvent *event)
             break;
         if (words.first() == QLatin1String("exit")) {
             exit(true);
+        } else if (words == QStringList{QStringLiteral("click"), QStringLiteral("main_window"), QStringLiteral("signout")}) {
+            if (!isSignedIn())
+                break;
+            ZirkoEventManager::instance()->sendEvent(new ATeventEvent(
+                {QStringLiteral("clicked"), QStringLiteral("main_window"), QStringLiteral("signout")}));
+            mpTeamRoom->signInOutAction()->trigger();
         } else if (words.size() > 2 && words.at(0) == QLatin1String("activate")
                    && words.at(1) == QLatin1String("owntile") && words.at(2) == QLatin1String("memo")) {
             mpTimeTracker->memoAction()->trigger();
@@ -828,6 +858,13 @@ void CMainWindow::handleTimeTracking(bool on)
         createOrDeleteMemoReminder();
         if (mpSetReminderDialog)
             mpSetReminderDialog->close();
+        return;
+    }
+    if (!isSignedIn()) {
+        // Stopped by the sign-out: no reminder to start again.
+        qDebug() << Z_FUNC << ": signed out, no reminders";
+        if (mpSuspendReminder)
+            delete mpSuspendReminder.data();
         return;
     }
     createOrDeleteSuspendReminder();

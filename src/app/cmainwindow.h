@@ -17,6 +17,7 @@ class CAutoUpdaterInfo;
 class CAutoUpdaterThread;
 class CConfirmExitDialog;
 class CContractIsPausedDialog;
+class CExitProgressDialog;
 class CHistoryImportThread;
 class CIdleThread;
 class CLastSnapshotDialog;
@@ -88,9 +89,12 @@ public slots:
     void openTeamRoom();
     // Not forced and General/confirmExit on: one confirmation, and the exit
     // goes on only when it is accepted.
+    // Tracking's last requests are waited for (CTimeTracker::prepareExit)
+    // under the exit progress dialog before the program leaves.
     void exit(bool forced);
     void exit();
     void quit();
+    void leave();
     void showSettingsWidget();
     void handleHelpAction();
     // "Submit a support ticket": the ticket manager, made on first use and
@@ -169,6 +173,7 @@ private:
     CShortUrl *mpShortUrl = nullptr;
     bool mConfirmExit = true;
     QPointer<CConfirmExitDialog> mpConfirmExitDialog;
+    QPointer<CExitProgressDialog> mpExitProgressDialog;
     QPointer<CContractIsPausedDialog> mpContractIsPausedDialog;
     bool m_sslQuestionOpen = false;
 };

@@ -21,6 +21,9 @@
 #include "core/zirkoeventmanager.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QTextDocument>
 #include <QWidget>
 #include <QtMath>
 
@@ -37,6 +40,7 @@ double serverNumber(const QString &text)
 CTrayManagerPrivate::CTrayManagerPrivate(CTrayManager *q)
     : q_ptr(q)
 {
+    mClickGuard.setSingleShot(true);
 }
 
 void CTrayManagerPrivate::checkSystemTray()
@@ -115,8 +119,13 @@ void CTrayManagerPrivate::setTrayPixmap(const QPixmap &pixmap)
         mpSystemTrayIcon->setIcon(QIcon(pixmap));
 }
 
-void CTrayManagerPrivate::setTrayIconToolTip(const QString &text)
+void CTrayManagerPrivate::setTrayIconToolTip(const QString &plainText)
 {
+    // The tip holds the user's, the company's and the memo's text: a tip
+    // that looks like markup would be shown as markup (and could fetch what
+    // it names), so it is handed over as escaped text then.
+    const QString text = Qt::mightBeRichText(plainText) ? Qt::convertFromPlainText(plainText, Qt::WhiteSpaceNormal)
+                                                        : plainText;
     if (mpDesktopPixmap) {
         mpDesktopPixmap->setToolTip(text);
         return;
@@ -156,6 +165,14 @@ void CTrayManagerPrivate::_q_handleSystemTrayIconActivated(QSystemTrayIcon::Acti
     qDebug() << Z_FUNC << ": at [0] reason ==" << int(reason);
     if (reason != QSystemTrayIcon::Trigger)
         return;
+    // A double click comes as two clicks: the first acts, the second (and
+    // anything else within the double-click interval) does not, so that
+    // switching tracking never starts and stops it at once.
+    if (mClickGuard.isActive()) {
+        qDebug() << Z_FUNC << ": at [0.1] second click of a double click ignored";
+        return;
+    }
+    mClickGuard.start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     if (mTrayIconAction == SwitchTimeTracking) {
         qDebug() << Z_FUNC << ": at [1] request 2 (switch time tracking)";
         ZirkoEventManager::instance()->sendEvent(new TTChangeStateRequestEvent(2));

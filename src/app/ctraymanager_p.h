@@ -5,6 +5,7 @@
 #include "app/ctraymanager.h"
 
 #include <QPointer>
+#include <QTimer>
 
 class CTrayManagerPrivate
 {
@@ -52,6 +53,9 @@ public:
     // Nothing sets it yet: no event handled here carries maintenance.
     bool mMaintenance = false;
     bool mMaintenanceMessageShown = false;
+    // Runs for a double-click interval after a click acted: the second
+    // press of a double click arrives as a click of its own.
+    QTimer mClickGuard;
 };
 
 #endif // CTRAYMANAGER_P_H

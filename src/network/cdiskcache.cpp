@@ -61,6 +61,7 @@ FileState readCacheFile(const QString &path, CNetworkRequest *request)
                    << "status =" << in.status();
         return Damaged;
     }
+    read.setCompany(company);
     *request = read;
     return Valid;
 }
@@ -118,6 +119,15 @@ void moveAside(const QFileInfo &fileInfo)
     qWarning() << Z_FUNC << ": at [3] unable to set aside" << fileInfo.absoluteFilePath();
 }
 
+// The company a request is filed under: the one it was given for the
+// cache, else its "company" field (a null string when it has neither).
+QString headerCompany(const CNetworkRequest &request)
+{
+    if (!request.company().isEmpty())
+        return request.company();
+    return request.parameter(QStringLiteral("company")).toString();
+}
+
 void removeStaleTemporaries(const QDir &dir)
 {
     const QFileInfoList leftovers = dir.entryInfoList(QStringList(TemporaryPrefix + QLatin1Char('*')),
@@ -163,7 +173,7 @@ bool CDiskCache::insert(const CNetworkRequest &request)
     }
     QDataStream out(&file);
     out.setVersion(QDataStream::Version(CZirko::dataStreamVersion()));
-    out << Magic << qint32(copy.size()) << copy.parameter(QStringLiteral("company")).toString()
+    out << Magic << qint32(copy.size()) << headerCompany(copy)
         << copy.parameter(QStringLiteral("user")).toString() << CBiasedTime::currentDateTime().toLocalTime()
         << copy;
     // The entry must be whole on disk before it gets its listed name.

@@ -12,8 +12,10 @@
 // The offline request cache: one file per undelivered request in the signed-in
 // user's folder, named by the seconds of the request's "timestamp" and
 // ".zazevozar.cache". A file holds, as a data stream of version 11, the magic
-// 0x987654321, the request's size, its "company" and "user", the time of
-// writing and the request itself, always without its "password".
+// 0x987654321, the request's size, its company (CNetworkRequest::company, or
+// else its "company" field) and its "user", the time of writing and the
+// request itself, always without its "password". A request read back carries
+// the header's company again.
 //
 // The folder, the capacity (in request-size units, 120 at start) and the
 // running size are process-wide and used from the GUI thread only; objects of

@@ -530,6 +530,16 @@ QString CNetworkRequest::name() const
     return d_func()->name;
 }
 
+void CNetworkRequest::setCompany(const QString &company)
+{
+    d_func()->company = company;
+}
+
+QString CNetworkRequest::company() const
+{
+    return d_func()->company;
+}
+
 qint64 CNetworkRequest::maxFileSize()
 {
     CSettingsV2RO settings;

@@ -56,6 +56,11 @@ public:
     // A free label for the sender's own use; never sent, never stored.
     void setName(const QString &name);
     QString name() const;
+    // The company the request is for, where that is not one of its fields:
+    // never sent, not part of the stored form; the offline cache keeps it
+    // in its file's header and gives it back with the cached request.
+    void setCompany(const QString &company);
+    QString company() const;
 
     // A file part must be a regular file no larger than the setting
     // "Advanced/Connection/maxFilePartSize" (bytes; 64 MiB when not set).

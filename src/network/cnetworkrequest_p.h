@@ -21,6 +21,7 @@ public:
     QUrl url;
     QMap<QString, QString> files;
     QString name;
+    QString company;
     QString requestId;
     qint32 size = 0;
     qint32 method = CNetworkRequest::Post;

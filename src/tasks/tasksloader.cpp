@@ -63,6 +63,7 @@ void TasksLoader::load()
         return;
     }
     mLoading = true;
+    mSessionRenewed = false;
     mpSessionIdGetter->loadSessionId(CUserData::userId(), CUserData::password());
 }
 
@@ -82,6 +83,13 @@ void TasksLoader::handleSessionId(const SessionId &sessionId, const QString &use
 
 void TasksLoader::handleResponse(const CNetworkResponse &response)
 {
+    if (response.serverError().code() == CZirkoNetworkError::AuthenticationError && !mSessionRenewed) {
+        qWarning() << Z_FUNC << ": session id refused, a new one is fetched";
+        mSessionRenewed = true;
+        SessionId().save();
+        mpSessionIdGetter->loadSessionId(CUserData::userId(), CUserData::password());
+        return;
+    }
     const CTaskList list = response.taskList();
     TeamCache::writeTaskList(list);
     if (list.contractId() == CUserData::currentContract().contractId()) {

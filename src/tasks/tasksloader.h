@@ -16,7 +16,9 @@ class CSessionIdGetter;
 // first, then a GET of the task-list path) and writes it to the
 // teams-and-tasks cache; sends CurrentActivityIsWrongEvent when the chosen
 // task is missing from a fresh list. finished() ends every load(), whatever
-// its outcome, once.
+// its outcome, once. A stored session id that the server refuses
+// ("S_AUTHERR", it ended the session early) is dropped and a new one fetched
+// once, so the lists do not stay empty until the stored one expires.
 class TasksLoader : public QObject
 {
     Q_OBJECT
@@ -50,6 +52,8 @@ private:
     CSessionIdGetter *mpSessionIdGetter;
     CTaskList mTaskList;
     bool mLoading = false;
+    // A refused session id is dropped and a new one fetched, once per load.
+    bool mSessionRenewed = false;
 };
 
 #endif // TASKSLOADER_H

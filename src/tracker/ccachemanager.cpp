@@ -385,8 +385,8 @@ void CCacheManagerPrivate::_q_handleSessionFinished()
         switch (status.code()) {
         case CZirkoNetworkError::AuthorizationError:
             showWarning(CCacheManager::tr("You are no longer authorized to access team '%1'.<br>Cached snapshot will be removed")
-                            .arg(request.parameter(QStringLiteral("company")).toString().toHtmlEscaped()),
-                        request.parameter(QStringLiteral("company")).toString());
+                            .arg(request.company().toHtmlEscaped()),
+                        request.company());
             removeFirstCacheInfo();
             break;
         case CZirkoNetworkError::PausedContractError: {
@@ -397,7 +397,7 @@ void CCacheManagerPrivate::_q_handleSessionFinished()
             // The tracker that owns this manager is the main window's.
             auto *tracker = qobject_cast<CTimeTracker *>(q->parent());
             if (tracker && tracker->isActive()
-                && request.parameter(QStringLiteral("company")).toString() == CUserData::currentCompany().id())
+                && request.company() == CUserData::currentCompany().id())
                 post(new TTChangeStateRequestEvent(2));
             post(new ContractIsPausedEvent(response.value(QStringLiteral("response_message_to_user"))));
             finishEntry();
@@ -421,7 +421,7 @@ void CCacheManagerPrivate::_q_handleSessionFinished()
             stopUploading();
             showWarning(CCacheManager::tr("Network error '%1' during cache uploading, please fix your problem and restart app")
                             .arg(error.errorString().toHtmlEscaped()),
-                        request.parameter(QStringLiteral("company")).toString());
+                        request.company());
         }
     }
 }

@@ -36,8 +36,21 @@ QString CContractVerificator::defaultPausedMessage(const QString &contractName)
         .arg(contractName);
 }
 
+void CContractVerificator::cancel()
+{
+    m_cancelled.storeRelease(1);
+    // A loop that runs ends now; one that has yet to start finds this call
+    // waiting in its queue and ends at once.
+    quit();
+    QMetaObject::invokeMethod(this, "quit", Qt::QueuedConnection);
+}
+
 void CContractVerificator::run()
 {
+    if (isCancelled()) {
+        qDebug() << Z_FUNC << ": at [1] cancelled before the check was sent";
+        return;
+    }
     m_session = new CNetworkSession();
     connect(m_session, &CNetworkSession::finished, this, &CContractVerificator::handleSessionFinished,
             Qt::QueuedConnection);
@@ -55,7 +68,7 @@ void CContractVerificator::run()
 
 void CContractVerificator::handleSessionFinished()
 {
-    if (m_decided)
+    if (m_decided || isCancelled())
         return;
     m_decided = true;
 

@@ -1,6 +1,7 @@
 #ifndef CCONTRACTVERIFICATOR_H
 #define CCONTRACTVERIFICATOR_H
 
+#include <QAtomicInt>
 #include <QString>
 #include <QThread>
 
@@ -12,6 +13,11 @@ class CNetworkSession;
 // unpaused), 1 paused in the cached list, 2 refused by the server, -1 not
 // in the cached list. When the user must know why, a ContractIsPausedEvent
 // carries the message. One check per object.
+//
+// cancel() gives the check up from any thread, also before the thread's
+// event loop runs (a plain quit() then would be lost, and the thread would
+// wait for the server's answer or the network time-out): the loop ends at
+// once, the request is dropped, nothing is decided and no event is posted.
 class CContractVerificator : public QThread
 {
     Q_OBJECT
@@ -21,6 +27,9 @@ public:
 
     int result() const { return m_result; }
     QString message() const { return m_message; }
+    bool isCancelled() const { return m_cancelled.loadAcquire() != 0; }
+
+    void cancel();
 
     // The text shown when the server sends none.
     static QString defaultPausedMessage(const QString &contractName);
@@ -42,6 +51,7 @@ private:
     QString m_message;
     bool m_useCachedList;
     bool m_decided = false;
+    QAtomicInt m_cancelled;
 };
 
 #endif // CCONTRACTVERIFICATOR_H

@@ -74,6 +74,7 @@ CTimeTrackerPrivate::CTimeTrackerPrivate(CTimeTracker *owner)
 {
     mCameraTimer.setSingleShot(true);
     mCameraTimer.setInterval(CTrackingTimes::current().cameraWaitMs);
+    mExitTimer.setSingleShot(true);
 }
 
 void CTimeTrackerPrivate::init()
@@ -90,24 +91,27 @@ void CTimeTrackerPrivate::init()
     QObject::connect(q, SIGNAL(exitRequest()), q, SLOT(_q_sendExitRequest()));
     // Connected once, so that one expiry runs the time-out handling once.
     QObject::connect(&mCameraTimer, SIGNAL(timeout()), q, SLOT(_q_handleTimeOut()));
+    QObject::connect(&mExitTimer, SIGNAL(timeout()), q, SLOT(_q_cacheExitRequests()));
     readSettings();
 }
 
 CTimeTrackerPrivate::~CTimeTrackerPrivate()
 {
-    // Going away stops tracking without the "Stopping" box: nobody could
-    // answer it any more.
-    mStoppingDialogAllowed = false;
     // The owner (the main window) is half gone: it must not hear of the
     // tracking action changing back.
     const QSignalBlocker blocker(q_ptr);
-    if (mActive)
-        setActive(false);
+    // Going away without prepareExit() (or before its wait is over): the
+    // stop runs without the "Stopping" box, nobody could answer it, and
+    // nothing on its way can be waited for any more: it is kept in the
+    // offline cache.
+    prepareExit();
+    cacheUnfinished();
     delete mspStoppingDialog.data();
     delete mspUpdateDialog.data();
     if (mspContractVerificator) {
-        // A check still waiting for its answer is given up.
-        mspContractVerificator->quit();
+        // A check still waiting for its answer is given up; the thread ends
+        // at once even when its loop has yet to start.
+        mspContractVerificator->cancel();
         mspContractVerificator->wait();
         delete mspContractVerificator.data();
     }
@@ -149,6 +153,12 @@ void CTimeTrackerPrivate::setActive(bool on)
     Q_Q(CTimeTracker);
     if (mActive == on)
         return;
+    if (on && !isSignedIn()) {
+        // Nothing starts for a user who has signed out: a memo dialog or a
+        // contract check of theirs may still end now.
+        qWarning() << Z_FUNC << ": at [0] signed out: tracking stays off";
+        return;
+    }
     mActive = on;
     qDebug() << Z_FUNC << ": at [1] tracking" << (on ? "on" : "off");
 
@@ -205,6 +215,10 @@ void CTimeTrackerPrivate::_q_switchTimeTrackerState()
 {
     if (mActive) {
         setActive(false);
+        return;
+    }
+    if (!isSignedIn()) {
+        qDebug() << Z_FUNC << ": at [1] signed out: nothing to start";
         return;
     }
     const Contract contract = CUserData::currentContract();
@@ -300,7 +314,14 @@ bool CTimeTrackerPrivate::isSnapshotRequest(const CNetworkRequest &request)
 void CTimeTrackerPrivate::handleContractChanged(const Contract &current, const Contract &previous)
 {
     qDebug() << Z_FUNC << ": at [1]" << previous << "->" << current;
-    CUserData::setCurrentCompany(CTeam(current.teamId(), QString(), false));
+    // The company as the team list names it (the tray and the balloons show
+    // its name); a team the list does not hold keeps an empty name.
+    CTeam company(current.teamId(), QString(), false);
+    for (const CTeam &team : TeamCache::teamList()) {
+        if (team.id() == current.teamId())
+            company = team;
+    }
+    CUserData::setCurrentCompany(company);
     mTaskId.clear();
     mMemo.clear();
     if (mActive) {
@@ -326,6 +347,8 @@ void CTimeTrackerPrivate::showMemoDialogOrStartTrackingTime()
         qDebug() << Z_FUNC << ": at [1] the contract is being checked already";
         return;
     }
+    mCheckUserId = CUserData::userId();
+    mCheckContractId = CUserData::currentContract().contractId();
     mspContractVerificator = new CContractVerificator(true);
     QObject::connect(mspContractVerificator, SIGNAL(finished()), q, SLOT(_q_handleContractChecked()));
     mspContractVerificator->start(QThread::InheritPriority);
@@ -337,9 +360,22 @@ void CTimeTrackerPrivate::_q_handleContractChecked()
         return;
     mspContractVerificator->wait();
     const int result = mspContractVerificator->result();
+    const bool cancelled = mspContractVerificator->isCancelled();
     delete mspContractVerificator.data();
     mspContractVerificator = nullptr;
-    qDebug() << Z_FUNC << ": at [1] contract check result" << result;
+    qDebug() << Z_FUNC << ": at [1] contract check result" << result << "cancelled" << cancelled;
+    // The answer is for the user and contract that asked, while they are
+    // signed in; a sign-out, another user or another contract meanwhile
+    // drops it.
+    if (cancelled || !isSignedIn() || CUserData::userId() != mCheckUserId
+        || CUserData::currentContract().contractId() != mCheckContractId) {
+        qDebug() << Z_FUNC << ": at [2] the check's answer is dropped";
+        postAutomationEvent({QStringLiteral("event"), QStringLiteral("timetracker"), QStringLiteral("check"),
+                             QStringLiteral("dropped")});
+        return;
+    }
+    postAutomationEvent({QStringLiteral("event"), QStringLiteral("timetracker"), QStringLiteral("check"),
+                         QString::number(result)});
     if (result != 0)
         return;
 
@@ -365,6 +401,25 @@ void CTimeTrackerPrivate::makeMemoDialog()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     mspMemoDialog = dialog;
     dialog->setTimeTrackingActive(mActive);
+}
+
+void CTimeTrackerPrivate::closeMemoDialog()
+{
+    // Gone at once, not at its deferred deletion: an answer it had not
+    // given yet must not come from it any more.
+    if (mspMemoDialog) {
+        mspMemoDialog->close();
+        delete mspMemoDialog.data();
+    }
+}
+
+void CTimeTrackerPrivate::forgetContractCheck()
+{
+    // The thread ends at once; its finished() then deletes it, unused.
+    if (mspContractVerificator && !mspContractVerificator->isCancelled()) {
+        qDebug() << Z_FUNC << ": at [1] the contract check under way is given up";
+        mspContractVerificator->cancel();
+    }
 }
 
 void CTimeTrackerPrivate::_q_showMemoDialog()
@@ -441,9 +496,9 @@ void CTimeTrackerPrivate::createSnapshot()
     mCurrentRequest.setParameter(QStringLiteral("task_description"), mTaskDescription);
     mCurrentRequest.setParameter(QStringLiteral("version"), QCoreApplication::applicationVersion());
     mCurrentRequest.setParameter(QStringLiteral("contract_id"), CUserData::currentContract().contractId());
-    // The contract's company: a cached copy is counted, paused and reported
-    // by it (the cache file's header keeps it).
-    mCurrentRequest.setParameter(QStringLiteral("company"), CUserData::currentContract().teamId());
+    // Not a field of the request: a cached copy is counted, paused and
+    // reported by its company, which the cache file's header keeps.
+    mCurrentRequest.setCompany(CUserData::currentContract().teamId());
     mCurrentRequest.setParameter(QStringLiteral("password"), q_func()->password());
     mCurrentRequest.setParameter(QStringLiteral("computer"), CZirko::computerName());
     mCurrentRequest.setParameter(QStringLiteral("os"), CZirko::systemName());
@@ -552,7 +607,7 @@ void CTimeTrackerPrivate::logout(const Contract &contract)
                              "camera_height"})
         mCurrentRequest.removeParameter(QLatin1String(name));
     mCurrentRequest.setParameter(QStringLiteral("contract_id"), contract.contractId());
-    mCurrentRequest.setParameter(QStringLiteral("company"), contract.teamId());
+    mCurrentRequest.setCompany(contract.teamId());
     mCurrentRequest.setParameter(QStringLiteral("status"), QStringLiteral("C_EXIT"));
     mCurrentRequest.setRequestId(QStringLiteral("logout"));
     sendRequest(mCurrentRequest, true, false);
@@ -603,6 +658,86 @@ void CTimeTrackerPrivate::sendRequest(const CNetworkRequest &request, bool using
         return;
     }
     mspSession->startTransmission();
+}
+
+bool CTimeTrackerPrivate::prepareExit()
+{
+    forgetContractCheck();
+    // No "Stopping" box: the exit waits for the upload itself. A snapshot on
+    // its way keeps its session; the logout gets one of its own instead of
+    // ending it.
+    mStoppingDialogAllowed = false;
+    keepForExit(mspSession);
+    if (mExitSessions.contains(mspSession))
+        mspSession = nullptr;
+    if (mspStoppingDialog)
+        closeStoppingDialog();
+    if (mActive)
+        setActive(false);
+    else if (mStopWaitsForUpload)
+        _q_stopTrackingTime();
+    keepForExit(mspSession);
+    _q_checkExitRequests();
+    if (mExitSessions.isEmpty())
+        return false;
+    mExiting = true;
+    if (!mExitTimer.isActive()) {
+        qDebug() << Z_FUNC << ": at [1]" << mExitSessions.size() << "requests on their way, waited for"
+                 << CTrackingTimes::current().exitWaitMs << "ms";
+        mExitTimer.start(CTrackingTimes::current().exitWaitMs);
+    }
+    return true;
+}
+
+void CTimeTrackerPrivate::keepForExit(CNetworkSession *session)
+{
+    Q_Q(CTimeTracker);
+    if (!session || !session->isRunning() || mExitSessions.contains(session))
+        return;
+    mExitSessions << session;
+    // Queued: the session has settled (and may be gone) by then.
+    QObject::connect(session, SIGNAL(finished()), q, SLOT(_q_checkExitRequests()), Qt::QueuedConnection);
+}
+
+void CTimeTrackerPrivate::_q_checkExitRequests()
+{
+    Q_Q(CTimeTracker);
+    for (auto it = mExitSessions.begin(); it != mExitSessions.end();) {
+        if (!*it || !(*it)->isRunning())
+            it = mExitSessions.erase(it);
+        else
+            ++it;
+    }
+    if (!mExitSessions.isEmpty() || !mExiting)
+        return;
+    qDebug() << Z_FUNC << ": at [1] every request is answered or cached";
+    mExiting = false;
+    mExitTimer.stop();
+    emit q->readyToExit();
+}
+
+void CTimeTrackerPrivate::_q_cacheExitRequests()
+{
+    qDebug() << Z_FUNC << ": at [1] no more waiting at the exit";
+    cacheUnfinished();
+    _q_checkExitRequests();
+}
+
+void CTimeTrackerPrivate::cacheUnfinished()
+{
+    QList<QPointer<CNetworkSession>> running = mExitSessions;
+    if (mspSession && !running.contains(mspSession))
+        running << mspSession;
+    for (const QPointer<CNetworkSession> &session : qAsConst(running)) {
+        if (!session || !session->isRunning())
+            continue;
+        const QString id = session->request().requestId();
+        // Kept (when the request may be) and ended, so that no late answer
+        // follows the kept copy.
+        session->cache();
+        qDebug() << Z_FUNC << ": at [1] unanswered" << id << "cached" << session->isCached();
+        session->reset();
+    }
 }
 
 void CTimeTrackerPrivate::disconnectCamera()
@@ -1074,6 +1209,12 @@ QString CTimeTracker::memo() const
     return d->mMemo;
 }
 
+bool CTimeTracker::prepareExit()
+{
+    Q_D(CTimeTracker);
+    return d->prepareExit();
+}
+
 void CTimeTracker::start()
 {
     Q_D(CTimeTracker);
@@ -1103,6 +1244,10 @@ void CTimeTracker::readSettings()
 void CTimeTracker::showMemoDialog()
 {
     Q_D(CTimeTracker);
+    if (!isSignedIn()) {
+        qDebug() << Z_FUNC << ": at [1] signed out: no memo dialog";
+        return;
+    }
     const Contract contract = CUserData::currentContract();
     if (contract.isValid())
         d->_q_showMemoDialog();
@@ -1113,6 +1258,10 @@ void CTimeTracker::showMemoDialog()
 void CTimeTracker::reset()
 {
     Q_D(CTimeTracker);
+    // Nothing of the user who leaves may start tracking later: a contract
+    // check under way and an open memo dialog go.
+    d->forgetContractCheck();
+    d->closeMemoDialog();
     if (d->mActive)
         stop();
     CAbstractCoreObject::reset();

@@ -35,9 +35,18 @@ public:
     bool isActive() const;
     QString memo() const;
 
+    // The program is about to leave: tracking stops, and the requests still
+    // on their way (an uploading snapshot, the closing logout) are waited
+    // for up to CTrackingTimes::exitWaitMs; whatever is unanswered then goes
+    // to the offline cache, to be sent at the next sign-in. False when
+    // nothing waits; otherwise readyToExit() follows once all are done.
+    bool prepareExit();
+
 signals:
     // The tracking action the menus offer changed from previous to current.
     void timeTrackingActionChanged(QAction *previous, QAction *current);
+    // After prepareExit(): every request is answered or cached.
+    void readyToExit();
 
 public slots:
     void start();
@@ -67,6 +76,8 @@ private:
     Q_PRIVATE_SLOT(d_func(), void _q_sendMaintenanceEvent(bool))
     Q_PRIVATE_SLOT(d_func(), void _q_sendExitRequest(bool))
     Q_PRIVATE_SLOT(d_func(), void _q_sendExitRequest())
+    Q_PRIVATE_SLOT(d_func(), void _q_checkExitRequests())
+    Q_PRIVATE_SLOT(d_func(), void _q_cacheExitRequests())
 
     QScopedPointer<CTimeTrackerPrivate> d_ptr;
 };

@@ -72,6 +72,8 @@ public:
     void _q_handleContractChecked();
     void makeMemoDialog();
     void _q_showMemoDialog();
+    void closeMemoDialog();
+    void forgetContractCheck();
     void setMemo(const QString &memo, const CTask &task);
     void createStoppingDialog();
     void _q_stopTrackingTime();
@@ -84,6 +86,12 @@ public:
     void logout(const Contract &contract);
     void sendRequest(const CNetworkRequest &request, bool usingCache, bool confirmed);
     void createSession();
+    // The exit: requests on their way are kept until answered or cached.
+    bool prepareExit();
+    void keepForExit(CNetworkSession *session);
+    void _q_checkExitRequests();
+    void _q_cacheExitRequests();
+    void cacheUnfinished();
     // The camera step: a camera picture first when one is wanted, then send.
     void takeSnapshotPicture();
     void createCameraImage();
@@ -123,6 +131,15 @@ public:
     QPointer<CSSCatcher> mspSSCatcher;
     QPointer<MemoDialog> mspMemoDialog;
     QPointer<CContractVerificator> mspContractVerificator;
+    // Who asked for the check under way: its answer starts tracking only for
+    // them, and only while they are signed in.
+    QString mCheckUserId;
+    QString mCheckContractId;
+    // Requests still on their way when the program leaves, and the bound
+    // of the wait for them.
+    QList<QPointer<CNetworkSession>> mExitSessions;
+    QTimer mExitTimer;
+    bool mExiting = false;
     CAction *mpStopAction = nullptr;
     CAction *mpStartAction = nullptr;
     QAction *mpTimeTrackingAction = nullptr;

@@ -69,7 +69,8 @@ bool CTrackingTimes::apply(const QString &text, CTrackingTimes *times)
                  {"cameraWaitMs", &CTrackingTimes::cameraWaitMs},
                  {"cachePauseStepMs", &CTrackingTimes::cachePauseStepMs},
                  {"cachePauseMostMs", &CTrackingTimes::cachePauseMostMs},
-                 {"cacheBackoffBaseMs", &CTrackingTimes::cacheBackoffBaseMs}};
+                 {"cacheBackoffBaseMs", &CTrackingTimes::cacheBackoffBaseMs},
+                 {"exitWaitMs", &CTrackingTimes::exitWaitMs}};
     for (const QString &pair : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int equals = pair.indexOf(QLatin1Char('='));
         if (equals < 0)

@@ -37,6 +37,10 @@ struct CTrackingTimes
     int cachePauseStepMs = 15000;
     int cachePauseMostMs = 180000;
     int cacheBackoffBaseMs = 500;
+    // Milliseconds: at the program's exit, requests of the tracker still on
+    // their way are waited for this long; what is still unanswered then goes
+    // to the offline cache.
+    int exitWaitMs = 5000;
 
     static CTrackingTimes current();
     static void set(const CTrackingTimes &times);

@@ -261,7 +261,9 @@ private slots:
         CUserData::setCurrentCompany(CTeam("42", "Acme"));
         QCOMPARE(CUserData::displayName(), CUserData::jid());
         QCOMPARE(CUserData::userAtCurrentCompany(), QString());
-        QCOMPARE(CUserData::userAtCompany("x", CTeam()), QString("x@"));
+        // No company name, no "@": a caption reads "x", not "x@".
+        QCOMPARE(CUserData::userAtCompany("x", CTeam()), QString("x"));
+        QCOMPARE(CUserData::userAtCompany("x", CTeam("42", QString())), QString("x"));
 
         CUserData::setUserName("Ann Lee");
         QCOMPARE(CUserData::displayName(), QString("Ann Lee"));

@@ -16,6 +16,7 @@
 #include "app/cconfirmexitdialog.h"
 #include "app/clastsnapshotdialog.h"
 #include "app/cmainwindow.h"
+#include "core/signedin.h"
 #include "core/configv2.h"
 #include "core/contractispausedevent.h"
 #include "account/contratslistevent.h"
@@ -143,8 +144,10 @@ class MainWindowTest : public QObject
     }
     QAction *memoAction() const { return m_window->timeTracker()->memoAction(); }
     QAction *trackingAction() const { return m_window->timeTracker()->timeTrackingAction(); }
+    // As the team room signs in: the flag first, then the event.
     void signIn()
     {
+        setSignedIn(true);
         post(new SignInEvent(true));
         QTRY_VERIFY(memoAction()->isEnabled());
     }
@@ -181,6 +184,8 @@ private slots:
     {
         TestSupport::storeSetting(QStringLiteral("General/confirmExit"), true);
         TestSupport::storeSetting(QStringLiteral("MainWindow/geometry"), QByteArray());
+        // Reminders and the memo are for a signed-in user only.
+        setSignedIn(true);
         m_window.reset(new CMainWindow);
     }
     void cleanup()

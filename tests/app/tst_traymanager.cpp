@@ -22,6 +22,7 @@
 #include "support/tracecapture.h"
 
 #include <QMenu>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace {
@@ -406,9 +407,53 @@ private slots:
         deliverPosted();
         QCOMPARE(bus.openTeamRoom, 1);
         tray->readSettings();
-        emit tray->systemTrayIcon()->activated(QSystemTrayIcon::Trigger);
+        // A click of its own, not the second half of a double click.
+        QTRY_VERIFY_WITH_TIMEOUT((emit tray->systemTrayIcon()->activated(QSystemTrayIcon::Trigger), deliverPosted(),
+                                  !bus.stateRequests.isEmpty()),
+                                 10000);
+        QCOMPARE(bus.stateRequests, QList<int>{2});
+        QCOMPARE(bus.openTeamRoom, 1);
+    }
+
+    // A double click arrives as two clicks and a double click: it acts
+    // once, so "Switch_time_tracking" never starts and stops tracking at
+    // once. A click after the double-click interval acts again.
+    void doubleClickActsOnce()
+    {
+        TestSupport::storeSetting(QStringLiteral("General/doubleClickOnTrayIconAction"),
+                                  QStringLiteral("Switch_time_tracking"));
+        QScopedPointer<CTrayManager> tray(makeTray());
+        BusLog bus;
+        QSystemTrayIcon *icon = tray->systemTrayIcon();
+        emit icon->activated(QSystemTrayIcon::Trigger);
+        emit icon->activated(QSystemTrayIcon::Trigger);
+        emit icon->activated(QSystemTrayIcon::DoubleClick);
         deliverPosted();
         QCOMPARE(bus.stateRequests, QList<int>{2});
+        QTRY_VERIFY_WITH_TIMEOUT((emit icon->activated(QSystemTrayIcon::Trigger), deliverPosted(),
+                                  bus.stateRequests.size() == 2),
+                                 10000);
+        QCOMPARE(bus.stateRequests, (QList<int>{2, 2}));
+    }
+
+    // The user's name, the company's name and the memo are shown as the
+    // text they are, markup or not.
+    void toolTipShowsMarkupAsText()
+    {
+        CUserData::setUserName(QStringLiteral("<img src=\"http://127.0.0.1:9/x.png\">"));
+        CUserData::setCurrentCompany(CTeam(QStringLiteral("42"), QStringLiteral("<b>Acme</b>")));
+        QScopedPointer<CTrayManager> tray(makeTray());
+        deliver(tray.data(), new TimeTrackingEvent(1));
+        deliver(tray.data(), new MemoEvent(QStringLiteral("<i>docs</i>"), CTask(), false));
+        // What a tool tip shows of the text it is given.
+        const QString tip = tray->systemTrayIcon()->toolTip();
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        QCOMPARE(shown.toPlainText(), QStringLiteral("Zirko Team - working (<img src=\"http://127.0.0.1:9/x.png\">@<b>Acme</b>)\n"
+                                                     "[<i>docs</i>]"));
     }
 
     void automation_data()

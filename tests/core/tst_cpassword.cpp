@@ -31,6 +31,45 @@ private slots:
         QCOMPARE(CPassword(stored.toUpper()).decrypted(CPassword::Tovani), restored);
     }
 
+    // Stored texts that must keep reading back after any change of the code:
+    // every saved password of an earlier install is one of them. Each row
+    // gives the password, its stored text and whether this build writes that
+    // very text (it does for its own; the older client's filler differs).
+    void knownPairs_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("writtenHere");
+        QTest::newRow("word") << "s3cret"
+                              << "72736752757680589a7f9bd4bfc8161c1c0205ff88af66dcdd9cf2cb7a782e8c0198" << true;
+        QTest::newRow("with a blank") << "Secr3t pass"
+                                      << "522567522376a078603377204099bf97f5efceb6041fc209ded8a9c6c4de5cfeea2a"
+                                      << true;
+        QTest::newRow("latin-1") << QString::fromUtf8("pässwörd")
+                                 << "71a4775367f4f26c01109f1f8ff62fc29754196211dd18a5e794d8fce6e9ea72afc4" << true;
+        QTest::newRow("34 characters, no end marker")
+            << QString(34, 'x') << "79387c58687af87079387c58687af87079387c58687af87079387c58687af8707938" << true;
+        // As the older client stored "B0b pass": the same block and masks,
+        // with filler bytes of its own (0x5a here; restoring stops at the end
+        // marker and never reads them). Derived by hand from the scheme: the
+        // password's bytes, a zero byte, the filler, each byte k with the bit
+        // of mask (k + 4) mod 8 flipped, written as lower-case hexadecimal.
+        QTest::newRow("older client") << "B0b pass"
+                                      << "437066006063f37b011a5e7a4a58da525b1a5e7a4a58da525b1a5e7a4a58da525b1a"
+                                      << false;
+    }
+    void knownPairs()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, stored);
+        QFETCH(bool, writtenHere);
+        QCOMPARE(CPassword(stored).decrypted(CPassword::Tovani), password);
+        if (writtenHere)
+            QCOMPARE(CPassword(password).encrypted(CPassword::Tovani), stored);
+        else
+            QVERIFY(CPassword(password).encrypted(CPassword::Tovani) != stored);
+    }
+
     void otherCases()
     {
         QCOMPARE(CPassword().encrypted(CPassword::Tovani), QString());

@@ -122,20 +122,27 @@ QString TestDiskCache::insertOne(const CNetworkRequest &request)
 void TestDiskCache::fileBytes_data()
 {
     QTest::addColumn<QVariant>("company");
+    QTest::addColumn<bool>("asField");
     QTest::addColumn<QByteArray>("companyBytes");
-    QTest::newRow("company given") << QVariant(QStringLiteral("acme")) << QByteArray::fromHex("00000008" "00610063006d0065");
-    QTest::newRow("no company: null string") << QVariant() << QByteArray::fromHex("ffffffff");
-    QTest::newRow("empty company") << QVariant(QString("")) << QByteArray::fromHex("00000000");
+    const QByteArray acme = QByteArray::fromHex("00000008" "00610063006d0065");
+    QTest::newRow("company field") << QVariant(QStringLiteral("acme")) << true << acme;
+    // The tracker's requests carry their company for the cache only.
+    QTest::newRow("company for the cache") << QVariant(QStringLiteral("acme")) << false << acme;
+    QTest::newRow("no company: null string") << QVariant() << true << QByteArray::fromHex("ffffffff");
+    QTest::newRow("empty company") << QVariant(QString("")) << true << QByteArray::fromHex("00000000");
 }
 
 void TestDiskCache::fileBytes()
 {
     QFETCH(QVariant, company);
+    QFETCH(bool, asField);
     QFETCH(QByteArray, companyBytes);
 
     CNetworkRequest request = makeRequest(7, utc(1700000000));
-    if (company.isValid())
+    if (company.isValid() && asField)
         request.setParameter(QStringLiteral("company"), company);
+    else if (company.isValid())
+        request.setCompany(company.toString());
     QImage picture(4, 3, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     request.setParameter(QStringLiteral("screen"), picture);
@@ -182,8 +189,12 @@ void TestDiskCache::fileBytes()
     QVERIFY(stored == expected);
 
     bool ok = false;
-    QVERIFY(CDiskCache::requestFromFile(QFileInfo(path), &ok) == expected);
+    const CNetworkRequest read = CDiskCache::requestFromFile(QFileInfo(path), &ok);
+    QVERIFY(read == expected);
     QVERIFY(ok);
+    // It comes back filed under the header's company.
+    QCOMPARE(read.company(), company.toString());
+    QCOMPARE(read.parameterNames().contains(QStringLiteral("company")), asField && company.isValid());
     ok = false;
     QCOMPARE(CDiskCache::readCopmanyFromHeader(path, &ok), company.toString());
     QCOMPARE(CDiskCache::readCopmanyFromHeader(path).isNull(), !company.isValid());

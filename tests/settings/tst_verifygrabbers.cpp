@@ -101,10 +101,13 @@ private slots:
 
         // The reader listens once a first key arrives; each key is waited
         // for long enough that none is still on its way afterwards.
-        for (int i = 0; i < 5 && v.keyboardCount->text() == "0"; ++i) {
+        // A press made before the reader listened is lost: press again.
+        bool counted = false;
+        for (int i = 0; i < 5 && !counted; ++i) {
             QVERIFY(xdotool({"key", "shift"}));
-            QTest::qWaitFor([&] { return v.keyboardCount->text() != "0"; }, 10000);
+            counted = QTest::qWaitFor([&] { return v.keyboardCount->text() != "0"; }, 10000);
         }
+        QVERIFY2(counted, "no key reached the window's reader");
         const int keys = v.keyboardCount->text().toInt();
         QVERIFY(keys > 0);
         QCOMPARE(picture(v.keyboardPicture), tick.convertToFormat(picture(v.keyboardPicture).format()));
@@ -140,10 +143,12 @@ private slots:
         CVerifyGrabbers window;
         qputenv("DISPLAY", display);
         Marker marker;
-        for (int i = 0; i < 5 && marker.keys == 0; ++i) {
+        bool marked = false;
+        for (int i = 0; i < 5 && !marked; ++i) {
             QVERIFY(xdotool({"key", "shift"}));
-            QTest::qWaitFor([&] { return marker.keys > 0; }, 10000);
+            marked = QTest::qWaitFor([&] { return marker.keys > 0; }, 10000);
         }
+        QVERIFY2(marked, "no key reached the test's own reader");
         const int seen = marker.keys;
         QVERIFY(seen > 0);
         QVERIFY(xdotool({"click", "1"}));

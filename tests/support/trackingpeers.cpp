@@ -8,6 +8,7 @@
 
 #include "core/configv2.h"
 #include "core/czirko.h"
+#include "core/signedin.h"
 #include "app/startup.h"
 #include "core/zirkoeventmanager.h"
 #include "support/ntppeers.h"
@@ -26,6 +27,8 @@ bool TrackingPeers::setUp(WebApiStandIn &server, QString *why)
     }
     server.trustCa();
     TestSupport::storeSetting("ZirkoServerTemplates/SnapshotPath", server.url("/client/receiver/").toString());
+    // Tracking is for a signed-in user only.
+    setSignedIn(true);
     return true;
 }
 

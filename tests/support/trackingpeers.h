@@ -13,7 +13,7 @@ class ZirkoEvent;
 // folders, meta types and version, the web-API stand-in as the tracking
 // path, a time server of the test's own, and the requests one user sent.
 namespace TrackingPeers {
-// Prepares the process and starts the stand-in (trusted) as the tracking
+// Prepares the process (a signed-in user) and starts the stand-in (trusted) as the tracking
 // path; false with the reason in why.
 bool setUp(WebApiStandIn &server, QString *why);
 // Starts a scripted time server announcing the system's time and points the

@@ -6,6 +6,7 @@
 #include "network/contract.h"
 #include "account/cuserdata.h"
 #include "core/czirko.h"
+#include "core/signedin.h"
 #include "app/startup.h"
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
@@ -15,6 +16,8 @@ void prepareTracking(const WebApiStandIn &server, const QString &userId)
 {
     registerMetaTypes();
     ConfigV2::set_path2files(configDir());
+    // Tracking is for a signed-in user only.
+    setSignedIn(true);
     CZirko::createLocations();
     QCoreApplication::setApplicationVersion(QStringLiteral("Linux/3.12.19"));
     server.trustCa();

@@ -25,6 +25,9 @@ Control: one JSON object per line on stdin, each answered by one JSON line
     {"cmd": "accounts", "accounts": [ACCOUNT, ...]}  replace the account table
     {"cmd": "versions", "values": {..}}       the keys /client/receiverPrefs answers
     {"cmd": "teamrooms", "list": NAME}        the team rooms list fixture (see TEAMROOMS_PATH)
+    {"cmd": "strict", "path": PATH, "by": FIELD, "requests": {VALUE: {"fields": [..], "optional": [..]}}}
+                                              refuse what a strict server refuses (see STRICT)
+    {"cmd": "strict", "path": PATH}           no more checks for PATH
     {"cmd": "quit"}                           stop
 End of stdin stops the stand-in too, so it never outlives its test.
 
@@ -71,6 +74,15 @@ contracts for a known "user" and "password", "S_AUTHERR" otherwise; a POST to
 /api/auth/v1/login gets a session (session_id, valid_till, uid) and the
 user's names for a known "username" and "password", "S_AUTHERR" with an empty
 session id otherwise.
+
+STRICT: a request to a strict path is looked up by the value of its field
+FIELD ("status" for the tracking requests) in "requests"; it must carry every
+name in "fields", may carry the names in "optional", and nothing else (form
+fields and file parts alike). A request that breaks this, or whose FIELD value
+is not listed, is answered "400 Bad Request" with the offending names as the
+body, whatever the rules say, and its log line has "refused_fields": the
+unknown names, the missing ones prefixed with "-" (["?"] for an unlisted
+value).
 
 Log lines carry "event": "request" for a request (method, target, path,
 query, version, headers, head (the raw header block), body_size, body_b64,
@@ -342,6 +354,39 @@ PREFIXES = [
 ]
 
 
+# Strict paths: path -> (field, {value: (required set, optional set)}).
+STRICT = {}
+STRICT_LOCK = threading.Lock()
+
+
+def set_strict(command):
+    path = command["path"]
+    with STRICT_LOCK:
+        if "requests" not in command:
+            STRICT.pop(path, None)
+            return
+        table = {}
+        for value, spec in command["requests"].items():
+            table[value] = (set(spec.get("fields", [])), set(spec.get("optional", [])))
+        STRICT[path] = (command.get("by", "status"), table)
+
+
+def strict_refusal(request):
+    """The names a strict server refuses the request for, or None."""
+    with STRICT_LOCK:
+        entry = STRICT.get(request["path"])
+    if entry is None:
+        return None
+    by, table = entry
+    spec = table.get(request["fields"].get(by))
+    if spec is None:
+        return ["?"]
+    required, optional = spec
+    names = set(request["fields"]) | set(request["files"])
+    wrong = sorted(names - required - optional) + ["-" + n for n in sorted(required - names)]
+    return wrong or None
+
+
 # ---------------------------------------------------------------------------
 
 class State:
@@ -361,6 +406,10 @@ class State:
             self.rules.append([rule, rule.get("times")])
 
     def take_answer(self, request):
+        refused = strict_refusal(request)
+        if refused is not None:
+            request["refused_fields"] = refused
+            return {"status": 400, "body": " ".join(refused), "content_type": "text/plain"}, "strict"
         with self.lock:
             for entry in self.rules:
                 rule, left = entry
@@ -770,6 +819,8 @@ def control(servers, state):
                 TEAMROOM_LIST[0] = command["list"]
             elif cmd == "accounts":
                 set_accounts(command.get("accounts"))
+            elif cmd == "strict":
+                set_strict(command)
             elif cmd == "quit":
                 reply({"ok": True})
                 break

@@ -144,6 +144,16 @@ bool WebApiStandIn::setTeamRoomsList(const QString &name)
     return command(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("teamrooms")}, {QStringLiteral("list"), name}});
 }
 
+bool WebApiStandIn::setStrictFields(const QString &path, const QString &by, const QJsonObject &requests)
+{
+    QJsonObject command{{QStringLiteral("cmd"), QStringLiteral("strict")}, {QStringLiteral("path"), path}};
+    if (!requests.isEmpty()) {
+        command.insert(QStringLiteral("by"), by);
+        command.insert(QStringLiteral("requests"), requests);
+    }
+    return this->command(command);
+}
+
 bool WebApiStandIn::setVersions(const QJsonObject &values)
 {
     return command({{QStringLiteral("cmd"), QStringLiteral("versions")}, {QStringLiteral("values"), values}});

@@ -74,6 +74,11 @@ public:
     // The team rooms list fixture (data/teamrooms/<name>.xml) that the list
     // path answers with.
     bool setTeamRoomsList(const QString &name);
+    // Makes the stand-in refuse, as a strict server does, requests to path
+    // whose fields are not exactly those listed for the value of their field
+    // by (see the program's header): requests maps each value to
+    // {"fields": [...], "optional": [...]}. An empty map ends the checks.
+    bool setStrictFields(const QString &path, const QString &by, const QJsonObject &requests);
     // What /client/receiverPrefs answers besides "S_OK": the client versions
     // ("Linux_client", "Linux_client_minor", "Linux_client_beta").
     bool setVersions(const QJsonObject &values);

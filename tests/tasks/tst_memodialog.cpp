@@ -3,6 +3,8 @@
 // task lists, on a display of the test's own with a window manager.
 #include <QtTest>
 
+#include <QAccessible>
+
 #include "core/ateventevent.h"
 #include "core/atcommandevent.h"
 #include "core/configv2.h"
@@ -385,6 +387,24 @@ private slots:
         CUserData::setCurrentContract(contract("c-100"));
         sendBusEvent(new ContractChangedEvent(contract("c-100"), contract("c-200")));
         QVERIFY(okButton()->isEnabled());
+    }
+
+    // The user's name and the contract's title, both from the server, are
+    // shown as the text they are, markup or not.
+    void labelsShowMarkupAsText()
+    {
+        const QString name = QStringLiteral("<img src=\"http://127.0.0.1:9/x.png\">");
+        const QString title = QStringLiteral("<b>Bold</b> work");
+        CUserData::setUserName(name);
+        CUserData::setCurrentContract(Contract("Work", title, "1", "team", "c-100", 0, 0, 0, false));
+        makeDialog();
+        // What the user (and a screen reader) reads on each label.
+        const auto shown = [this](const char *label) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(child<QLabel>(label));
+            return face ? face->text(QAccessible::Name) : QString();
+        };
+        QCOMPARE(shown("userNameLabel"), name);
+        QCOMPARE(shown("contractLabel"), title);
     }
 
     void userNameArrivesLater()

@@ -161,6 +161,36 @@ private slots:
         QVERIFY(!trace.lines().join('\n').contains(sessionId));
     }
 
+    // A stored session id that the server refuses (it ended the session
+    // before the id's own end) is dropped and a new one fetched, once: the
+    // list comes with it. A second refusal ends the load.
+    void refusedSessionIdIsRenewedOnce_data()
+    {
+        QTest::addColumn<bool>("refusedAgain");
+        QTest::newRow("renewed") << false;
+        QTest::newRow("refused again") << true;
+    }
+    void refusedSessionIdIsRenewedOnce()
+    {
+        QFETCH(bool, refusedAgain);
+        SessionId(QStringLiteral("sess-ended-early"), QDateTime::currentDateTimeUtc().addSecs(3600),
+                  CUserData::userId())
+            .save();
+        if (refusedAgain)
+            QVERIFY(m_server.setRules({QJsonObject{{"path", taskListPath("c-100")}, {"status_word", "S_AUTHERR"}}}));
+        const int before = m_server.requests().size();
+        TasksLoader loader;
+        QVERIFY(runLoad(loader));
+        QStringList paths;
+        for (const QJsonObject &request : m_server.requests().mid(before))
+            paths << request.value("path").toString();
+        QCOMPARE(paths, (QStringList{taskListPath("c-100"), LoginPath, taskListPath("c-100")}));
+        QVERIFY(SessionId::load().id().startsWith("sess-"));
+        QVERIFY(SessionId::load().id() != QLatin1String("sess-ended-early"));
+        QCOMPARE(ids(loader.taskList()), refusedAgain ? QStringList() : QStringList({"T-1", "T-2", "T-3"}));
+        QCOMPARE(ids(TeamCache::taskList(contract("c-100"))), refusedAgain ? QStringList() : QStringList({"T-1", "T-2", "T-3"}));
+    }
+
     void answers_data()
     {
         QTest::addColumn<QString>("chosen");      // the stored task's id; empty: none

@@ -22,11 +22,14 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QFontMetricsF>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -624,6 +627,49 @@ private Q_SLOTS:
         send(new MemoEvent(QStringLiteral("Logo sketches"), CTask(), false));
         QTRY_COMPARE(qml("memo.text").toString(), QStringLiteral("Logo sketches"));
         QCOMPARE(qml("memo.maximumLineCount").toInt(), 2);
+    }
+
+    // Texts from the server and the user (the name, the memo with the
+    // task's code, the last-worked text) are shown as written: markup in
+    // them is never interpreted, so an <img> naming an address fetches
+    // nothing. A picture the test's own item loads afterwards, through the
+    // same loader, shows that the tile had its chance to ask.
+    void serverTextShownAsText()
+    {
+        QTcpServer named;
+        QTcpServer control;
+        QVERIFY(named.listen(QHostAddress::LocalHost));
+        QVERIFY(control.listen(QHostAddress::LocalHost));
+        const QString img = QStringLiteral("<img src=\"http://127.0.0.1:%1/x.png\">").arg(named.serverPort());
+        setContracts({contract("A", "1")});
+        CUserData::setCurrentContract(contract("A", "1"));
+        send(new UserInformationEvent(img, QStringLiteral("Stone"), QString(), QImage(), QImage()));
+        send(new MemoEvent(QStringLiteral("Logo"), CTask("alice", "t-1", "Sketch", QUrl(), img, "0"), false));
+        tile()->notifyAboutLastWorked(img);
+        QTRY_VERIFY(qml("userName.text").toString().startsWith(img));
+        QTRY_VERIFY(qml("memo.text").toString().contains(img));
+        QVERIFY(qml("lastWorkedTime.text").toString().contains(img));
+        QVERIFY(!mTile->grab().isNull());
+
+        QQmlComponent component(mTile->view()->engine());
+        component.setData(QStringLiteral("import QtQuick 2.0\nImage { source: \"http://127.0.0.1:%1/control.png\" }")
+                              .arg(control.serverPort())
+                              .toUtf8(),
+                          QUrl());
+        QScopedPointer<QObject> picture(component.create(qmlContext(mTile->view()->rootObject())));
+        QVERIFY2(picture, qPrintable(component.errorString()));
+        qobject_cast<QQuickItem *>(picture.data())->setParentItem(mTile->view()->rootObject());
+        QVERIFY(!mTile->grab().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(control.hasPendingConnections(), 30000);
+        QCoreApplication::processEvents();
+        QVERIFY(!named.hasPendingConnections());
+        QVERIFY(!named.waitForNewConnection(0));
+
+        // Drawn as its characters: as wide as the text in the item's font.
+        const QString name = qml("userName.text").toString();
+        const qreal width = QFontMetricsF(qml("userName.font").value<QFont>()).horizontalAdvance(name);
+        QVERIFY2(qml("userName.contentWidth").toReal() > 0.9 * width,
+                 qPrintable(QStringLiteral("%1 of %2").arg(qml("userName.contentWidth").toReal()).arg(width)));
     }
 
     void userInformation()

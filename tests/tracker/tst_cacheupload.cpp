@@ -75,7 +75,8 @@ class CacheUploadTest : public QObject
         request.setParameter("status", entry.status);
         request.setParameter("timestamp", Base.addSecs(entry.second));
         request.setParameter("user", entry.user);
-        request.setParameter("company", entry.company);
+        // As the tracker files it: in the header only, never a field.
+        request.setCompany(entry.company);
         request.setParameter("contract_id", "c-1");
         request.setParameter("memo", QStringLiteral("entry %1").arg(entry.second));
         request.setParameter("password", "written-with-it");

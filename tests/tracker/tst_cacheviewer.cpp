@@ -60,8 +60,7 @@ class CacheViewerTest : public QObject
         request.setParameter("status", "C_NORMAL");
         request.setParameter("timestamp", Base.addSecs(++m_written));
         request.setParameter("user", "vera");
-        if (!company.isNull())
-            request.setParameter("company", company);
+        request.setCompany(company);
         request.setSize(2);
         QVERIFY(CDiskCache().insert(request));
     }

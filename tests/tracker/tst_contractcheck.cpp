@@ -179,6 +179,36 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(log.messages.size(), 1, 5000);
     }
 
+    // Given up before its loop runs or while it waits for a server that
+    // does not answer: the thread ends at once (the network's time-out is
+    // 180 s), decides nothing and posts nothing.
+    void cancel_data()
+    {
+        QTest::addColumn<bool>("beforeTheStart");
+        QTest::newRow("before the loop runs") << true;
+        QTest::newRow("while the server keeps it waiting") << false;
+    }
+    void cancel()
+    {
+        QFETCH(bool, beforeTheStart);
+        TeamCache::writeContractList({Acme});
+        QVERIFY(m_server.setRules({QJsonObject{{"path", "/client/receiver/"}, {"silence", true}}}));
+        PausedLog log;
+        CContractVerificator check(true);
+        if (beforeTheStart)
+            check.cancel();
+        const int seen = m_server.requests().size();
+        check.start(QThread::InheritPriority);
+        if (!beforeTheStart) {
+            QVERIFY(m_server.waitForRequests(seen + 1, 30000));
+            check.cancel();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(check.isFinished(), 30000);
+        QCOMPARE(check.result(), -1);
+        QCoreApplication::processEvents();
+        QVERIFY(log.messages.isEmpty());
+    }
+
     // The answer's list replaces the cached one only when its contracts
     // (by id, in order) differ.
     void cachedListUpdate_data()

@@ -44,6 +44,32 @@ void post(ZirkoEvent *event)
     ZirkoEventManager::instance()->sendEvent(event);
 }
 
+// The tracker's own requests as it reports them on their way out
+// (LastSnapshotEvent "Sending"): the values that never travel, such as the
+// request's size and company, can be read there.
+class SentRequests : public QObject
+{
+public:
+    SentRequests() { ZirkoEventManager::instance()->registerReceiver(this, ZirkoEvent::LastSnapshot); }
+    QList<CNetworkRequest> sent;
+    CNetworkRequest find(const QString &requestId, const QString &trigger) const
+    {
+        for (const CNetworkRequest &request : sent) {
+            if (request.requestId() == requestId && request.parameter(QStringLiteral("trigger")).toString() == trigger)
+                return request;
+        }
+        return CNetworkRequest();
+    }
+
+protected:
+    void customEvent(QEvent *event) override
+    {
+        auto *last = static_cast<LastSnapshotEvent *>(event);
+        if (last->status() == QLatin1String("Sending"))
+            sent << last->request();
+    }
+};
+
 // A camera without hardware: answers each picture request with a frame, an
 // error or nothing, and can send a frame late.
 class StandInCamera : public CAbstractWebCam
@@ -109,10 +135,10 @@ QImage decoded(const QByteArray &bytes, QByteArray *format = nullptr)
 
 const QVariantList LoginOrder{"computer", "contract_id", "os", "password", "status", "timestamp", "uid", "user",
                               "version"};
-const QVariantList LogoutOrder{"activewintitle", "company", "computer", "contract_id", "events_per_minute", "keyev", "memo",
+const QVariantList LogoutOrder{"activewintitle", "computer", "contract_id", "events_per_minute", "keyev", "memo",
                                "mousev", "os", "password", "screensaveron", "snapint", "status", "task_description",
                                "task_id", "timestamp", "trigger", "uid", "user", "version"};
-const QVariantList SnapshotOrder{"activewintitle", "camera", "camera_height", "camera_width", "company", "computer",
+const QVariantList SnapshotOrder{"activewintitle", "camera", "camera_height", "camera_width", "computer",
                                  "contract_id", "events_per_minute", "keyev", "memo", "mousev", "os", "password",
                                  "screen", "screensaveron", "screenshot_height", "screenshot_width", "snapint",
                                  "status", "task_description", "task_id", "timestamp", "trigger", "uid", "user",
@@ -169,6 +195,10 @@ private slots:
         QVERIFY(CFFMpeg::instance()->isLoaded());
         CTrackingTimes times;
         times.cameraWaitMs = 1500;
+        // No activity minute closes during a run: a snapshot's size (the
+        // closed minutes it carries) stays 0 while its counts hold the
+        // running minute.
+        times.activityMinute = 3600;
         CTrackingTimes::set(times);
     }
 
@@ -272,6 +302,7 @@ private slots:
     void requestsOfARun()
     {
         TestSupport::storeSetting("Snapshots/captureImageFromCamera", false);
+        SentRequests sent;
         CTimeTracker tracker;
         tracker.start();
         QVERIFY(waitForRequests(2));
@@ -320,10 +351,18 @@ private slots:
         QCOMPARE(order(logout), LogoutOrder);
         QCOMPARE(field(logout, "status"), QString("C_EXIT"));
         QCOMPARE(field(logout, "trigger"), QString("sampling"));
-        // The contract's company, which a cached copy is counted and paused by.
-        QCOMPARE(field(logout, "company"), QString("team-acme"));
-        QCOMPARE(field(first, "company"), QString("team-acme"));
         QVERIFY(logout.value("files").toObject().isEmpty());
+
+        // Size (the closed activity minutes, which the offline cache counts
+        // its capacity in): 1 for the first snapshot, none yet for the
+        // sampling one and the logout. The company goes with the request
+        // for the cache, never on the wire.
+        QTRY_VERIFY(!sent.find("logout", "sampling").isEmpty());
+        QCOMPARE(sent.find("snapshot", "login").size(), 1);
+        QCOMPARE(sent.find("snapshot", "sampling").size(), 0);
+        QCOMPARE(sent.find("logout", "sampling").size(), 0);
+        QCOMPARE(sent.find("snapshot", "login").company(), QString("team-acme"));
+        QCOMPARE(sent.find("logout", "sampling").company(), QString("team-acme"));
     }
 };
 

@@ -8,12 +8,14 @@
 #include <QJsonObject>
 #include <QSslError>
 
+#include "core/ateventevent.h"
 #include "core/cbiasedtime.h"
 #include "core/configv2.h"
 #include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "core/signedin.h"
 #include "app/startup.h"
+#include "account/teamcache.h"
 #include "core/zirkoeventmanager.h"
 #include "account/contractchangedevent.h"
 #include "account/memoevent.h"
@@ -22,6 +24,7 @@
 #include "hotkeys/caction.h"
 #include "hotkeys/chotkeysmanager.h"
 #include "network/cacceptedcertificates.h"
+#include "network/ccacheinfo.h"
 #include "network/cdiskcache.h"
 #include "support/ntppeers.h"
 #include "support/testsupport.h"
@@ -32,6 +35,7 @@
 #include "tracker/ccachepresencedialog.h"
 #include "tasks/memodialog.h"
 #include "tracker/ctimetracker.h"
+#include "tracker/ctrackingtimes.h"
 
 namespace {
 
@@ -46,9 +50,12 @@ public:
     {
         using E = ZirkoEvent;
         ZirkoEventManager::instance()->registerReceiver(
-            this, QList<E::ZirkoType>{E::TimeTracking, E::Snapshot, E::LastSnapshot, E::Memo, E::ContractIsPaused});
+            this, QList<E::ZirkoType>{E::TimeTracking, E::Snapshot, E::LastSnapshot, E::Memo, E::ContractIsPaused,
+                                      E::ATevent});
     }
     QList<int> tracking;
+    // How the contract checks ended: their result, or "dropped".
+    QStringList checks;
     int snapshotsShown = 0;
     QList<CNetworkRequest> lastRequests;
     QStringList lastStatuses;
@@ -73,6 +80,12 @@ protected:
         case ZirkoEvent::ContractIsPaused:
             paused << static_cast<ContractIsPausedEvent *>(event)->message();
             break;
+        case ZirkoEvent::ATevent: {
+            const QStringList words = static_cast<ATeventEvent *>(event)->report();
+            if (words.size() == 4 && words.at(1) == QLatin1String("timetracker") && words.at(2) == QLatin1String("check"))
+                checks << words.at(3);
+            break;
+        }
         default:
             break;
         }
@@ -145,7 +158,7 @@ private slots:
         CUserData::setCurrentContract(Acme);
         TestSupport::storeSetting("TimeTracking/askForNewMemoEveryStart", false);
         TestSupport::storeSetting("Snapshots/enableSnapshotNotification", false);
-        setSignedIn(false);
+        setSignedIn(true);
         QVERIFY(m_server.clearRules());
         // Rows of one test differ in their user too.
         TestSupport::storeSetting("UserSettings/userId", TrackingPeers::userOfThisTest());
@@ -294,10 +307,13 @@ private slots:
         QVERIFY(waitForAnswered(log, 3));
         log.tracking.clear();
 
+        TeamCache::writeTeamList({CTeam("team-acme", "Acme design", false), CTeam("team-beta", "Beta labs", false)});
         CUserData::setCurrentContract(Beta);
         post(new ContractChangedEvent(Beta, Acme));
         settle();
         QCOMPARE(CUserData::currentCompany().id(), QString("team-beta"));
+        // Named as the team list names it: captions read "user@Beta labs".
+        QCOMPARE(CUserData::currentCompany().name(), QString("Beta labs"));
         QCOMPARE(tracker.memo(), QString());
         QVERIFY(log.tracking.isEmpty());
         QVERIFY(memoDialogs().isEmpty());
@@ -398,6 +414,7 @@ private slots:
 
     void memoDialogRequests()
     {
+        setSignedIn(false);
         CTimeTracker tracker;
         post(new ShowMemoDialogRequestEvent());
         post(new CurrentActivityIsWrongEvent());
@@ -492,6 +509,140 @@ private slots:
             QCOMPARE(trackingRequests().size(), 1);
         }
         QCOMPARE(log.tracking, starts ? QList<int>{1} : QList<int>{});
+    }
+
+    // The check's answer starts tracking only for the user and contract that
+    // asked, while signed in: a sign-out gives the check up at once, another
+    // user or contract meanwhile drops its answer.
+    void checkAnswerOnlyForWhoAsked_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("signed out") << "sign-out";
+        QTest::newRow("other contract") << "contract";
+        QTest::newRow("other user") << "user";
+    }
+    void checkAnswerOnlyForWhoAsked()
+    {
+        QFETCH(QString, change);
+        const QString user = CUserData::userId();
+        QVERIFY(m_server.setRules({QJsonObject{{"path", "/client/receiver/"},
+                                               {"fields", QJsonObject{{"status", "C_LOGIN"}, {"user", user}}},
+                                               {"times", 1},
+                                               {"delay_ms", 1500},
+                                               {"status_word", "S_OK"}}}));
+        EventLog log;
+        CTimeTracker tracker;
+        tracker.switchTimeTrackerState();
+        // At once, well before the answer can come.
+        if (change == QLatin1String("sign-out")) {
+            setSignedIn(false);
+            post(new ExitRequestEvent(1));
+        } else if (change == QLatin1String("contract")) {
+            CUserData::setCurrentContract(Beta);
+        } else {
+            TestSupport::storeSetting("UserSettings/userId", user + QLatin1String("-other"));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(log.checks, QStringList{"dropped"}, 30000);
+        settle();
+        QVERIFY(!tracker.isActive());
+        QVERIFY(log.tracking.isEmpty());
+        // Nothing but the check reached the server (its thread may have
+        // read the user id before or after the change).
+        QVERIFY(TrackingPeers::requestsOf(m_server, user).size()
+                    + TrackingPeers::requestsOf(m_server, user + QLatin1String("-other")).size()
+                <= 1);
+    }
+
+    // The sign-out closes the memo dialog of a start; nothing starts while
+    // signed out, whatever asks.
+    void nothingStartsWhileSignedOut()
+    {
+        TestSupport::storeSetting("TimeTracking/askForNewMemoEveryStart", true);
+        EventLog log;
+        CTimeTracker tracker;
+        tracker.readSettings();
+        tracker.switchTimeTrackerState();
+        settle();
+        QCOMPARE(memoDialogs().size(), 1);
+        QPointer<MemoDialog> dialog = memoDialogs().first();
+
+        setSignedIn(false);
+        post(new ExitRequestEvent(1));
+        settle();
+        QVERIFY(dialog.isNull());
+        // What the dialog, the reminders, the tray and the hotkeys would ask.
+        post(new MemoEvent(QStringLiteral("Too late"), DocsTask, false));
+        post(new TTChangeStateRequestEvent(2));
+        tracker.showMemoDialog();
+        tracker.switchTimeTrackerState();
+        tracker.start();
+        settle();
+        QVERIFY(!tracker.isActive());
+        QVERIFY(log.tracking.isEmpty());
+        QVERIFY(memoDialogs().isEmpty());
+        QVERIFY(trackingRequests().isEmpty());
+    }
+
+    // Leaving while tracking: the logout (after a snapshot on its way) is
+    // waited for up to the bound; unanswered then, or with nobody waiting
+    // (the tracker simply deleted), it is kept in the offline cache.
+    void exitKeepsTheLastRequests_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("waits");
+        QTest::addColumn<int>("cached");
+        QTest::newRow("answered within the bound") << "slow" << true << 0;
+        QTest::newRow("silent: cached at the bound") << "silent" << true << 1;
+        QTest::newRow("deleted without waiting") << "slow" << false << 1;
+    }
+    void exitKeepsTheLastRequests()
+    {
+        QFETCH(QString, server);
+        QFETCH(bool, waits);
+        QFETCH(int, cached);
+        QTemporaryDir cache;
+        CDiskCache::setCacheDirectory(cache.path());
+        CTrackingTimes times;
+        times.exitWaitMs = 2000;
+        CTrackingTimes::set(times);
+        const QString user = CUserData::userId();
+        const QJsonObject answer = server == QLatin1String("slow") ? QJsonObject{{"delay_ms", 500}}
+                                                                   : QJsonObject{{"silence", true}};
+        QJsonObject rule = answer;
+        rule.insert("path", "/client/receiver/");
+        rule.insert("fields", QJsonObject{{"status", "C_EXIT"}, {"user", user}});
+        rule.insert("status_word", "S_OK");
+        QVERIFY(m_server.setRules({rule}));
+        {
+            EventLog log;
+            CTimeTracker tracker;
+            tracker.start();
+            QVERIFY(waitForAnswered(log, 2));
+            if (waits) {
+                QSignalSpy ready(&tracker, &CTimeTracker::readyToExit);
+                QVERIFY(tracker.prepareExit());
+                QVERIFY(!tracker.isActive());
+                QVERIFY(ready.wait(30000));
+                QCOMPARE(ready.count(), 1);
+                QVERIFY(!tracker.prepareExit());
+            }
+        }
+        CTrackingTimes::reset();
+        if (waits) {
+            QVERIFY(QTest::qWaitFor([&] { return trackingRequests().size() >= 3; }, 30000));
+            QCOMPARE(field(2, "status"), QString("C_EXIT"));
+        }
+        const QList<CCacheInfo> files = CDiskCache::cacheFiles();
+        CDiskCache::setCacheDirectory(QString());
+        QCOMPARE(files.size(), cached);
+        if (cached) {
+            const CNetworkRequest kept = files.first().request();
+            QCOMPARE(kept.parameter("status").toString(), QString("C_EXIT"));
+            if (waits)
+                QCOMPARE(kept.parameter("timestamp").toDateTime().toSecsSinceEpoch(), field(2, "timestamp").toLongLong());
+            // Filed under the contract's company, which never travels.
+            QCOMPARE(kept.company(), QString("team-acme"));
+        }
     }
 
     // Without a valid contract a switch only asks the server for the list.

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -45,6 +47,25 @@ QJsonObject snapshot(const QString &trigger)
     return QJsonObject{{"status", "C_NORMAL"}, {"trigger", trigger}};
 }
 const QJsonObject Login{{"status", "C_LOGIN"}, {"contract_id", "c-7001"}};
+
+QJsonObject fields(const QStringList &required, const QStringList &optional = QStringList())
+{
+    return QJsonObject{{"fields", QJsonArray::fromStringList(required)}, {"optional", QJsonArray::fromStringList(optional)}};
+}
+// Each tracking request with exactly its fields, as a strict server takes
+// them: the sign-in's own log-in has no contract, the tracker's has one; a
+// snapshot has a camera picture only when one was taken; a request sent
+// again from the offline cache carries the time of that sending.
+const QStringList LoginFields{"computer", "os", "password", "status", "timestamp", "uid", "user", "version"};
+const QStringList LogoutFields{"activewintitle", "computer", "contract_id", "events_per_minute", "keyev", "memo",
+                               "mousev", "os", "password", "screensaveron", "snapint", "status", "task_description",
+                               "task_id", "timestamp", "trigger", "uid", "user", "version"};
+const QJsonObject StrictReceiver{
+    {"C_LOGIN", fields(LoginFields, {"contract_id"})},
+    {"C_NORMAL", fields(LogoutFields + QStringList{"screen", "screenshot_width", "screenshot_height"},
+                        {"camera", "camera_width", "camera_height", "sending_cache_timestamp"})},
+    {"C_EXIT", fields(LogoutFields, {"sending_cache_timestamp"})},
+    {"C_PING", fields({"company", "password", "status", "timestamp", "user", "version"})}};
 } // namespace
 
 // The whole program tracking time against the web-API stand-in, driven by
@@ -57,6 +78,7 @@ class TrackingProgramTest : public QObject
     OwnDisplay m_display;
     ClientSandbox m_sandbox;
     WebApiStandIn m_server;
+    int m_requestsBefore = 0;
 
     QString log() const { return m_sandbox.log(); }
     QStringList logLines(const QString &text) const { return log().split('\n').filter(text); }
@@ -102,11 +124,27 @@ class TrackingProgramTest : public QObject
         client.start(m_sandbox.plainStart() + QStringList{"--automated-test", m_sandbox.writeScript(SignIn + script)});
     }
 
+    // A new config folder and log with the settings every run starts with.
+    void freshSandbox()
+    {
+        m_sandbox.reset();
+        const QString dir = m_sandbox.configDir();
+        ClientProcess::presetSetting(dir, "General/confirmExit", false);
+        ClientProcess::presetSetting(dir, "Advanced/General/displaySecurityWarnings", false);
+        ClientProcess::presetSetting(dir, "ZirkoServerTemplates/SnapshotPath", m_server.url(ReceiverPath).toString());
+        ClientProcess::presetSetting(dir, "ZirkoServerTemplates/SessionIdPath",
+                                     m_server.url("/api/auth/v1/login").toString());
+        ClientProcess::presetSetting(dir, "TimeTracking/askForNewMemoEveryStart", false);
+        ClientProcess::presetSetting(dir, "TimeTracking/stopWhileComputerIsLockedOrScreensaverIsOn", false);
+        ClientProcess::presetSetting(dir, "Snapshots/enableSnapshotNotification", false);
+    }
+
 private slots:
     void initTestCase()
     {
         QVERIFY(m_display.isValid());
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+        QVERIFY(m_server.setStrictFields(ReceiverPath, "status", StrictReceiver));
         qputenv("ZIRKO_TRACKING_TIMES", ShortTimes);
     }
     // The client's log stays with the build's test artefacts.
@@ -120,25 +158,25 @@ private slots:
         const QString copy = folder + QStringLiteral("/trackinge2e-") + name + QStringLiteral(".log");
         QFile::remove(copy);
         QFile::copy(m_sandbox.logFile(), copy);
+        // A strict server took every request the program sent.
+        QStringList refused;
+        for (const QJsonObject &request : m_server.requests().mid(m_requestsBefore)) {
+            if (!request.contains("refused_fields"))
+                continue;
+            refused << field(request, "status") + QLatin1String(": ")
+                    + request.value("refused_fields").toVariant().toStringList().join(' ');
+        }
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.join('\n')));
     }
     void init()
     {
-        m_sandbox.reset();
+        m_requestsBefore = m_server.requests().size();
         // The offline cache lives under HOME, which the runs share.
         QDir(QDir::homePath() + QStringLiteral("/.zirko/cache/snapshots")).removeRecursively();
         QVERIFY(m_server.clearRules());
         BrowserStub::clear();
-        const QString dir = m_sandbox.configDir();
-        ClientProcess::presetSetting(dir, "General/confirmExit", false);
-        ClientProcess::presetSetting(dir, "Advanced/General/displaySecurityWarnings", false);
-        ClientProcess::presetSetting(dir, "ZirkoServerTemplates/SnapshotPath", m_server.url(ReceiverPath).toString());
-        ClientProcess::presetSetting(dir, "ZirkoServerTemplates/SessionIdPath",
-                                     m_server.url("/api/auth/v1/login").toString());
-        ClientProcess::presetSetting(dir, "TimeTracking/askForNewMemoEveryStart", false);
-        ClientProcess::presetSetting(dir, "TimeTracking/stopWhileComputerIsLockedOrScreensaverIsOn", false);
-        ClientProcess::presetSetting(dir, "Snapshots/enableSnapshotNotification", false);
+        freshSandbox();
     }
-
     // Start, log-in, the start-up snapshot and scheduled ones at the period
     // the server gave; "redo" plans anew; a stop during a slow upload waits
     // in the Stopping box for the answer; "Cancel uploading" stops at once.
@@ -291,8 +329,144 @@ private slots:
             QVERIFY(answered < log().indexOf("CMainWindow::exit : forced = true"));
         } else {
             QVERIFY(BrowserStub::calls().isEmpty());
-            QVERIFY(!log().contains(R"(("event", "timetracker", "answer", "snapshot", "S_END")"));
+            // Received by the script, not only named in its own wait lines.
+            QVERIFY(!log().contains(R"(sl= ("event", "timetracker", "answer", "snapshot", "S_END")"));
         }
+    }
+
+    // Signed out while the start's contract check waits for a server that
+    // does not answer: the check is given up at once (its connection
+    // closed), and tracking never starts for the user who left: no log-in,
+    // no snapshot reach the server.
+    void signOutWhileTheCheckWaits()
+    {
+        QVERIFY(m_server.setRules({rule(Login, "S_OK", QJsonObject{{"silence", true}})}));
+        const int from = m_server.requestsTo(ReceiverPath).size();
+        const int eventsFrom = m_server.events().size();
+        ClientProcess client;
+        startClient(client, "on event timetracker check dropped @next\n"
+                            "click timetracker start\n"
+                            "wait 120\n"
+                            "passed\n");
+        // The check has reached the server, which keeps it waiting.
+        // A sanitized program on a loaded machine takes a while to sign in.
+        QTRY_VERIFY2_WITH_TIMEOUT(kinds(tracking(from)).contains("C_LOGIN/"), qPrintable(failureText(client)), 180000);
+        const qulonglong pixmap = ClientProcess::desktopPixmap(client.pid());
+        QVERIFY(pixmap);
+        QVERIFY(ClientProcess::chooseFromMenu(client.pid(), pixmap, QPoint(8, 8), QStringLiteral("Up Up Return")));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("CTeamRoomPrivate::_q_handleSignoutAction : sign out"), 30000);
+        // Given up well within the network's time-out.
+        const auto closed = [&] {
+            const QList<QJsonObject> events = m_server.events().mid(eventsFrom);
+            return std::any_of(events.begin(), events.end(), [](const QJsonObject &event) {
+                return event.value("event").toString() == QLatin1String("client-closed")
+                       && event.value("path").toString() == QLatin1String(ReceiverPath);
+            });
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(closed(), qPrintable(failureText(client)), 30000);
+        QVERIFY2(client.waitForFinished(180000), qPrintable(failureText(client)));
+        QCOMPARE(client.process().exitCode(), 0);
+        QVERIFY2(log().contains("TEST PASSED"), qPrintable(failureText(client)));
+        QCOMPARE(kinds(tracking(from)), QStringList{"C_LOGIN/"});
+        QVERIFY(!log().contains(R"(("event", "timetracker", "on"))"));
+    }
+
+    // The memo dialog of a start is closed by the sign-out: its OK clicked
+    // afterwards starts nothing.
+    void memoDialogGoesWithTheSignOut()
+    {
+        ClientProcess::presetSetting(m_sandbox.configDir(), "TimeTracking/askForNewMemoEveryStart", true);
+        const int from = m_server.requestsTo(ReceiverPath).size();
+        ClientProcess client;
+        // The OK is clicked after the sign-out; a memo it still sent would
+        // reach the tracker before the second pong, which must be "off".
+        startClient(client, "on event memo_dialog opened @next\n"
+                            "click timetracker start\n"
+                            "wait 60\n"
+                            "on clicked main_window signout @next\n"
+                            "click main_window signout\n"
+                            "wait 30\n"
+                            "click memo_dialog OK\n"
+                            "on pong timetracker @next\n"
+                            "ping timetracker\n"
+                            "wait 30\n"
+                            "on event timetracker on @failed\n"
+                            "on pong timetracker off @next\n"
+                            "ping timetracker\n"
+                            "wait 30\n"
+                            "passed\n");
+        QVERIFY2(client.waitForFinished(180000), qPrintable(failureText(client)));
+        QCOMPARE(client.process().exitCode(), 0);
+        QVERIFY2(log().contains("TEST PASSED"), qPrintable(failureText(client)));
+        QVERIFY(!log().contains("TEST FAILED"));
+        QVERIFY2(tracking(from).isEmpty(), qPrintable(kinds(tracking(from)).join(' ')));
+    }
+
+    // Quitting while tracking: the logout (and a snapshot on its way) is
+    // waited for under the exit progress dialog for at most the bound, then
+    // kept in the offline cache and sent once at the next run's upload.
+    void quitWhileTracking_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("answered in time") << true;
+        QTest::newRow("kept for the next run") << false;
+    }
+    void quitWhileTracking()
+    {
+        QFETCH(bool, answered);
+        const QJsonObject slow = answered ? QJsonObject{{"delay_ms", 2000}} : QJsonObject{{"silence", true}};
+        QVERIFY(m_server.setRules({rule(QJsonObject{{"status", "C_EXIT"}}, "S_OK", slow)}));
+        const int from = m_server.requestsTo(ReceiverPath).size();
+        {
+            ClientProcess client;
+            startClient(client, "on event timetracker answer snapshot S_OK @next\n"
+                                "click timetracker start\n"
+                                "wait 60\n"
+                                "exit\n");
+            QVERIFY2(client.waitForFinished(120000), qPrintable(failureText(client)));
+            QCOMPARE(client.process().exitStatus(), QProcess::NormalExit);
+            QCOMPARE(client.process().exitCode(), 0);
+        }
+        const QList<QJsonObject> first = tracking(from);
+        QVERIFY2(kinds(first).endsWith("C_EXIT/sampling"), qPrintable(kinds(first).join(' ')));
+        const QString timestamp = field(first.last(), "timestamp");
+        // Left only once the answer came, or once the bound was over.
+        const int waited = log().indexOf("CTimeTrackerPrivate::prepareExit : at [1]");
+        QVERIFY2(waited > 0, qPrintable(log().right(1000)));
+        const int left = log().indexOf("CMainWindow::leave : at [1] leaving");
+        QVERIFY(left > waited);
+        const QString cacheFolder = QDir::homePath() + QStringLiteral("/.zirko/cache/snapshots/alice");
+        const QStringList cached = QDir(cacheFolder).entryList(QDir::Files);
+        if (answered) {
+            QVERIFY(!log().contains("CTimeTrackerPrivate::_q_cacheExitRequests"));
+            QVERIFY(cached.isEmpty());
+            return;
+        }
+        QVERIFY(log().contains("CTimeTrackerPrivate::_q_cacheExitRequests : at [1] no more waiting at the exit"));
+        QCOMPARE(cached.size(), 1);
+
+        // The next run offers the cache at the sign-in; the user sends it,
+        // and the kept logout reaches the server once.
+        QVERIFY(m_server.clearRules());
+        freshSandbox();
+        const int again = m_server.requestsTo(ReceiverPath).size();
+        ClientProcess client;
+        startClient(client, "on event cache_empty @next\n"
+                            "wait 120\n"
+                            "passed\n");
+        const QString offerTitle = QStringLiteral("Cache - Zirko Team");
+        const qulonglong offer = ClientProcess::findWindow(offerTitle, client.pid(), 120000);
+        QVERIFY2(offer, qPrintable(failureText(client)));
+        QVERIFY(ClientSandbox::pressUntil(offer, QStringLiteral("Return"), [&] {
+            return ClientProcess::windowsTitled(offerTitle, client.pid()) == 0;
+        }));
+        QVERIFY2(client.waitForFinished(180000), qPrintable(failureText(client)));
+        QVERIFY2(log().contains("TEST PASSED"), qPrintable(failureText(client)));
+        int resent = 0;
+        for (const QJsonObject &request : tracking(again))
+            resent += field(request, "status") == QLatin1String("C_EXIT") && field(request, "timestamp") == timestamp;
+        QCOMPARE(resent, 1);
+        QVERIFY(QDir(cacheFolder).entryList(QDir::Files).isEmpty());
     }
 };
 
