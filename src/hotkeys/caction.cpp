@@ -152,12 +152,13 @@ void CAction::setShortcut(CKeyComb shortcut)
     if (d->mpShortcut) {
         d->mpShortcut->setShortcut(shortcut);
     } else {
-        d->mpShortcut = new CGlobalShortcut(this);
+        d->mpShortcut = new CGlobalShortcut(shortcut, this);
         connect(d->mpShortcut, SIGNAL(grabRefused()), this, SLOT(_q_grabRefused()));
         if (d->mEnabled)
             d->connectSignals();
-        // Grabbed once connected, so that a refusal is reported.
-        d->mpShortcut->setShortcut(shortcut);
+        // Refused while it registered, before the connection above.
+        if (d->mpShortcut->isRefused())
+            d->_q_grabRefused();
     }
     d->refresh();
 }

@@ -47,6 +47,9 @@ public:
     // the X server refused or with no X display. Suspending all grabs
     // (blockHotkeysProcessing) does not change it.
     bool isGrabbed() const;
+    // Whether the X server refused the last grab because another program
+    // holds the combination.
+    bool isRefused() const { return mRefused; }
     bool isEnabled() const { return mEnabled; }
 
 public slots:
@@ -70,10 +73,12 @@ signals:
 private:
     // A refused change puts the combination back.
     friend class CGlobalShortcutManager;
+    friend class CGlobalShortcutManagerPrivate;
 
     CKeyComb mShortcut;
     CNativeKey mNativeKey;
     bool mEnabled = true;
+    bool mRefused = false;
 };
 
 #endif // CGLOBALSHORTCUT_H

@@ -94,6 +94,7 @@ CGlobalShortcutManagerPrivate::GrabResult CGlobalShortcutManagerPrivate::grabFor
                                                                                  const CNativeKey &key)
 {
     const int code = grabNative(key);
+    shortcut->mRefused = code == BadAccess;
     if (code == 0) {
         m_hash_by_native.insert(key, shortcut);
         return Grabbed;
@@ -109,8 +110,7 @@ CGlobalShortcutManagerPrivate::GrabResult CGlobalShortcutManagerPrivate::grabFor
     if (code == BadAccess)
         emit shortcut->grabRefused();
     else
-        qWarning() << "CGlobalShortcutManager: the X server refused the grab of" << shortcut->shortcut()
-                   << "with error" << code;
+        qWarning() << "CGlobalShortcutManager: the grab of" << shortcut->shortcut() << "failed with X error" << code;
     return Refused;
 }
 
@@ -147,7 +147,7 @@ bool CGlobalShortcutManagerPrivate::nativeEventFilter(const QByteArray &eventTyp
         return false;
     const auto *press = reinterpret_cast<const xcb_key_press_event_t *>(event);
     const CNativeKey key{press->state & LookupMask, press->detail};
-    qDebug() << Z_FUNC << ": at [1] nativeMods=" << hex(key.modifiers) << " nativeKey=" << key.keycode
+    qDebug() << Z_FUNC << ": at [1] nativeMods=" << qPrintable(hex(key.modifiers)) << " nativeKey=" << key.keycode
              << " mActive==" << mActive;
     CGlobalShortcut *shortcut = m_hash_by_native.value(key);
     qDebug() << Z_FUNC << ": at [2] m_hash_by_native.contains(tmp)=" << (shortcut != nullptr);
@@ -254,7 +254,7 @@ bool CGlobalShortcutManager::grab(CGlobalShortcut *shortcut)
     shortcut->setNativeKey(key);
     if (key.keycode == 0)
         return false;
-    qDebug() << Z_FUNC << ": at [1] tmp=(" << hex(key.modifiers) << "," << key.keycode << ")";
+    qDebug() << Z_FUNC << qPrintable(QStringLiteral(": at [1] tmp=(%1,%2)").arg(hex(key.modifiers)).arg(key.keycode));
     if (d->grabFor(shortcut, key) == CGlobalShortcutManagerPrivate::Grabbed)
         return true;
     qDebug() << Z_FUNC << ": at [2] error on XGrabKey";

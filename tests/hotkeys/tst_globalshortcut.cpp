@@ -243,6 +243,7 @@ private slots:
         CGlobalShortcut second(ctrlAlt(KeyL));
         QVERIFY(trace.contains("CGlobalShortcutManager::grab : at [2] error on XGrabKey"));
         QVERIFY(!second.isGrabbed());
+        QVERIFY(second.isRefused());
 
         // What the other program does not hold stays free.
         for (quint32 mask : {CtrlAlt, CtrlAlt | NumLock}) {
@@ -255,6 +256,7 @@ private slots:
         manager()->blockHotkeysProcessing();
         manager()->unBlockHotkeysProcessing();
         QVERIFY(second.isGrabbed());
+        QVERIFY(!second.isRefused());
         QVERIFY(HotkeyTools::press(QStringLiteral("ctrl+alt+l")));
         QVERIFY(fired.wait(10000));
     }
@@ -319,7 +321,7 @@ private slots:
         TraceCapture trace;
         CGlobalShortcut shortcut(CKeyComb(CtrlAlt, 999));
         QVERIFY(!shortcut.isGrabbed());
-        QVERIFY(trace.contains("with error 2"));
+        QVERIFY(trace.contains("failed with X error 2"));
         // 999 would have been cut to 231 on the wire.
         QVERIFY(keyIsFree(999 & 0xFF, {CtrlAlt, CtrlAlt | NumLock}));
     }
