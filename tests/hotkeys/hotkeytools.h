@@ -1,44 +1,23 @@
 #ifndef HOTKEYTOOLS_H
 #define HOTKEYTOOLS_H
 
+#include <QList>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QString>
-#include <QTest>
 
-#include "support/testsupport.h"
+#include "support/x11peer.h"
 
 // Global keys for the hotkey tests: XTest presses through xdotool, the lock
-// keys, and another program holding a grab. Raw input is server-wide: these
-// belong on a display of the test's own.
+// keys, another program's grabs and its focused window. Raw input is
+// server-wide: these belong on a display of the test's own.
 namespace HotkeyTools {
-
 // Presses and releases the keys ("ctrl+alt+l").
-inline bool press(const QString &keys)
-{
-    return TestSupport::runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
-}
-
+bool press(const QString &keys);
 // Whether a lock's indicator is on, as "xset q" reports it ("Caps Lock").
-inline bool lockIsOn(const QString &indicator)
-{
-    QProcess xset;
-    xset.start(QStringLiteral("xset"), {QStringLiteral("q")});
-    xset.waitForFinished(10000);
-    const QString text = QString::fromLatin1(xset.readAllStandardOutput());
-    const QRegularExpression pattern(QRegularExpression::escape(indicator) + QStringLiteral(":\\s+(on|off)"));
-    return pattern.match(text).captured(1) == QLatin1String("on");
-}
-
+bool lockIsOn(const QString &indicator);
 // Presses the lock key ("Num_Lock") until its indicator ("Num Lock") shows
 // the state.
-inline bool setLock(const QString &key, const QString &indicator, bool on)
-{
-    for (int i = 0; i < 3 && lockIsOn(indicator) != on; ++i)
-        press(key);
-    return QTest::qWaitFor([&] { return lockIsOn(indicator) == on; }, 5000);
-}
-
+bool setLock(const QString &key, const QString &indicator, bool on);
 } // namespace HotkeyTools
 
 // Another program holding key grabs on the root window (support/grabholder.c)
@@ -49,32 +28,29 @@ public:
     ~GrabHolder() { release(); }
 
     // Holds keycode with each mask; true once the server accepted them.
-    bool hold(quint32 keycode, const QList<quint32> &masks)
-    {
-        QStringList arguments{QString::number(keycode)};
-        for (quint32 mask : masks)
-            arguments << QStringLiteral("0x%1").arg(mask, 0, 16);
-        m_process.start(QStringLiteral(ZIRKO_GRABHOLDER), arguments);
-        if (!m_process.waitForStarted(10000))
-            return false;
-        QTest::qWaitFor([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; },
-                        10000);
-        return m_process.canReadLine() && m_process.readLine().trimmed() == "held";
-    }
+    bool hold(quint32 keycode, const QList<quint32> &masks);
     // Ends the program, and with it its grabs.
-    void release()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    QString errorText() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
+    void release();
+    QString errorText();
 
 private:
     QProcess m_process;
+};
+
+// A window of another program that has the focus and sees the key presses
+// that no grab takes.
+class FocusedPeer
+{
+public:
+    FocusedPeer();
+    bool isFocused() const { return m_focused; }
+    // Waits for a press of the keycode; false when none came in 5 s.
+    bool receives(unsigned int keycode);
+
+private:
+    X11Peer m_peer;
+    Window m_window = 0;
+    bool m_focused = false;
 };
 
 #endif // HOTKEYTOOLS_H

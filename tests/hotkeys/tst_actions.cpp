@@ -17,6 +17,7 @@
 #include "hotkeys/chotkeysmanager.h"
 #include "hotkeytools.h"
 #include "support/owndisplay.h"
+#include "support/testsupport.h"
 #include "support/tracecapture.h"
 
 namespace {

@@ -12,10 +12,6 @@
 #include "hotkeytools.h"
 #include "support/owndisplay.h"
 #include "support/tracecapture.h"
-#include "support/x11peer.h"
-
-// Xlib's macros clash with the toolkit's headers: last.
-#include <X11/Xlib.h>
 
 namespace {
 const quint32 CtrlAlt = 0x0C;
@@ -29,46 +25,6 @@ CKeyComb ctrlAlt(quint32 keycode)
     return CKeyComb(CtrlAlt, keycode);
 }
 
-// A window of another program that has the focus and counts the key presses
-// it receives.
-class FocusedPeer
-{
-public:
-    FocusedPeer()
-    {
-        m_window = m_peer.createWindow(0, true);
-        XSelectInput(m_peer.display(), m_window, KeyPressMask);
-        m_peer.sync();
-        // Mapped by the window manager, then focused.
-        m_focused = QTest::qWaitFor(
-            [&] {
-                return TestSupport::runTool(QStringLiteral("xdotool"),
-                                            {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                             QString::number(m_window)});
-            },
-            10000);
-    }
-    bool isFocused() const { return m_focused; }
-    // Waits for a key press of keycode to arrive; false when none came.
-    bool receives(quint32 keycode)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                XEvent event;
-                while (XCheckWindowEvent(m_peer.display(), m_window, KeyPressMask, &event)) {
-                    if (event.xkey.keycode == keycode)
-                        return true;
-                }
-                return false;
-            },
-            5000);
-    }
-
-private:
-    X11Peer m_peer;
-    Window m_window = 0;
-    bool m_focused = false;
-};
 } // namespace
 
 class GlobalShortcutTest : public QObject

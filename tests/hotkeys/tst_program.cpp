@@ -13,54 +13,12 @@
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
-#include "support/x11peer.h"
-
-// Xlib's macros clash with the toolkit's headers: last.
-#include <X11/Xlib.h>
 
 namespace {
 const char *const ReceiverPath = "/client/receiver/";
 const char *const LoginPath = "/api/auth/v1/login";
 const char *const MainTitle = "Zirko Team";
 
-// A window of another program that has the focus and sees the key presses
-// that no grab takes.
-class FocusedPeer
-{
-public:
-    FocusedPeer()
-    {
-        m_window = m_peer.createWindow(0, true);
-        XSelectInput(m_peer.display(), m_window, KeyPressMask);
-        m_peer.sync();
-        m_focused = QTest::qWaitFor(
-            [&] {
-                return TestSupport::runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"),
-                                                                        QStringLiteral("--sync"),
-                                                                        QString::number(m_window)});
-            },
-            10000);
-    }
-    bool isFocused() const { return m_focused; }
-    bool receives(unsigned int keycode)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                XEvent event;
-                while (XCheckWindowEvent(m_peer.display(), m_window, KeyPressMask, &event)) {
-                    if (event.xkey.keycode == keycode)
-                        return true;
-                }
-                return false;
-            },
-            5000);
-    }
-
-private:
-    X11Peer m_peer;
-    Window m_window = 0;
-    bool m_focused = false;
-};
 } // namespace
 
 class HotkeysProgramTest : public QObject
@@ -122,25 +80,10 @@ class HotkeysProgramTest : public QObject
     {
         client.start(m_sandbox.plainStart());
     }
-    // Signs bob in by script with the contract "Acme branding" and holds
-    // the program open; the main window, 0 on failure.
+    // Signed in as bob with the contract "Acme branding", held open.
     qulonglong startSignedIn(ClientProcess &client)
     {
-        const QByteArray script = "on event contractlist_loaded @next\n"
-                                  "settext login_widget username bob\n"
-                                  "settext login_widget password \"B0b pass\"\n"
-                                  "click login_widget login\n"
-                                  "wait 60\n"
-                                  "on choosen owntile_widget Acme @next\n"
-                                  "choose owntile_widget contractlist Acme\n"
-                                  "wait 30\n"
-                                  "on never answered @next\nwait 600\n";
-        client.start(m_sandbox.plainStart() << "--automated-test" << m_sandbox.writeScript(script));
-        const qulonglong window = ClientProcess::findWindow(MainTitle, client.pid(), 60000);
-        if (!window)
-            return 0;
-        QTest::qWaitFor([&] { return log().contains(QStringLiteral("(\"wait\", \"600\")")); }, 90000);
-        return log().contains(QStringLiteral("(\"wait\", \"600\")")) ? window : 0;
+        return m_sandbox.startHeld(client, ClientSandbox::signInScript("bob", "B0b pass", "Acme"));
     }
     // The window of a title the keys opened, 0 when none came.
     static qulonglong opens(const QString &keys, const QString &title, qint64 pid)
@@ -179,12 +122,7 @@ private slots:
     {
         m_sandbox.reset();
         QVERIFY(m_server.clearRules());
-        preset("General/confirmExit", false);
-        preset("Advanced/General/displaySecurityWarnings", false);
-        preset("TimeTracking/askForNewMemoEveryStart", false);
-        preset("Snapshots/enableSnapshotNotification", false);
-        preset("ZirkoServerTemplates/SnapshotPath", m_server.url(ReceiverPath).toString());
-        preset("ZirkoServerTemplates/SessionIdPath", m_server.url(LoginPath).toString());
+        m_sandbox.presetStandIn(m_server.url(ReceiverPath), m_server.url(LoginPath));
     }
     void cleanup()
     {
