@@ -56,8 +56,10 @@ int CGlobalShortcutManagerPrivate::grabNative(const CNativeKey &key)
         return BadValue;
     const xcb_window_t root = xcb_window_t(x11RootWindow(-1));
     const auto grabKey = [&](quint32 modifiers) {
-        // Checked: the error comes back as this request's answer, not
-        // through an error handler the whole process shares.
+        // Checked: a refusal comes back as this request's own answer. An
+        // Xlib error handler around XGrabKey would need Xlib's XSync beside
+        // the toolkit's event reader (see x11Sync()) and would take other
+        // threads' X errors while it is installed.
         xcb_generic_error_t *error = xcb_request_check(
             c, xcb_grab_key_checked(c, 1, root, uint16_t(modifiers), xcb_keycode_t(key.keycode), XCB_GRAB_MODE_ASYNC,
                                     XCB_GRAB_MODE_ASYNC));
