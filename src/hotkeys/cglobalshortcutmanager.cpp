@@ -149,11 +149,15 @@ bool CGlobalShortcutManagerPrivate::nativeEventFilter(const QByteArray &eventTyp
         return false;
     const auto *press = reinterpret_cast<const xcb_key_press_event_t *>(event);
     const CNativeKey key{press->state & LookupMask, press->detail};
+    CGlobalShortcut *shortcut = m_hash_by_native.value(key);
+    // Only hotkeys are traced: other keys are what the user types into the
+    // program's windows, passwords among them.
+    if (!shortcut)
+        return false;
     qDebug() << Z_FUNC << ": at [1] nativeMods=" << qPrintable(hex(key.modifiers)) << " nativeKey=" << key.keycode
              << " mActive==" << mActive;
-    CGlobalShortcut *shortcut = m_hash_by_native.value(key);
-    qDebug() << Z_FUNC << ": at [2] m_hash_by_native.contains(tmp)=" << (shortcut != nullptr);
-    if (shortcut && mActive) {
+    qDebug() << Z_FUNC << ": at [2] m_hash_by_native.contains(tmp)=" << true;
+    if (mActive) {
         qDebug() << Z_FUNC << ": at [3] before myShortCutDetected()";
         shortcut->myShortCutDetected();
     }

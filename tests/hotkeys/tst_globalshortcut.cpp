@@ -3,6 +3,7 @@
 // support/grabholder.c and its focused window by an X11Peer window.
 #include <QtTest>
 
+#include <QLineEdit>
 #include <QX11Info>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "hotkeys/cglobalshortcutmanager.h"
 #include "hotkeytools.h"
 #include "support/owndisplay.h"
+#include "support/testsupport.h"
 #include "support/tracecapture.h"
 
 namespace {
@@ -269,6 +271,25 @@ private slots:
         manager()->blockHotkeysProcessing();
         manager()->unBlockHotkeysProcessing();
         QVERIFY(keyIsFree(KeyT, {CtrlAlt, CtrlAlt | NumLock}));
+    }
+
+    // Keys typed into the program's own windows (a password, say) leave no
+    // trace; a hotkey pressed there fires and is traced.
+    void typedKeysAreNotTraced()
+    {
+        CGlobalShortcut shortcut(ctrlAlt(KeyL));
+        QSignalSpy fired(&shortcut, &CGlobalShortcut::activate);
+        QLineEdit edit;
+        edit.show();
+        edit.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&edit));
+        TraceCapture trace;
+        QVERIFY(TestSupport::runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("s3cret")}));
+        QTRY_COMPARE(edit.text(), QString("s3cret"));
+        QVERIFY(HotkeyTools::press(QStringLiteral("ctrl+alt+l")));
+        QVERIFY(fired.wait(10000));
+        QCOMPARE(trace.matching(QStringLiteral("nativeEventFilter : at [1]")).size(), 1);
+        QVERIFY(trace.contains(QStringLiteral("nativeMods= c  nativeKey= 46")));
     }
 
     // Keycodes the X server cannot send are refused without a request.
