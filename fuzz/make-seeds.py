@@ -99,3 +99,8 @@ w('ntpreply', 'answer', ntp(0, 4, 2, stamp, 3908988800))
 w('ntpreply', 'wrong-originate', ntp(0, 4, 2, bytes(8), 3908988800))
 w('ntpreply', 'kiss-of-death', ntp(0, 4, 0, stamp, 3908988800))
 w('ntpreply', 'short', ntp(0, 4, 2, stamp, 3908988800, 47))
+
+# Stored hotkeys: the texts of the key combinations' table.
+src = open('tests/hotkeys/tst_ckeycomb.cpp').read()
+for i, text in enumerate(re.findall(r'QTest::newRow\("[^"]+"\)\s*<<\s*"((?:[^"\\]|\\.)*)"', src)):
+    w('keycomb', '%02d' % i, c_bytes(text))

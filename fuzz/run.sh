@@ -31,6 +31,7 @@ reader() {
     script) echo src/automated_tests/catm.cpp ;;
     teamsparser) echo src/account/cteamsparser.cpp ;;
     stanzas) echo src/xmpp/*.cpp ;;
+    keycomb) echo src/hotkeys/ckeycomb.cpp ;;
   esac
 }
 

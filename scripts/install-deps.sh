@@ -11,8 +11,8 @@ run_pkgs=(bzip2 tar xdg-utils qt5-style-plugins
   phonon4qt5-backend-gstreamer gstreamer1.0-plugins-good gstreamer1.0-pulseaudio)
 # For fuzz/build.sh and fuzz/run.sh: clang with libFuzzer, llvm-profdata and llvm-cov.
 fuzz_pkgs=(clang-14 libclang-rt-14-dev llvm-14)
-# By hand for bench/snapshot.sh: scripts/install-deps.sh bench
-bench_pkgs=(libturbojpeg0-dev)
+# By hand for bench/snapshot.sh and bench/hotkey.sh: scripts/install-deps.sh bench
+bench_pkgs=(libturbojpeg0-dev libxtst-dev)
 test_pkgs=(xvfb xauth openbox x11-utils xdotool imagemagick python3 openssl
   tinyproxy squid dante-server gnome-keyring dbus dbus-x11 libsecret-tools procps
   locales-all faketime xclip imagemagick prosody python3-slixmpp chrony

@@ -56,6 +56,12 @@ QVariant CSettingsV2::value(const QString &key, const QVariant &fallback) const
     return result;
 }
 
+QVariant CSettingsV2::storedValue(const QString &key) const
+{
+    Q_D(const CSettingsV2);
+    return (ConfigV2::isPasswordKey(key) ? d->passwords : d->user).value(key);
+}
+
 bool CSettingsV2::contains(const QString &key, int line) const
 {
     Q_D(const CSettingsV2);

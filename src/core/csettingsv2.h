@@ -25,6 +25,10 @@ public:
 
     // The value of key, or fallback when no layer holds one.
     QVariant value(const QString &key, const QVariant &fallback = QVariant()) const;
+    // The value the user or password file holds for key, without falling
+    // back to the default: a key stored with an empty value reads as an
+    // empty (null) string here, while value() gives its default.
+    QVariant storedValue(const QString &key) const;
     // Whether the user or password file holds the key (defaults not counted);
     // line is the caller's source line, for the trace.
     bool contains(const QString &key, int line = 0) const;

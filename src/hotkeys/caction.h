@@ -1,55 +1,64 @@
 #ifndef CACTION_H
 #define CACTION_H
 
-#include <QAction>
 #include <QObject>
-#include <QPointer>
+#include <QScopedPointer>
 #include <QString>
 
 #include "hotkeys/ckeycomb.h"
 
+class QAction;
+class CActionPrivate;
 
-
-// An action that menus show and a global hotkey triggers. It owns a QAction
-// with the same text, or drives one of the caller's (setAction());
-// triggered() passes on that action's triggered() while the action is
-// switched on (setEnabled()).
-//
-// Stand-in: stores the shortcuts without grabbing any key; the global
-// hotkeys issue replaces it.
+// A command that menus show and a global hotkey starts. It holds a QAction
+// for the menus (its own, or one of the caller's through setAction()) whose
+// text is the command's text, a blank and the hotkey's display form, and a
+// global shortcut for its current combination, made by the first
+// setShortcut() (CHotkeysManager::addAction() does that). Pressing the
+// hotkey triggers the QAction; triggered() passes that on while the action
+// is enabled.
 class CAction : public QObject
 {
     Q_OBJECT
 public:
+    explicit CAction(QObject *parent = nullptr);
     CAction(const QString &text, QObject *parent = nullptr);
     ~CAction() override;
 
-    QAction *action() const { return m_action; }
-    // Drives the caller's action instead of its own, which it deletes.
-    void setAction(QAction *action);
     QString text() const;
-    CKeyComb defaultShortcut() const { return m_defaultShortcut; }
-    CKeyComb shortcut() const { return m_shortcut; }
-    bool isEnabled() const { return m_enabled; }
+    CKeyComb shortcut() const;
+    CKeyComb defaultShortcut() const;
+    QAction *action() const;
+    // The current combination when a global shortcut has it, else the
+    // default when one has that, else the empty combination.
+    CKeyComb activeShortcut() const;
+    // Whether the current combination is grabbed: false for an empty one,
+    // one another program holds, or with no X display.
+    bool isGrabbed() const;
+    bool isEnabled() const;
+
+    // Drives the caller's action (which stays the caller's) instead of the
+    // one it holds; its own is deleted.
+    void setAction(QAction *action);
+
+public slots:
+    void setText(const QString &text);
+    // Also the current combination while that is empty. Grabs nothing.
+    void setDefaultShortcut(CKeyComb shortcut);
+    // The current combination; the first call makes the global shortcut.
+    void setShortcut(CKeyComb shortcut);
+    // Off: neither the menu entries nor the hotkey reach triggered(), and
+    // the QAction is disabled.
+    void setEnabled(bool enabled);
 
 signals:
     void triggered();
 
-public slots:
-    void setDefaultShortcut(const CKeyComb &shortcut);
-    // Off: neither the menu entry nor the hotkey reaches triggered(); the
-    // QAction itself stays enabled.
-    void setEnabled(bool enabled);
-
 private:
-    void passOn(bool on);
-
-    QPointer<QAction> m_action;
-    QAction *m_ownAction;
-    CKeyComb m_defaultShortcut;
-    CKeyComb m_shortcut;
-    bool m_enabled = true;
-    QMetaObject::Connection m_passing;
+    Q_DECLARE_PRIVATE(CAction)
+    Q_PRIVATE_SLOT(d_func(), void _q_handleActivate())
+    Q_PRIVATE_SLOT(d_func(), void _q_grabRefused())
+    QScopedPointer<CActionPrivate> d_ptr;
 };
 
 #endif // CACTION_H

@@ -1,25 +1,59 @@
 #include "chotkeysmanager.h"
 
-#include "hotkeys/caction.h"
+#include <QDebug>
+
+#include "hotkeys/cactionsmodel.h"
+#include "hotkeys/cglobalshortcutmanager.h"
 
 CHotkeysManager *CHotkeysManager::instance()
 {
-    static CHotkeysManager *manager = new CHotkeysManager();
-    return manager;
+    static CHotkeysManager manager;
+    return &manager;
 }
 
-QList<CAction *> CHotkeysManager::actions() const
+CHotkeysManager::CHotkeysManager()
+    : mpModel(new CActionsModel(this))
 {
-    QList<CAction *> live;
-    for (const QPointer<CAction> &action : m_actions) {
-        if (action)
-            live << action;
-    }
-    return live;
 }
+
+CHotkeysManager::~CHotkeysManager() = default;
 
 void CHotkeysManager::addAction(CAction *action)
 {
-    if (action && !m_actions.contains(action))
-        m_actions << action;
+    mpModel->insertAction(action);
+}
+
+void CHotkeysManager::loadSettings()
+{
+    mpModel->loadSettings();
+}
+
+void CHotkeysManager::saveSettings()
+{
+    mpModel->saveSettings();
+}
+
+void CHotkeysManager::resetToDefault()
+{
+    mpModel->resetToDefault();
+}
+
+void CHotkeysManager::blockHotkeysProcessing()
+{
+    if (mBlocked) {
+        qWarning() << "CHotkeysManager: hotkeys processong already blocked";
+        return;
+    }
+    CGlobalShortcutManager::instance()->blockHotkeysProcessing();
+    mBlocked = true;
+}
+
+void CHotkeysManager::unBlockHotkeysProcessing()
+{
+    if (!mBlocked) {
+        qWarning() << "CHotkeysManager: hotkeys processong is not blocked";
+        return;
+    }
+    CGlobalShortcutManager::instance()->unBlockHotkeysProcessing();
+    mBlocked = false;
 }

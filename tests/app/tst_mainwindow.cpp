@@ -56,10 +56,11 @@ QStringList entries(const QMenu *menu)
     return texts;
 }
 
+// A hotkey action's entry is found by its text without the hotkey (its data).
 QAction *entry(const QMenu *menu, const QString &text)
 {
     for (QAction *action : menu->actions()) {
-        if (action->text() == text)
+        if (action->text() == text || action->data() == QVariant(text))
             return action;
     }
     return nullptr;
@@ -213,25 +214,31 @@ private slots:
         for (const QAction *action : m_window->menuBar()->actions())
             bar << action->text();
         QCOMPARE(bar, (QStringList{"Status", "View", "Tools", "Help"}));
-        QCOMPARE(entries(menuBarMenu("Status")),
-                 (QStringList{"Memo", "Select contract", "Start tracking time", "Sign In", "Close"}));
+        // Hotkey actions show their hotkey; those without one end in a blank.
+        QCOMPARE(entries(menuBarMenu("Status")), (QStringList{"Memo Ctrl+Alt+E", "Select contract",
+                                                              "Start tracking time Ctrl+Alt+Page Up", "Sign In", "Close"}));
         QCOMPARE(entries(menuBarMenu("Tools")),
-                 (QStringList{"Screensnap", "Minicam", "Short URL", "-", "Work diary", "Timelogs", "Reports",
-                              "Message center", "Profile", "-", "Preferences"}));
+                 (QStringList{"Screensnap", "Minicam Ctrl+Alt+M", "Short URL Ctrl+Alt+U", "-", "Work diary", "Timelogs",
+                              "Reports", "Message center", "Profile", "-", "Preferences "}));
         QCOMPARE(entries(menuBarMenu("Help")),
                  (QStringList{"Help", "Submit a support ticket", "Check for updates", "About Zirko Team"}));
         const QStringList view = entries(menuBarMenu("View"));
-        QCOMPARE(view.mid(view.size() - 2), (QStringList{"Meter", "Last snapshot"}));
+        QCOMPARE(view.mid(view.size() - 2), (QStringList{"Meter ", "Last snapshot Ctrl+Alt+L"}));
         QCOMPARE(entries(m_window->trayMenu()),
-                 (QStringList{"Team Room", "Chat", "-", "Memo", "Start tracking time", "Select contract", "Meter",
-                              "Last snapshot", "-", "Screensnap", "Minicam", "Short URL", "-", "Sign In", "Exit"}));
+                 (QStringList{"Team Room Ctrl+Alt+T", "Chat", "-", "Memo Ctrl+Alt+E", "Start tracking time Ctrl+Alt+Page Up",
+                              "Select contract", "Meter ", "Last snapshot Ctrl+Alt+L", "-", "Screensnap",
+                              "Minicam Ctrl+Alt+M", "Short URL Ctrl+Alt+U", "-", "Sign In", "Exit"}));
+        QCOMPARE(entries(entry(menuBarMenu("Tools"), "Screensnap")->menu()),
+                 (QStringList{"Snap the whole screen ", "Snap the active window Ctrl+Alt+A",
+                              "Snap the display under mouse Ctrl+Alt+S"}));
         // One contract menu and one screensnap menu, shown in two places.
         QCOMPARE(entry(m_window->trayMenu(), "Select contract")->menu(), m_window->contractMenu());
         QCOMPARE(entry(menuBarMenu("Status"), "Select contract")->menu(), m_window->contractMenu());
         QCOMPARE(entry(m_window->trayMenu(), "Screensnap")->menu(), entry(menuBarMenu("Tools"), "Screensnap")->menu());
         // The team room's own menu got the tracker's actions.
         const QStringList own = entries(m_window->teamRoom()->teamRoomMenu());
-        QCOMPARE(own, (QStringList{"Start tracking time", "Chat status", "Select team", "Memo", "-", "Sign In"}));
+        QCOMPARE(own, (QStringList{"Start tracking time Ctrl+Alt+Page Up", "Chat status", "Select team",
+                                   "Memo Ctrl+Alt+E", "-", "Sign In"}));
     }
 
     void trackingEntrySwapsInPlace()

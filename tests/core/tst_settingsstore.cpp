@@ -515,7 +515,8 @@ void tst_SettingsStore::defaultFilesShape()
         QVERIFY2(current.contains(it.key()), qPrintable(it.key()));
         changed += current.value(it.key()) != it.value();
     }
-    QCOMPARE(changed, 17);
+    // Last snapshot's hotkey among them: Ctrl+Alt+[L] now, as the code has it.
+    QCOMPARE(changed, 18);
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsStore)

@@ -396,7 +396,7 @@ private slots:
         QVERIFY(balloons(pid).isEmpty());
 
         QVERIFY(switchTracking(pid, window));
-        QTRY_VERIFY_WITH_TIMEOUT(log().contains("CMainWindow::updateTTAction : at [1] old:  \"Start tracking time\""),
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("CMainWindow::updateTTAction : at [1] old:  \"Start tracking time Ctrl+Alt+Page Up\""),
                                  10000);
         // The tracking balloon, at rest in the corner: a caption and the memo
         // drawn on it. A sanitized program on a loaded machine can take a
@@ -431,7 +431,7 @@ private slots:
         }
 
         QVERIFY(switchTracking(pid, window));
-        QTRY_VERIFY_WITH_TIMEOUT(log().contains("CMainWindow::updateTTAction : at [1] old:  \"Stop tracking time\""),
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("CMainWindow::updateTTAction : at [1] old:  \"Stop tracking time Ctrl+Alt+Page Down\""),
                                  10000);
         QVERIFY(tileShows(window, "stopped", &look, [](const TileLook &l) { return l.greenButton > 2000 && l.greenLine == 0; }));
         const QRegularExpression suspendKind(QStringLiteral("suspend reminder requested type ==\\s+%1").arg(kind));
@@ -458,7 +458,7 @@ private slots:
         // The next start drops the tracking-is-off reminder and closes the
         // set-reminder dialog.
         QVERIFY(switchTracking(pid, window));
-        QTRY_VERIFY_WITH_TIMEOUT(log().count("CMainWindow::updateTTAction : at [1] old:  \"Start tracking time\"") == 2,
+        QTRY_VERIFY_WITH_TIMEOUT(log().count("CMainWindow::updateTTAction : at [1] old:  \"Start tracking time Ctrl+Alt+Page Up\"") == 2,
                                  10000);
         QTRY_COMPARE(ClientProcess::windowsTitled(suspendReminder, pid), 0);
         QTRY_COMPARE(ClientProcess::windowsTitled(setReminder, pid), 0);

@@ -3,10 +3,13 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <functional>
 
 #include "support/ntppeers.h"
+
+class ClientProcess;
 
 // A folder of its own for the clients a test program starts: their config
 // folder and log file, the plain start most program tests use (no crash
@@ -30,6 +33,21 @@ public:
     // An empty config folder and no log, for the next test; the settings
     // point the clock synchronisation at the sandbox's time server.
     void reset() const;
+
+    // Presets a run against the web-API stand-in: snapshots and the session
+    // id go to its URLs, and the program asks nothing on exit, shows no
+    // security warning (its test CA trusted as by a user who turned them
+    // off), no memo question at each start and no snapshot pop-up.
+    void presetStandIn(const QUrl &snapshots, const QUrl &sessionId) const;
+    // A script that signs user in through the login form, waits for the
+    // contract list, chooses contract in the tile's list (unless empty),
+    // runs the lines of after and then holds the program open (its last
+    // wait never ends).
+    static QByteArray signInScript(const QString &user, const QString &password, const QString &contract,
+                                   const QByteArray &after = QByteArray());
+    // Starts the client with the script and waits until it holds; its main
+    // window, 0 when the window or the hold did not come.
+    qulonglong startHeld(ClientProcess &client, const QByteArray &script) const;
 
     // A file's text, empty when it cannot be read.
     static QString readText(const QString &fileName);

@@ -22,6 +22,7 @@
 #include "network/lastsnapshotevent.h"
 #include "core/zirkoevents.h"
 #include "hotkeys/caction.h"
+#include "hotkeys/cactionsmodel.h"
 #include "hotkeys/chotkeysmanager.h"
 #include "network/cacceptedcertificates.h"
 #include "network/ccacheinfo.h"
@@ -664,7 +665,9 @@ private slots:
     {
         CTimeTracker tracker;
         QList<CAction *> registered;
-        for (CAction *action : CHotkeysManager::instance()->actions()) {
+        const CActionsModel *model = CHotkeysManager::instance()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            CAction *action = model->action(row);
             if (action->parent() == &tracker)
                 registered << action;
         }
