@@ -25,6 +25,16 @@
 
 using namespace CanvasTesting;
 
+#ifdef ZIRKO_SANITIZE
+// A picture too large to hold is part of the test: the toolkit's allocation
+// fails and it makes a null image, as it does without the sanitizer, rather
+// than the sanitizer ending the test.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
 namespace {
 // The view in a window of its own, as the drawing window holds it.
 struct Canvas
