@@ -1,0 +1,6 @@
+#include "cgraphicsellipseitem.h"
+
+CGraphicsEllipseItem::CGraphicsEllipseItem(QGraphicsItem *parent)
+    : CSolidShapeItem<QGraphicsEllipseItem>(parent)
+{
+}

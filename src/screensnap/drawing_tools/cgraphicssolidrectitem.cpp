@@ -1,0 +1,6 @@
+#include "cgraphicssolidrectitem.h"
+
+CGraphicsSolidRectItem::CGraphicsSolidRectItem(QGraphicsItem *parent)
+    : CSolidShapeItem<QGraphicsRectItem>(parent)
+{
+}
