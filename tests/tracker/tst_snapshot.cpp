@@ -15,6 +15,8 @@
 #include "app/startup.h"
 #include "core/zirkoeventmanager.h"
 #include "core/zirkoevents.h"
+#include "network/cnetworkrequest.h"
+#include "network/lastsnapshotevent.h"
 #include "ffmpeg/cffmpeg.h"
 #include "support/owndisplay.h"
 #include "support/ntppeers.h"
