@@ -1,5 +1,6 @@
 #include "chathistoryfile.h"
 
+#include "core/configv2.h"
 #include "core/cuserdata.h"
 #include "core/czirko.h"
 #include "core/trace.h"
@@ -88,8 +89,14 @@ quint32 ChatHistoryFile::recordTime(const QDateTime &dateTime)
 
 QString ChatHistoryFile::recordUserName()
 {
-    const QString name = CUserData::userName();
-    return name.isEmpty() ? CUserData::jid() : name;
+    const quint64 revision = ConfigV2::revision();
+    if (revision != m_userNameRevision) {
+        m_userName = CUserData::userName();
+        if (m_userName.isEmpty())
+            m_userName = CUserData::jid();
+        m_userNameRevision = revision;
+    }
+    return m_userName;
 }
 
 void ChatHistoryFile::reportWriteError(int systemError)

@@ -40,15 +40,18 @@ public:
     // The record's time field: seconds since 1970 in UTC, 4294967295 for an
     // invalid date-time or one outside the 32-bit range.
     static quint32 recordTime(const QDateTime &dateTime);
-    // The name written in every record: the user's name, else the own jid.
-    static QString recordUserName();
-
 private:
+    // The name written in every record: the user's name, else the own jid;
+    // read again only when the settings have changed.
+    QString recordUserName();
+
     void reportWriteError(int systemError);
 
     QFile m_file;
     QBuffer m_record;
     QDataStream m_stream;
+    QString m_userName;
+    quint64 m_userNameRevision = ~quint64(0);
     qint64 m_end = 0; // where the last whole record ends
     bool m_writeErrorLogged = false;
 

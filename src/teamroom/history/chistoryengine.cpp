@@ -1,6 +1,5 @@
 #include "chistoryengine.h"
 
-#include <QDateTime>
 #include <QFile>
 
 #include "core/cuserdata.h"
@@ -8,6 +7,7 @@
 #include "core/trace.h"
 #include "teamroom/history/chathistoryfile.h"
 #include "teamroom/history/chistoryrecorddecoder.h"
+#include "teamroom/history/historytimetext.h"
 #include "teamroom/history/messageformat.h"
 
 CHistoryEngine::CHistoryEngine()
@@ -121,6 +121,7 @@ bool CHistoryEngine::renderFile(const QString &fileName, const RunSettings &sett
     const bool recent = settings.mode == RecentMode;
 
     CHistoryRecordDecoder decoder(&file);
+    HistoryTimeText timeText(settings.dateTimeFormat);
     HistoryRecord record;
     for (;;) {
         if (isStopped())
@@ -154,9 +155,7 @@ bool CHistoryEngine::renderFile(const QString &fileName, const RunSettings &sett
             qWarning().noquote().nospace() << "CHistoryEngine: the message of " << record.messageBytes
                                            << " bytes at byte " << at << " of file " << fileName
                                            << " is shown cut at " << CHistoryRecordDecoder::MaxTextBytes << " bytes";
-        const QString time = settings.dateTimeFormat.isEmpty()
-                                 ? QString()
-                                 : QDateTime::fromSecsSinceEpoch(record.time).toString(settings.dateTimeFormat);
+        const QString time = settings.dateTimeFormat.isEmpty() ? QString() : timeText.text(record.time);
         QString line;
         if (record.direction == incomingMark) {
             line = recent ? formatRecentIncomingMessage(record.message, time, settings.interlocutorUserName)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHash>
 #include <QRegExp>
+#include <QVector>
 
 #include <mutex>
 
@@ -46,18 +47,6 @@ QHash<QString, QString> colorsFromSettings()
     return colors;
 }
 
-// Fills the table on first use, once, whatever the settings hold: an empty
-// table stays empty until loadMessageColors() reads it again.
-void ensureColors()
-{
-    ColorTable &table = colorTable();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    if (!table.filled) {
-        table.colors = colorsFromSettings();
-        table.filled = true;
-    }
-}
-
 struct LineColors
 {
     QString time;
@@ -65,12 +54,23 @@ struct LineColors
     QString userName;
 };
 
-LineColors colorsOf(const char *timeKey, const char *bodyKey, const char *userNameKey)
+struct Kind
+{
+    QString timeKey;
+    QString bodyKey;
+    QString userNameKey;
+};
+
+// The kind's colours; the table is filled first when it was never read.
+LineColors colorsOf(const Kind &kind)
 {
     ColorTable &table = colorTable();
     std::lock_guard<std::mutex> lock(table.mutex);
-    return {table.colors.value(QLatin1String(timeKey)), table.colors.value(QLatin1String(bodyKey)),
-            table.colors.value(QLatin1String(userNameKey))};
+    if (!table.filled) {
+        table.colors = colorsFromSettings();
+        table.filled = true;
+    }
+    return {table.colors.value(kind.timeKey), table.colors.value(kind.bodyKey), table.colors.value(kind.userNameKey)};
 }
 
 QString lineTemplate()
@@ -80,88 +80,224 @@ QString lineTemplate()
                           "<span style=\"color:{messageColor};white-space:pre-wrap;\">{message}</span>");
 }
 
-struct Kind
+// The template cut at its placeholders, once: literal text, then what
+// goes after it.
+enum Placeholder { DateTimeColor, DateTime, MessageColor, Message, UserNameColor, UserName, End };
+
+struct TemplatePart
 {
-    QString (*lineTemplate)();
-    const char *timeKey;
-    const char *bodyKey;
-    const char *userNameKey;
+    QString text;
+    Placeholder placeholder;
 };
 
-QString formatLine(const Kind &kind, const QString &message, const QString &dateTime, const QString &userName)
+const QVector<TemplatePart> &templateParts()
 {
-    QString line = kind.lineTemplate();
-    const LineColors colors = colorsOf(kind.timeKey, kind.bodyKey, kind.userNameKey);
+    static const QVector<TemplatePart> parts = [] {
+        static const QHash<QString, Placeholder> names{
+            {QStringLiteral("{dateTimeColor}"), DateTimeColor}, {QStringLiteral("{dateTime}"), DateTime},
+            {QStringLiteral("{messageColor}"), MessageColor},   {QStringLiteral("{message}"), Message},
+            {QStringLiteral("{userNameColor}"), UserNameColor}, {QStringLiteral("{userName}"), UserName}};
+        const QString text = lineTemplate();
+        QVector<TemplatePart> result;
+        int from = 0;
+        for (int open = text.indexOf(QLatin1Char('{')); open >= 0; open = text.indexOf(QLatin1Char('{'), from)) {
+            const int close = text.indexOf(QLatin1Char('}'), open);
+            result.append({text.mid(from, open - from), names.value(text.mid(open, close - open + 1))});
+            from = close + 1;
+        }
+        result.append({text.mid(from), End});
+        return result;
+    }();
+    return parts;
+}
+
+// What in a text decides how a line is put together.
+struct TextMarks
+{
+    bool brace = false;
+    bool at = false;
+    bool newline = false;
+};
+
+TextMarks marksOf(const QString &text)
+{
+    TextMarks marks;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '{':
+            marks.brace = true;
+            break;
+        case '@':
+            marks.at = true;
+            break;
+        case '\n':
+            marks.newline = true;
+            break;
+        }
+    }
+    return marks;
+}
+
+void appendWithBreaks(QString *line, const QString &text, bool newline)
+{
+    if (newline)
+        *line += newlinesToBreaks(text);
+    else
+        *line += text;
+}
+
+// The name goes in last, as text: it is neither linked nor taken as markup.
+// An empty name leaves its placeholders.
+void putName(QString *line, const LineColors &colors, const QString &userName)
+{
+    if (userName.isEmpty())
+        return;
+    line->replace(QLatin1String("{userNameColor}"), colors.userName);
+    line->replace(QLatin1String("{userName}"), escapeRichText(userName));
+}
+
+// The steps of a line, each replacing every occurrence in the whole line:
+// colours, time, message, line breaks, mail links, then the name.
+QString formatInSteps(const QString &lineTemplate, const LineColors &colors, const QString &body,
+                      const QString &dateTime, const QString &userName)
+{
+    QString line = lineTemplate;
     line.replace(QLatin1String("{dateTimeColor}"), colors.time);
     line.replace(QLatin1String("{dateTime}"), dateTime);
     line.replace(QLatin1String("{messageColor}"), colors.body);
-    line.replace(QLatin1String("{message}"), escapeRichText(message));
+    line.replace(QLatin1String("{message}"), body);
     line = linkEmailAddresses(newlinesToBreaks(line));
-    // The name goes in last, as text: it is neither linked nor taken as markup.
-    if (!userName.isEmpty()) {
-        line.replace(QLatin1String("{userNameColor}"), colors.userName);
-        line.replace(QLatin1String("{userName}"), escapeRichText(userName));
+    putName(&line, colors, userName);
+    return line;
+}
+
+QString formatLine(const Kind &kind, const QString &message, const QString &dateTime, const QString &userName)
+{
+    const LineColors colors = colorsOf(kind);
+    const QString body = escapeRichText(message);
+    const TextMarks time = marksOf(dateTime);
+    const TextMarks text = marksOf(body);
+    if (time.brace || text.brace)
+        return formatInSteps(lineTemplate(), colors, body, dateTime, userName);
+
+    // No placeholder in the texts: each step only fills its own place, so
+    // the line is put together in one go. Only the texts can hold an address
+    // (the template and the colours have no '@'); with one, the name waits
+    // until the links are made.
+    const bool linked = time.at || text.at;
+    const bool named = !userName.isEmpty() && !linked;
+    QString line;
+    line.reserve(lineTemplate().size() + dateTime.size() + body.size() + userName.size() + 32);
+    for (const TemplatePart &part : templateParts()) {
+        line += part.text;
+        switch (part.placeholder) {
+        case DateTimeColor:
+            line += colors.time;
+            break;
+        case DateTime:
+            appendWithBreaks(&line, dateTime, time.newline);
+            break;
+        case MessageColor:
+            line += colors.body;
+            break;
+        case Message:
+            appendWithBreaks(&line, body, text.newline);
+            break;
+        case UserNameColor:
+            line += named ? colors.userName : QStringLiteral("{userNameColor}");
+            break;
+        case UserName:
+            line += named ? escapeRichText(userName) : QStringLiteral("{userName}");
+            break;
+        case End:
+            break;
+        }
+    }
+    if (linked) {
+        line = linkEmailAddresses(line);
+        putName(&line, colors, userName);
     }
     return line;
+}
+
+// The leftmost address of the text, as the expression finds it searching
+// the whole text. Every address holds an '@' with its local part right
+// before it and its domain right after it, all letters, digits and "_.-":
+// the expression only needs to see that stretch around each '@' in turn
+// (and one character more on either side, for its word boundaries).
+QString firstAddress(const QString &text)
+{
+    // QRegExp keeps the greedy matching this pattern was written for; one
+    // per thread, since a QRegExp keeps its last match.
+    thread_local const QRegExp address(
+        QStringLiteral("\\b([a-zA-Z0-9_\\.\\-])+\\@(([a-zA-Z0-9\\-])+\\.)+([a-zA-Z0-9]{2,4})+\\b"),
+        Qt::CaseInsensitive, QRegExp::RegExp2);
+    const auto inAddress = [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('-');
+    };
+    for (int at = text.indexOf(QLatin1Char('@')); at >= 0; at = text.indexOf(QLatin1Char('@'), at + 1)) {
+        int begin = at;
+        while (begin > 0 && inAddress(text.at(begin - 1)))
+            --begin;
+        int end = at + 1;
+        while (end < text.size() && inAddress(text.at(end)))
+            ++end;
+        const int from = qMax(0, begin - 1);
+        if (address.indexIn(text.mid(from, qMin(text.size(), end + 1) - from)) >= 0)
+            return address.cap(0);
+    }
+    return QString();
 }
 
 } // namespace
 
 QString formatRecentIncomingMessage(const QString &message, const QString &dateTime, const QString &userName)
 {
-    static const Kind kind{messageTemplate, "RecentIncommingMessageTimeColor", "RecentIncommingMessageBodyColor",
-                           "RecentIncommingMessageUserNameColor"};
+    static const Kind kind{QStringLiteral("RecentIncommingMessageTimeColor"), QStringLiteral("RecentIncommingMessageBodyColor"),
+                           QStringLiteral("RecentIncommingMessageUserNameColor")};
     return formatLine(kind, message, dateTime, userName);
 }
 
 QString formatRecentOutgoingMessage(const QString &message, const QString &dateTime, const QString &userName)
 {
-    static const Kind kind{messageTemplate, "RecentOutgoingMessageTimeColor", "RecentOutgoingMessageBodyColor",
-                           "RecentOutgoingMessageUserNameColor"};
+    static const Kind kind{QStringLiteral("RecentOutgoingMessageTimeColor"), QStringLiteral("RecentOutgoingMessageBodyColor"),
+                           QStringLiteral("RecentOutgoingMessageUserNameColor")};
     return formatLine(kind, message, dateTime, userName);
 }
 
 QString formatIncomingMessage(const QString &message, const QString &dateTime, const QString &userName)
 {
-    static const Kind kind{messageTemplate, "IncommingMessageTimeColor", "IncommingMessageBodyColor",
-                           "IncommingMessageUserNameColor"};
+    static const Kind kind{QStringLiteral("IncommingMessageTimeColor"), QStringLiteral("IncommingMessageBodyColor"),
+                           QStringLiteral("IncommingMessageUserNameColor")};
     return formatLine(kind, message, dateTime, userName);
 }
 
 QString formatOutgoingMessage(const QString &message, const QString &dateTime, const QString &userName)
 {
-    static const Kind kind{messageTemplate, "OutgoingMessageTimeColor", "OutgoingMessageBodyColor",
-                           "OutgoingMessageUserNameColor"};
+    static const Kind kind{QStringLiteral("OutgoingMessageTimeColor"), QStringLiteral("OutgoingMessageBodyColor"),
+                           QStringLiteral("OutgoingMessageUserNameColor")};
     return formatLine(kind, message, dateTime, userName);
 }
 
 QString formatHistoryOutgoingMessage(const QString &message, const QString &dateTime, const QString &userName)
 {
-    static const Kind kind{historyMessageTemplate, "HistoryOutgoingMessageTimeColor",
-                           "HistoryOutgoingMessageBodyColor", "HistoryOutgoingMessageUserNameColor"};
+    static const Kind kind{QStringLiteral("HistoryOutgoingMessageTimeColor"), QStringLiteral("HistoryOutgoingMessageBodyColor"),
+                           QStringLiteral("HistoryOutgoingMessageUserNameColor")};
     return formatLine(kind, message, dateTime, userName);
 }
 
 QString formatHistoryIncomingMessage(const QString &message, const QString &dateTime, const QString &userName)
 {
-    static const Kind kind{historyMessageTemplate, "HistoryIncommingMessageTimeColor",
-                           "HistoryIncommingMessageBodyColor", "HistoryIncommingMessageUserNameColor"};
+    static const Kind kind{QStringLiteral("HistoryIncommingMessageTimeColor"), QStringLiteral("HistoryIncommingMessageBodyColor"),
+                           QStringLiteral("HistoryIncommingMessageUserNameColor")};
     return formatLine(kind, message, dateTime, userName);
 }
 
 QString linkEmailAddresses(const QString &text)
 {
-    if (!text.contains(QLatin1Char('@')))
-        return text; // no address without one; spares the expression most lines
-    // QRegExp keeps the greedy matching this pattern was written for; one
-    // per thread, since a QRegExp keeps its last match.
-    thread_local const QRegExp address(
-        QStringLiteral("\\b([a-zA-Z0-9_\\.\\-])+\\@(([a-zA-Z0-9\\-])+\\.)+([a-zA-Z0-9]{2,4})+\\b"), Qt::CaseInsensitive,
-        QRegExp::RegExp2);
     QString search = text;
     QString result = text;
-    while (address.indexIn(search) != -1) {
-        const QString found = address.cap(0);
+    for (QString found = firstAddress(search); !found.isEmpty(); found = firstAddress(search)) {
         search.remove(found, Qt::CaseSensitive);
         result.replace(found, QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(found), Qt::CaseSensitive);
     }
@@ -176,21 +312,32 @@ QString newlinesToBreaks(const QString &text)
 
 QString escapeRichText(const QString &plain)
 {
-    QString rich;
-    rich.reserve(plain.size() + plain.size() / 10);
+    int extra = 0;
+    for (const QChar c : plain) {
+        const ushort u = c.unicode();
+        extra += u == '<' || u == '>' ? 3 : u == '&' ? 4 : 0;
+    }
+    if (!extra)
+        return plain;
+    QString rich(plain.size() + extra, Qt::Uninitialized);
+    QChar *out = rich.data();
+    const auto put = [&out](const char *entity) {
+        while (*entity)
+            *out++ = QLatin1Char(*entity++);
+    };
     for (const QChar c : plain) {
         switch (c.unicode()) {
         case '<':
-            rich += QLatin1String("&lt;");
+            put("&lt;");
             break;
         case '>':
-            rich += QLatin1String("&gt;");
+            put("&gt;");
             break;
         case '&':
-            rich += QLatin1String("&amp;");
+            put("&amp;");
             break;
         default:
-            rich += c;
+            *out++ = c;
         }
     }
     return rich;
@@ -205,14 +352,17 @@ void loadMessageColors()
     table.filled = true;
 }
 
+// Reading a template fills the colour table on first use, once, whatever
+// the settings hold: an empty table stays empty until loadMessageColors()
+// reads it again.
 QString messageTemplate()
 {
-    ensureColors();
+    colorsOf(Kind());
     return lineTemplate();
 }
 
 QString historyMessageTemplate()
 {
-    ensureColors();
+    colorsOf(Kind());
     return lineTemplate();
 }

@@ -105,6 +105,11 @@ private slots:
             << 3 << "I am {userName}" << "Ann" << kindLine(3, "(10:00:00)", "Ann", "I am Ann");
         QTest::newRow("{dateTime} in a message stays") << 3 << "at {dateTime}" << "Ann"
                                                       << kindLine(3, "(10:00:00)", "Ann", "at {dateTime}");
+        QTest::newRow("address, empty name")
+            << 3 << "x@ab.cd" << ""
+            << line(colorOf(3, 1), "(10:00:00)", "{userNameColor}", "{userName}", colorOf(3, 2), mailto("x@ab.cd"));
+        QTest::newRow("address and {userName}") << 3 << "x@ab.cd {userName}" << "Ann"
+                                                << kindLine(3, "(10:00:00)", "Ann", mailto("x@ab.cd") + " Ann");
         QTest::newRow("empty name leaves its placeholders")
             << 3 << "hi" << ""
             << line(colorOf(3, 1), "(10:00:00)", "{userNameColor}", "{userName}", colorOf(3, 2), "hi");
@@ -143,6 +148,9 @@ private slots:
         QCOMPARE(newlinesToBreaks(QStringLiteral("a\nb\r\n")), QStringLiteral("a<br>b\r<br>"));
         QCOMPARE(escapeRichText(QStringLiteral("<a href=\"x\">&amp;</a>")),
                  QStringLiteral("&lt;a href=\"x\"&gt;&amp;amp;&lt;/a&gt;"));
+        // Each step works on the whole line: a time text holding a later
+        // placeholder is filled too.
+        QCOMPARE(formatIncomingMessage("hi", "{message}", "Ann"), kindLine(3, "hi", "Ann", "hi"));
         QCOMPARE(messageTemplate(), historyMessageTemplate());
         QCOMPARE(messageTemplate(), line("{dateTimeColor}", "{dateTime}", "{userNameColor}", "{userName}",
                                          "{messageColor}", "{message}"));

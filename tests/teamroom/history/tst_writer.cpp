@@ -131,9 +131,11 @@ private slots:
         writer.writeMessage(QStringLiteral("two"), utc(201), MessageType::Outgoing);
         QString error;
         const QString folder = historyRoot() + "/" + Ann;
-        QCOMPARE(messagesOf(readWithPython({folder + "/100"}, &error)), QStringList{"one"});
-        QCOMPARE(messagesOf(readWithPython({folder + "/200"}, &error)), QStringList{"two"});
+        const QList<QJsonObject> records = readWithPython({folder + "/100", folder + "/200"}, &error);
         QCOMPARE(error, QString());
+        QCOMPARE(messagesOf(records), (QStringList{"one", "two"}));
+        QCOMPARE(records.at(0).value("file").toString(), folder + "/100");
+        QCOMPARE(records.at(1).value("file").toString(), folder + "/200");
     }
 
     // Two conversations started in the same second share a file name; the
