@@ -54,8 +54,16 @@ struct LineColors
     QString userName;
 };
 
+// A kind of line: its three colour keys, "<kind>MessageTimeColor" and so on.
 struct Kind
 {
+    explicit Kind(const QString &name = QString())
+        : timeKey(name + QLatin1String("MessageTimeColor"))
+        , bodyKey(name + QLatin1String("MessageBodyColor"))
+        , userNameKey(name + QLatin1String("MessageUserNameColor"))
+    {
+    }
+
     QString timeKey;
     QString bodyKey;
     QString userNameKey;
@@ -253,43 +261,37 @@ QString firstAddress(const QString &text)
 
 QString formatRecentIncomingMessage(const QString &message, const QString &dateTime, const QString &userName)
 {
-    static const Kind kind{QStringLiteral("RecentIncommingMessageTimeColor"), QStringLiteral("RecentIncommingMessageBodyColor"),
-                           QStringLiteral("RecentIncommingMessageUserNameColor")};
+    static const Kind kind(QStringLiteral("RecentIncomming"));
     return formatLine(kind, message, dateTime, userName);
 }
 
 QString formatRecentOutgoingMessage(const QString &message, const QString &dateTime, const QString &userName)
 {
-    static const Kind kind{QStringLiteral("RecentOutgoingMessageTimeColor"), QStringLiteral("RecentOutgoingMessageBodyColor"),
-                           QStringLiteral("RecentOutgoingMessageUserNameColor")};
+    static const Kind kind(QStringLiteral("RecentOutgoing"));
     return formatLine(kind, message, dateTime, userName);
 }
 
 QString formatIncomingMessage(const QString &message, const QString &dateTime, const QString &userName)
 {
-    static const Kind kind{QStringLiteral("IncommingMessageTimeColor"), QStringLiteral("IncommingMessageBodyColor"),
-                           QStringLiteral("IncommingMessageUserNameColor")};
+    static const Kind kind(QStringLiteral("Incomming"));
     return formatLine(kind, message, dateTime, userName);
 }
 
 QString formatOutgoingMessage(const QString &message, const QString &dateTime, const QString &userName)
 {
-    static const Kind kind{QStringLiteral("OutgoingMessageTimeColor"), QStringLiteral("OutgoingMessageBodyColor"),
-                           QStringLiteral("OutgoingMessageUserNameColor")};
+    static const Kind kind(QStringLiteral("Outgoing"));
     return formatLine(kind, message, dateTime, userName);
 }
 
 QString formatHistoryOutgoingMessage(const QString &message, const QString &dateTime, const QString &userName)
 {
-    static const Kind kind{QStringLiteral("HistoryOutgoingMessageTimeColor"), QStringLiteral("HistoryOutgoingMessageBodyColor"),
-                           QStringLiteral("HistoryOutgoingMessageUserNameColor")};
+    static const Kind kind(QStringLiteral("HistoryOutgoing"));
     return formatLine(kind, message, dateTime, userName);
 }
 
 QString formatHistoryIncomingMessage(const QString &message, const QString &dateTime, const QString &userName)
 {
-    static const Kind kind{QStringLiteral("HistoryIncommingMessageTimeColor"), QStringLiteral("HistoryIncommingMessageBodyColor"),
-                           QStringLiteral("HistoryIncommingMessageUserNameColor")};
+    static const Kind kind(QStringLiteral("HistoryIncomming"));
     return formatLine(kind, message, dateTime, userName);
 }
 
