@@ -2,7 +2,7 @@
 // as the history window does, and decoded record by record as the search
 // reads it.
 #include "fuzzsupport.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "teamroom/history/chistoryengine.h"
 #include "teamroom/history/chistoryrecorddecoder.h"

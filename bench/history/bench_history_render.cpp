@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 #include "core/configv2.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "support/benchutil.h"
 #include "teamroom/history/chistoryreader.h"
 #include "teamroom/history/chistorywriter.h"

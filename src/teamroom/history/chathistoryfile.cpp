@@ -1,7 +1,7 @@
 #include "chathistoryfile.h"
 
 #include "core/configv2.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "core/trace.h"
 

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "core/trace.h"
 #include "teamroom/history/chathistoryfile.h"

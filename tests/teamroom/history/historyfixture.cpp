@@ -8,9 +8,9 @@
 #include <QProcess>
 
 #include "core/configv2.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "support/testsupport.h"
 
 #include <time.h>

@@ -2,7 +2,7 @@
 // folders, same-second conversations, refused jids and write errors.
 #include <QtTest>
 
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "historyfixture.h"
 #include "support/tracecapture.h"
 #include "teamroom/history/chathistoryfile.h"
