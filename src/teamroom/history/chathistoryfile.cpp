@@ -12,6 +12,8 @@ ChatHistoryFile::ChatHistoryFile(const QString &fileName, QIODevice::OpenMode mo
     : m_stream(&m_record)
 {
     m_stream.setVersion(CZirko::dataStreamVersion());
+    // Kept between records: a record is built without a new allocation.
+    m_record.buffer().reserve(1024);
     m_record.open(QIODevice::WriteOnly);
     setFileName(fileName, mode);
 }
@@ -42,7 +44,7 @@ void ChatHistoryFile::append(const QString &message, const QDateTime &dateTime, 
     if (!m_file.isOpen())
         return;
     const QChar direction = type == MessageType::Incoming ? incomingMark : outgoingMark;
-    m_record.buffer().clear();
+    m_record.buffer().resize(0); // keeps the reserved room, unlike clear()
     m_record.seek(0);
     m_stream << recordTime(dateTime) << historySeparator << direction << historySeparator << message
              << recordUserName();
