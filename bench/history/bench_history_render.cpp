@@ -159,28 +159,41 @@ int main(int argc, char **argv)
         times << QDateTime::fromSecsSinceEpoch(record.time);
     for (int run = 0; run < runs; ++run) {
         const QString ours = folder + QStringLiteral("/%1").arg(2000000000 + run);
-        QElapsedTimer timer;
-        timer.start();
-        {
-            CHistoryWriter writer;
-            writer.setJid(Ann);
-            writer.startNewConversation(QDateTime::fromSecsSinceEpoch(2000000000 + run));
-            for (int i = 0; i < records.size(); ++i)
-                writer.writeMessage(records.at(i).message, times.at(i),
-                                    records.at(i).direction == QLatin1Char('<') ? MessageType::Incoming
-                                                                                : MessageType::Outgoing);
-        }
-        writerMs << timer.nsecsElapsed() / 1e6;
-
         const QByteArray reference = QFile::encodeName(folder + QStringLiteral("/reference-%1").arg(run));
-        timer.start();
-        const int fd = ::open(reference.constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND, 0644);
-        for (const Record &record : records) {
-            if (::write(fd, record.bytes.constData(), size_t(record.bytes.size())) != record.bytes.size())
-                qFatal("write failed");
+        const auto writeOurs = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            {
+                CHistoryWriter writer;
+                writer.setJid(Ann);
+                writer.startNewConversation(QDateTime::fromSecsSinceEpoch(2000000000 + run));
+                for (int i = 0; i < records.size(); ++i)
+                    writer.writeMessage(records.at(i).message, times.at(i),
+                                        records.at(i).direction == QLatin1Char('<') ? MessageType::Incoming
+                                                                                    : MessageType::Outgoing);
+            }
+            writerMs << timer.nsecsElapsed() / 1e6;
+        };
+        const auto writeReference = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            const int fd = ::open(reference.constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND, 0644);
+            for (const Record &record : records) {
+                if (::write(fd, record.bytes.constData(), size_t(record.bytes.size())) != record.bytes.size())
+                    qFatal("write failed");
+            }
+            ::close(fd);
+            writeMs << timer.nsecsElapsed() / 1e6;
+        };
+        // Turn about, so that neither side always finds the page cache as
+        // the other left it.
+        if (run % 2) {
+            writeReference();
+            writeOurs();
+        } else {
+            writeOurs();
+            writeReference();
         }
-        ::close(fd);
-        writeMs << timer.nsecsElapsed() / 1e6;
         if (QFileInfo(ours).size() != QFileInfo(QString::fromLocal8Bit(reference)).size())
             qFatal("the writer's file differs in size from the reference");
         QFile::remove(ours);
