@@ -46,7 +46,7 @@ void ChatHistoryFile::append(const QString &message, const QDateTime &dateTime, 
     const QChar direction = type == MessageType::Incoming ? incomingMark : outgoingMark;
     m_record.buffer().resize(0); // keeps the reserved room, unlike clear()
     m_record.seek(0);
-    m_stream << recordTime(dateTime) << historySeparator << direction << historySeparator << message
+    m_stream << m_recordTime.seconds(dateTime) << historySeparator << direction << historySeparator << message
              << recordUserName();
     const QByteArray &bytes = m_record.data();
     errno = 0;

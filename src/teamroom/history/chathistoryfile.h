@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include "teamroom/history/historytimetext.h"
 #include "teamroom/history/messagetype.h"
 
 // The characters of a history record, each stored as one 16-bit character.
@@ -50,6 +51,7 @@ private:
     QFile m_file;
     QBuffer m_record;
     QDataStream m_stream;
+    LocalRecordTime m_recordTime;
     QString m_userName;
     quint64 m_userNameRevision = ~quint64(0);
     qint64 m_end = 0; // where the last whole record ends

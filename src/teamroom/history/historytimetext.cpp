@@ -2,9 +2,19 @@
 
 #include <QDateTime>
 
+#include "teamroom/history/chathistoryfile.h"
+
 namespace {
 
 const qint64 QuarterSeconds = 15 * 60;
+const qint64 HourMSecs = 3600 * 1000;
+
+// A wall-clock time (in UTC's count) as a local date-time.
+QDateTime localAt(qint64 wallMSecs)
+{
+    const QDateTime wall = QDateTime::fromMSecsSinceEpoch(wallMSecs, Qt::UTC);
+    return QDateTime(wall.date(), wall.time(), Qt::LocalTime);
+}
 
 } // namespace
 
@@ -79,4 +89,26 @@ QString HistoryTimeText::text(quint32 secondsSince1970)
     }
     text.truncate(int(out - text.constData()));
     return text;
+}
+
+quint32 LocalRecordTime::seconds(const QDateTime &dateTime)
+{
+    if (dateTime.timeSpec() != Qt::LocalTime || !dateTime.isValid())
+        return ChatHistoryFile::recordTime(dateTime);
+    const qint64 wall = QDateTime(dateTime.date(), dateTime.time(), Qt::UTC).toMSecsSinceEpoch();
+    const qint64 hour = wall >= 0 ? wall / HourMSecs : (wall + 1) / HourMSecs - 1;
+    if (hour != m_hour) {
+        // The offset must be the same from just before the hour to its end,
+        // so that no wall time of the hour is skipped or repeated.
+        const auto offsetAt = [](qint64 wallMSecs) { return wallMSecs - localAt(wallMSecs).toMSecsSinceEpoch(); };
+        const qint64 start = hour * HourMSecs;
+        m_hour = hour;
+        m_hourOffset = offsetAt(start);
+        m_hourUniform = offsetAt(start - 1000) == m_hourOffset
+                        && offsetAt(start + HourMSecs - 1000) == m_hourOffset
+                        && offsetAt(start + HourMSecs) == m_hourOffset;
+    }
+    if (!m_hourUniform)
+        return ChatHistoryFile::recordTime(dateTime);
+    return ChatHistoryFile::recordTime(QDateTime::fromMSecsSinceEpoch(wall - m_hourOffset, Qt::UTC));
 }

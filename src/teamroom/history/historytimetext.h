@@ -1,6 +1,7 @@
 #ifndef HISTORYTIMETEXT_H
 #define HISTORYTIMETEXT_H
 
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 
@@ -37,6 +38,22 @@ private:
     qint64 m_quarter = -1;
     int m_quarterOffset = 0;
     bool m_quarterUniform = false;
+};
+
+// The other way: the record time of a message's date-time, as
+// ChatHistoryFile::recordTime() gives it. A local date-time would cost a
+// full local-time conversion for every record written; the local offset is
+// looked up once per local hour instead, when it is the same for the whole
+// hour (not in an hour that summer time starts or ends in).
+class LocalRecordTime
+{
+public:
+    quint32 seconds(const QDateTime &dateTime);
+
+private:
+    qint64 m_hour = -1; // local wall-clock hour, counted as if it were UTC
+    qint64 m_hourOffset = 0;
+    bool m_hourUniform = false;
 };
 
 #endif // HISTORYTIMETEXT_H

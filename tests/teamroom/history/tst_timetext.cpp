@@ -1,7 +1,9 @@
-// The record time texts: the same as QDateTime::toString() of the local
-// time, in time zones with summer time, half and quarter hours.
+// The record time texts and the record times: the same as QDateTime's own
+// conversions of the local time, in time zones with summer time, half and
+// quarter hours.
 #include <QtTest>
 
+#include "teamroom/history/chathistoryfile.h"
 #include "teamroom/history/historytimetext.h"
 
 #include <time.h>
@@ -52,6 +54,36 @@ private slots:
             for (const quint32 t : {0u, 59u, 86399u, 4294967295u})
                 QCOMPARE(text.text(t), QDateTime::fromSecsSinceEpoch(t).toString(format));
         }
+    }
+
+    // A record's time from a local date-time: the seconds that
+    // QDateTime::toSecsSinceEpoch() gives, also in the hours that summer
+    // time skips or repeats, for date-times made from a time since 1970 and
+    // from a wall-clock date and time alike.
+    void recordTimes_data()
+    {
+        sameAsToString_data();
+    }
+
+    void recordTimes()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(qint64, around);
+        useZone(zone);
+        LocalRecordTime recordTime;
+        for (qint64 t = around - 6 * 3600; t <= around + 6 * 3600; t += 37) {
+            const QDateTime instant = QDateTime::fromMSecsSinceEpoch(t * 1000 + t % 1000);
+            const QDateTime wall(instant.date(), instant.time(), Qt::LocalTime);
+            for (const QDateTime &dateTime : {instant, wall}) {
+                const quint32 expected = ChatHistoryFile::recordTime(dateTime);
+                QVERIFY2(recordTime.seconds(dateTime) == expected,
+                         qPrintable(dateTime.toString(Qt::ISODateWithMs) + " " + QString::number(expected)));
+            }
+        }
+        for (const QDateTime &dateTime : {QDateTime(), QDateTime::fromSecsSinceEpoch(-5), QDateTime::fromSecsSinceEpoch(0),
+                                          QDateTime::fromSecsSinceEpoch(4294967294), QDateTime::fromSecsSinceEpoch(4294967295),
+                                          QDateTime::fromSecsSinceEpoch(10, Qt::UTC)})
+            QCOMPARE(recordTime.seconds(dateTime), ChatHistoryFile::recordTime(dateTime));
     }
 };
 
