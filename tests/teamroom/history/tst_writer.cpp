@@ -138,6 +138,28 @@ private slots:
         QCOMPARE(records.at(1).value("file").toString(), folder + "/200");
     }
 
+    // The name in each record is the user's name when it is written: a
+    // change in the settings reaches the open conversation's next record.
+    void userNameChangeReachesTheNextRecord()
+    {
+        CHistoryWriter writer;
+        writer.setJid(Ann);
+        writer.startNewConversation(utc(10));
+        writer.writeMessage(QStringLiteral("one"), utc(10), MessageType::Outgoing);
+        CUserData::setUserName(QStringLiteral("Bob"));
+        writer.writeMessage(QStringLiteral("two"), utc(11), MessageType::Incoming);
+        CUserData::setUserName(QString());
+        writer.writeMessage(QStringLiteral("three"), utc(12), MessageType::Outgoing);
+
+        QString error;
+        const QList<QJsonObject> records = readWithPython({historyRoot() + "/" + Ann + "/10"}, &error);
+        QCOMPARE(error, QString());
+        QStringList users;
+        for (const QJsonObject &record : records)
+            users << record.value(QStringLiteral("user")).toString();
+        QCOMPARE(users, (QStringList{"Bo", "Bob", CUserData::jid()}));
+    }
+
     // Two conversations started in the same second share a file name; the
     // later one continues the file and every record stays.
     void sameSecondConversations()
