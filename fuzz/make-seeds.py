@@ -104,3 +104,22 @@ w('ntpreply', 'short', ntp(0, 4, 2, stamp, 3908988800, 47))
 src = open('tests/hotkeys/tst_ckeycomb.cpp').read()
 for i, text in enumerate(re.findall(r'QTest::newRow\("[^"]+"\)\s*<<\s*"((?:[^"\\]|\\.)*)"', src)):
     w('keycomb', '%02d' % i, c_bytes(text))
+# Chat history files (tests/teamroom/history): records with the user name,
+# without it, both mixed, and cut or damaged ends.
+def history(time, direction, message, name=None, first=':', second=':'):
+    head = struct.pack('>I', time) + first.encode('utf-16-be') + direction.encode('utf-16-be') \
+        + second.encode('utf-16-be') + qstr(message)
+    return head if name is None else head + qstr(name)
+
+
+named = history(1700000000, '<', 'hi <b>', 'Bo') + history(1700000001, '>', 'a\nb ann@example.com', 'Bo')
+nameless = history(1700000000, '<', 'hi') + history(1700000001, '>', 'x@ab.cd x@ab.cd')
+w('history', 'named', named)
+w('history', 'nameless', nameless)
+w('history', 'mixed', history(1700000000, '<', 'a') + history(1700000001, '>', 'b', 'Bo') + history(12, '<', 'cc')
+  + history(2, '>', 'd', 'Bo'))
+w('history', 'outgoing-a', history(10, '>', 'a', 'Bo'))
+w('history', 'cut', named + history(1700000002, '<', 'cut')[:-3])
+w('history', 'bad-separator', named + history(1700000002, '<', 'x', 'Bo', ';') + named)
+w('history', 'odd-length', named + struct.pack('>IHHHI', 1, 0x3a, 0x3e, 0x3a, 3) + named)
+w('history', 'past-end', named + struct.pack('>IHHHI', 1, 0x3a, 0x3e, 0x3a, 0x100000) + b'ab')

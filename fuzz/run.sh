@@ -32,6 +32,7 @@ reader() {
     teamsparser) echo src/account/cteamsparser.cpp ;;
     stanzas) echo src/xmpp/*.cpp ;;
     keycomb) echo src/hotkeys/ckeycomb.cpp ;;
+    history) echo src/teamroom/history/chistoryrecorddecoder.cpp src/teamroom/history/chistoryengine.cpp ;;
   esac
 }
 

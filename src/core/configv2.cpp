@@ -367,4 +367,10 @@ void ConfigV2::writeBack(const Values &user, const QSet<QString> &userWritten,
     QMutexLocker locker(&d->mutex);
     d->writeLayer(d->user, user, userWritten);
     d->writeLayer(d->passwords, passwords, passwordsWritten);
+    d->revision.fetchAndAddRelease(1);
+}
+
+quint64 ConfigV2::revision()
+{
+    return instance()->d_func()->revision.loadAcquire();
 }

@@ -39,6 +39,10 @@ public:
     // Whether a key, as passed (not its group), belongs in the password file.
     static bool isPasswordKey(const QString &key);
 
+    // Grows with every write-back, so a reader can keep a value until the
+    // settings change. Any thread.
+    static quint64 revision();
+
     // Every key of an INI settings object with its value, by full key.
     static Values readAll(const QString &fileName);
 

@@ -4,6 +4,7 @@
 #include "core/configv2.h"
 
 #include <QEvent>
+#include <QAtomicInteger>
 #include <QMutex>
 #include <QSettings>
 
@@ -45,6 +46,7 @@ public:
     void writeLayer(Layer &layer, const ConfigV2::Values &tree, const QSet<QString> &written);
 
     QMutex mutex;
+    QAtomicInteger<quint64> revision;
     QString folder;
     Layer user;
     Layer passwords;

@@ -1,0 +1,204 @@
+// Chat history: the HTML of the newest conversation against one decode-only
+// QDataStream pass over the same file (time, and the peak memory added
+// against the HTML's size), and the writer's flushed records against one
+// write() per record of the same bytes.
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include "core/configv2.h"
+#include "account/cuserdata.h"
+#include "core/czirko.h"
+#include "app/startup.h"
+#include "support/benchutil.h"
+#include "teamroom/history/chistoryreader.h"
+#include "teamroom/history/chistorywriter.h"
+#include "teamroom/history/jidhistorypath.h"
+
+namespace {
+
+const QString Ann = QStringLiteral("ann@example.com");
+
+struct Record
+{
+    quint32 time;
+    QChar direction;
+    QString message;
+    QByteArray bytes; // as stored
+};
+
+// The reference: every field of every record read with QDataStream.
+qint64 decodeOnly(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_4_5);
+    qint64 characters = 0;
+    while (!in.atEnd()) {
+        quint32 time;
+        QChar first, direction, second;
+        QString message, name;
+        in >> time >> first >> direction >> second >> message >> name;
+        characters += message.size();
+    }
+    return characters;
+}
+
+QList<Record> readRecords(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_4_5);
+    QList<Record> records;
+    while (!in.atEnd()) {
+        const qint64 start = file.pos();
+        Record record;
+        QChar first, second;
+        QString name;
+        in >> record.time >> first >> record.direction >> second >> record.message >> name;
+        const qint64 end = file.pos();
+        file.seek(start);
+        record.bytes = file.read(end - start);
+        records << record;
+    }
+    return records;
+}
+
+void printFigure(const char *what, const QVector<double> &ours, const QVector<double> &reference, const char *unit)
+{
+    const double o = Bench::median(ours), r = Bench::median(reference);
+    std::printf("%-58s %10.2f %s  reference %10.2f %s  ratio %.2fx\n", what, o, unit, r, unit, o / r);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Freed memory stays with the process, so the runs after the first reuse
+    // it: on a virtual machine whose host backs every new page on its first
+    // touch, fresh memory would cost more than the rendering itself. The
+    // first run, on fresh memory, gives the peak memory.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    QCoreApplication app(argc, argv);
+    if (argc < 3)
+        qFatal("usage: bench_history_render CONFIG_DIR HISTORY_FILE");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    registerMetaTypes();
+    ConfigV2::set_path2files(QString::fromLocal8Bit(argv[1]));
+    CUserData::setUserIdReceived(QStringLiteral("me"));
+    CUserData::setUserName(QStringLiteral("Bo"));
+    CZirko::createLocations();
+    const QString fixture = QString::fromLocal8Bit(argv[2]);
+    const int runs = 10;
+
+    const QString folder = jidHistoryPath(Ann);
+    QDir().mkpath(folder);
+    QFile::copy(fixture, folder + QStringLiteral("/1700000000"));
+    const QList<Record> records = readRecords(fixture);
+
+    // The newest conversation as the conversation window loads it: one run
+    // on fresh memory (its time and peak), then the measured runs.
+    QVector<double> renderMs, decodeMs;
+    double coldRenderMs = 0, coldDecodeMs = 0, memoryRatio = 0;
+    qint64 htmlBytes = 0;
+    for (int run = 0; run <= runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        if (decodeOnly(fixture) <= 0)
+            qFatal("nothing decoded");
+        const double decoded = timer.nsecsElapsed() / 1e6;
+
+        CHistoryReader reader;
+        reader.setDateTimeFormat(QStringLiteral("(hh:mm:ss)"));
+        QString html;
+        QEventLoop loop;
+        QObject::connect(&reader, &CHistoryReader::loadingFinished, &loop, [&](const QString &text) {
+            html = text;
+            loop.quit();
+        });
+        Bench::resetPeak();
+        const qint64 before = Bench::statusKiB("VmRSS");
+        timer.start();
+        reader.loadLastConversation(Ann, QStringLiteral("Ann"));
+        loop.exec();
+        const double rendered = timer.nsecsElapsed() / 1e6;
+        const qint64 peak = Bench::statusKiB("VmHWM");
+        htmlBytes = html.size() * qint64(sizeof(QChar));
+        if (run == 0) {
+            coldDecodeMs = decoded;
+            coldRenderMs = rendered;
+            memoryRatio = (peak - before) * 1024.0 / htmlBytes;
+            continue;
+        }
+        decodeMs << decoded;
+        renderMs << rendered;
+    }
+    std::printf("%d messages, %lld bytes on disk, %lld bytes of HTML in memory\n", records.size(),
+                QFileInfo(fixture).size(), htmlBytes);
+    printFigure("HTML of the newest conversation vs decode-only pass", renderMs, decodeMs, "ms");
+    std::printf("%-58s %10.2f ms  reference %10.2f ms  ratio %.2fx\n", "  the same, first run on fresh memory", coldRenderMs,
+                coldDecodeMs, coldRenderMs / coldDecodeMs);
+    std::printf("%-58s %10.2fx the HTML\n", "peak memory added while rendering (first run)", memoryRatio);
+
+    // Writing every record flushed, against one write() per record.
+    QVector<double> writerMs, writeMs;
+    QVector<QDateTime> times; // made before the clock runs, as the caller has them
+    for (const Record &record : records)
+        times << QDateTime::fromSecsSinceEpoch(record.time);
+    for (int run = 0; run < runs; ++run) {
+        const QString ours = folder + QStringLiteral("/%1").arg(2000000000 + run);
+        const QByteArray reference = QFile::encodeName(folder + QStringLiteral("/reference-%1").arg(run));
+        const auto writeOurs = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            {
+                CHistoryWriter writer;
+                writer.setJid(Ann);
+                writer.startNewConversation(QDateTime::fromSecsSinceEpoch(2000000000 + run));
+                for (int i = 0; i < records.size(); ++i)
+                    writer.writeMessage(records.at(i).message, times.at(i),
+                                        records.at(i).direction == QLatin1Char('<') ? MessageType::Incoming
+                                                                                    : MessageType::Outgoing);
+            }
+            writerMs << timer.nsecsElapsed() / 1e6;
+        };
+        const auto writeReference = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            const int fd = ::open(reference.constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND, 0644);
+            for (const Record &record : records) {
+                if (::write(fd, record.bytes.constData(), size_t(record.bytes.size())) != record.bytes.size())
+                    qFatal("write failed");
+            }
+            ::close(fd);
+            writeMs << timer.nsecsElapsed() / 1e6;
+        };
+        // Turn about, so that neither side always finds the page cache as
+        // the other left it.
+        if (run % 2) {
+            writeReference();
+            writeOurs();
+        } else {
+            writeOurs();
+            writeReference();
+        }
+        if (QFileInfo(ours).size() != QFileInfo(QString::fromLocal8Bit(reference)).size())
+            qFatal("the writer's file differs in size from the reference");
+        QFile::remove(ours);
+        QFile::remove(QString::fromLocal8Bit(reference));
+    }
+    printFigure("writing 20,000 flushed records vs one write() each", writerMs, writeMs, "ms");
+    return 0;
+}

@@ -1,0 +1,113 @@
+#include "chathistoryfile.h"
+
+#include "core/configv2.h"
+#include "account/cuserdata.h"
+#include "core/czirko.h"
+#include "core/trace.h"
+
+#include <cerrno>
+#include <cstring>
+
+ChatHistoryFile::ChatHistoryFile(const QString &fileName, QIODevice::OpenMode mode)
+    : m_stream(&m_record)
+{
+    m_stream.setVersion(CZirko::dataStreamVersion());
+    // Kept between records: a record is built without a new allocation.
+    m_record.buffer().reserve(1024);
+    m_record.open(QIODevice::WriteOnly);
+    setFileName(fileName, mode);
+}
+
+ChatHistoryFile::~ChatHistoryFile() = default;
+
+void ChatHistoryFile::setFileName(const QString &fileName, QIODevice::OpenMode mode)
+{
+    if (fileName.isEmpty()) {
+        qDebug() << Z_FUNC << ": file name is empty";
+        return;
+    }
+    if (m_file.isOpen())
+        m_file.close();
+    m_file.setFileName(fileName);
+    m_writeErrorLogged = false;
+    // Every record goes to the file in one write of its own.
+    if (!m_file.open(mode | QIODevice::Unbuffered)) {
+        qDebug().nospace() << Z_FUNC << ": could not open file " << qUtf8Printable(fileName) << " "
+                           << qUtf8Printable(m_file.errorString());
+        return;
+    }
+    m_end = m_file.size();
+}
+
+void ChatHistoryFile::append(const QString &message, const QDateTime &dateTime, MessageType type)
+{
+    if (!m_file.isOpen())
+        return;
+    const QChar direction = type == MessageType::Incoming ? incomingMark : outgoingMark;
+    m_record.buffer().resize(0); // keeps the reserved room, unlike clear()
+    m_record.seek(0);
+    m_stream << m_recordTime.seconds(dateTime) << historySeparator << direction << historySeparator << message
+             << recordUserName();
+    const QByteArray &bytes = m_record.data();
+    errno = 0;
+    const qint64 written = m_file.write(bytes);
+    const int writeError = errno; // a short write leaves the file's error unset
+    if (written == bytes.size() && m_file.flush()) {
+        m_end += bytes.size();
+        return;
+    }
+    reportWriteError(writeError);
+    // What part of the record reached the file would hide every later one
+    // from the readers.
+    m_file.unsetError();
+    if (m_file.size() > m_end && !m_file.resize(m_end))
+        qWarning().noquote() << "ChatHistoryFile: can't cut a partial record from" << m_file.fileName() << "-"
+                             << m_file.errorString();
+}
+
+void ChatHistoryFile::close()
+{
+    m_file.close();
+}
+
+bool ChatHistoryFile::isOpen() const
+{
+    return m_file.isOpen();
+}
+
+QString ChatHistoryFile::fileName() const
+{
+    return m_file.fileName();
+}
+
+quint32 ChatHistoryFile::recordTime(const QDateTime &dateTime)
+{
+    const quint32 invalid = 4294967295u;
+    if (!dateTime.isValid())
+        return invalid;
+    const qint64 seconds = dateTime.toSecsSinceEpoch();
+    return seconds < 0 || seconds >= qint64(invalid) ? invalid : quint32(seconds);
+}
+
+QString ChatHistoryFile::recordUserName()
+{
+    const quint64 revision = ConfigV2::revision();
+    if (revision != m_userNameRevision) {
+        m_userName = CUserData::userName();
+        if (m_userName.isEmpty())
+            m_userName = CUserData::jid();
+        m_userNameRevision = revision;
+    }
+    return m_userName;
+}
+
+void ChatHistoryFile::reportWriteError(int systemError)
+{
+    if (m_writeErrorLogged)
+        return;
+    m_writeErrorLogged = true;
+    const QString reason = m_file.error() != QFileDevice::NoError || !systemError
+                               ? m_file.errorString()
+                               : QString::fromLocal8Bit(strerror(systemError));
+    qWarning().noquote() << "ChatHistoryFile: can't write to" << m_file.fileName() << "-" << reason;
+}

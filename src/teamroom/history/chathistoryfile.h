@@ -1,0 +1,63 @@
+#ifndef CHATHISTORYFILE_H
+#define CHATHISTORYFILE_H
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDateTime>
+#include <QFile>
+
+#include "teamroom/history/historytimetext.h"
+#include "teamroom/history/messagetype.h"
+
+// The characters of a history record, each stored as one 16-bit character.
+constexpr QChar historySeparator{u':'};
+constexpr QChar incomingMark{u'<'};
+constexpr QChar outgoingMark{u'>'};
+
+// One conversation file of the chat history, appended one record at a time:
+// seconds since 1970 (unsigned 32-bit), ':', '<' or '>', ':', the message and
+// the signed-in user's name, in a data stream of version 11.
+//
+// A record is built in memory and reaches the file in one unbuffered write,
+// so a reader that opens the file at any moment sees whole records (and at
+// most the tail of the one being written). A failed write is logged once per
+// file and its partial bytes are cut off again, so later records stay
+// readable.
+class ChatHistoryFile
+{
+public:
+    explicit ChatHistoryFile(const QString &fileName = QString(), QIODevice::OpenMode mode = QIODevice::NotOpen);
+    ~ChatHistoryFile();
+
+    // Closes the open file and opens fileName with mode; an empty name
+    // changes nothing.
+    void setFileName(const QString &fileName, QIODevice::OpenMode mode);
+    // Writes one record; nothing while no file is open.
+    void append(const QString &message, const QDateTime &dateTime, MessageType type);
+    void close();
+    bool isOpen() const;
+    QString fileName() const;
+
+    // The record's time field: seconds since 1970 in UTC, 4294967295 for an
+    // invalid date-time or one outside the 32-bit range.
+    static quint32 recordTime(const QDateTime &dateTime);
+private:
+    // The name written in every record: the user's name, else the own jid;
+    // read again only when the settings have changed.
+    QString recordUserName();
+
+    void reportWriteError(int systemError);
+
+    QFile m_file;
+    QBuffer m_record;
+    QDataStream m_stream;
+    LocalRecordTime m_recordTime;
+    QString m_userName;
+    quint64 m_userNameRevision = ~quint64(0);
+    qint64 m_end = 0; // where the last whole record ends
+    bool m_writeErrorLogged = false;
+
+    Q_DISABLE_COPY(ChatHistoryFile)
+};
+
+#endif // CHATHISTORYFILE_H
