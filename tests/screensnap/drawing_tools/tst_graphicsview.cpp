@@ -191,10 +191,10 @@ private slots:
         QTest::newRow("Rect") << "Rect" << 5 << QByteArray("CRectangularDrawingTool");
         QTest::newRow("Ellipse") << "Ellipse" << 7 << QByteArray("CEllipseDrawingTool");
         QTest::newRow("Line") << "Line" << 1 << QByteArray("CLineDrawingTool");
-        QTest::newRow("Text") << "Text" << 9 << QByteArray();
-        QTest::newRow("Crop") << "Crop" << 11 << QByteArray();
-        QTest::newRow("Pixelize") << "Pixelize" << 10 << QByteArray();
-        QTest::newRow("Callout") << "Callout" << 12 << QByteArray();
+        QTest::newRow("Text") << "Text" << 9 << QByteArray("CTextDrawingTool");
+        QTest::newRow("Crop") << "Crop" << 11 << QByteArray("CCropDrawingTool");
+        QTest::newRow("Pixelize") << "Pixelize" << 10 << QByteArray("CPixelizeDrawingTool");
+        QTest::newRow("Callout") << "Callout" << 12 << QByteArray("CCalloutDrawingTool");
         QTest::newRow("not a tool") << "Brush" << 13 << QByteArray();
         QTest::newRow("kind name, not a tool name") << "Simple rectangle" << 13 << QByteArray();
     }
