@@ -36,8 +36,10 @@ void CCropDrawingTool::dragFinished()
         qWarning() << Z_FUNC << ": region" << region << "reaches past the picture" << picture
                    << "; cropping to its part on the picture," << cut;
     if (cut.isEmpty()) {
-        // Nothing to keep: refused as a click is, and the picture stays.
+        // Nothing to keep: refused as a click is, and the picture stays. A
+        // frame of one axis would stay on the canvas as a stray line.
         qDebug() << Z_FUNC << ": no region to crop to" << region;
+        frame()->setRect(QRectF());
         requestCancel();
         return;
     }
