@@ -35,7 +35,8 @@ CTextParametrsDialog::CTextParametrsDialog(QWidget *parent)
     ui->setupUi(this);
     ui->paintWidget->installEventFilter(this);
     mpSizesModel = new CFontSizesModel(this);
-    mpSizesModel->setFont(ui->fontComboBox->currentFont());
+    mCurrentFont = ui->fontComboBox->currentFont();
+    mpSizesModel->setFont(mCurrentFont);
     ui->sizeComboBox->setModel(mpSizesModel);
     connect(ui->fontComboBox, &QFontComboBox::currentFontChanged, this,
             &CTextParametrsDialog::handleCurrentFontChanged);
@@ -247,5 +248,8 @@ void CTextParametrsDialog::paintPreview()
     painter.setFont(mCurrentFont);
     painter.setPen(mColor);
     painter.drawText(r, Qt::AlignCenter, QStringLiteral("AaBbYyZz"));
-    ui->textEdit->setFont(mCurrentFont);
+    // Only on a change: the edit lays out its whole text again, which for a
+    // pasted megabyte takes long.
+    if (ui->textEdit->font() != mCurrentFont)
+        ui->textEdit->setFont(mCurrentFont);
 }
