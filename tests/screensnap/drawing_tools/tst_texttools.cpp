@@ -40,6 +40,16 @@ DialogAction reject()
     };
 }
 
+// The canvas shown on a 640 x 480 picture with a tool of the kind current.
+CAbstractDrawingTool *startTool(Canvas &canvas, Zirko::DrawingToolType kind)
+{
+    canvas.view->setPixmap(picture(640, 480));
+    if (!canvas.show())
+        return nullptr;
+    canvas.view->setCurrentTool(kind);
+    return canvas.tool();
+}
+
 template <typename T> T *part(QWidget *dialog, const char *name)
 {
     return dialog->findChild<T *>(QLatin1String(name));
@@ -184,10 +194,7 @@ private slots:
     void textTool()
     {
         Canvas canvas;
-        canvas.view->setPixmap(picture(640, 480));
-        QVERIFY(canvas.show());
-        canvas.view->setCurrentTool(Zirko::Text);
-        auto *tool = qobject_cast<CTextDrawingTool *>(canvas.tool());
+        auto *tool = qobject_cast<CTextDrawingTool *>(startTool(canvas, Zirko::Text));
         QVERIFY(tool);
         QSignalSpy cancels(tool, &CAbstractDrawingTool::cancelRequest);
         QSignalSpy finished(tool, &CAbstractDrawingTool::editingFinished);
@@ -234,10 +241,7 @@ private slots:
     void megabyteOfText()
     {
         Canvas canvas;
-        canvas.view->setPixmap(picture(640, 480));
-        QVERIFY(canvas.show());
-        canvas.view->setCurrentTool(Zirko::Text);
-        auto *tool = qobject_cast<CTextDrawingTool *>(canvas.tool());
+        auto *tool = qobject_cast<CTextDrawingTool *>(startTool(canvas, Zirko::Text));
         QVERIFY(tool);
         QString text;
         text.reserve(1 << 20);
@@ -296,10 +300,7 @@ private slots:
     void calloutTool()
     {
         Canvas canvas;
-        canvas.view->setPixmap(picture(640, 480));
-        QVERIFY(canvas.show());
-        canvas.view->setCurrentTool(Zirko::Callout);
-        auto *tool = qobject_cast<CCalloutDrawingTool *>(canvas.tool());
+        auto *tool = qobject_cast<CCalloutDrawingTool *>(startTool(canvas, Zirko::Callout));
         QVERIFY(tool);
         CCalloutGraphicsItem *item = tool->calloutItem();
         QSignalSpy cancels(tool, &CAbstractDrawingTool::cancelRequest);
