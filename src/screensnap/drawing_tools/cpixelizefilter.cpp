@@ -11,7 +11,8 @@ class BlockPainter
 {
 public:
     explicit BlockPainter(QImage *image)
-        : mImage(image)
+        : mBits(image->bits())
+        , mStride(image->bytesPerLine())
         , mWidth(image->width())
         , mHeight(image->height())
     {
@@ -23,7 +24,7 @@ public:
         mRows[mCount++] = {x, y, width};
         if (y < 0 || y >= mHeight)
             return;
-        const QRgb *line = reinterpret_cast<const QRgb *>(mImage->constScanLine(y));
+        const QRgb *line = reinterpret_cast<const QRgb *>(mBits + qsizetype(y) * mStride);
         const int end = qMin(x + width, mWidth);
         for (int cx = qMax(x, 0); cx < end; ++cx) {
             const QRgb pixel = line[cx];
@@ -45,7 +46,7 @@ public:
                 const Row &row = mRows[i];
                 if (row.y < 0 || row.y >= mHeight)
                     continue;
-                QRgb *line = reinterpret_cast<QRgb *>(mImage->scanLine(row.y));
+                QRgb *line = reinterpret_cast<QRgb *>(mBits + qsizetype(row.y) * mStride);
                 const int end = qMin(row.x + row.width, mWidth);
                 for (int cx = qMax(row.x, 0); cx < end; ++cx)
                     line[cx] = mean;
@@ -63,7 +64,9 @@ private:
         int y;
         int width;
     };
-    QImage *mImage;
+    // Taken once: scanLine() checks for a shared image on every call.
+    uchar *mBits;
+    const qsizetype mStride;
     const int mWidth;
     const int mHeight;
     Row mRows[4];
@@ -135,7 +138,7 @@ QPixmap CPixelizeFilter::pixelize(const QRect &region)
 
 QPixmap CPixelizeFilter::pixelizedRegion() const
 {
-    if (mResult.isNull() || mRegion.isNull())
+    if (mResult.isNull() || mRegion.isNull() || mRegion == QRect(QPoint(0, 0), mResult.size()))
         return mResult;
     // QImage's copy keeps the region's size where it reaches past the
     // picture (transparent there); the pixmap's would shrink it.
