@@ -36,18 +36,6 @@ const int StrokePoints = 2000;
 const int Items = 200;
 const int RepaintsPerRun = 10;
 
-QPixmap picture()
-{
-    // A screen-like picture: bands of colour, not one flat fill.
-    QImage image(PictureSize, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = qRgb((x / 7) % 256, (y / 5) % 256, ((x + y) / 11) % 256);
-    }
-    return QPixmap::fromImage(image);
-}
-
 QList<QPoint> strokePoints()
 {
     QList<QPoint> points;
@@ -262,7 +250,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     qInstallMessageHandler(quiet);
     const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 10;
-    const QPixmap pixmap = picture();
+    const QPixmap pixmap = Bench::bandedPicture(PictureSize);
     printf("1920 x 1080 picture, median of %d runs\n", runs);
 
     const QList<QPoint> points = strokePoints();

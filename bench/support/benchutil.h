@@ -4,6 +4,8 @@
 // Small helpers shared by the bench programs: medians and the process's own
 // memory figures from /proc.
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QVector>
 #include <algorithm>
 
@@ -28,6 +30,18 @@ inline qint64 statusKiB(const char *field)
             return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+// A screen-like picture of the size: bands of colour, not one flat fill.
+inline QPixmap bandedPicture(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb((x / 7) % 256, (y / 5) % 256, ((x + y) / 11) % 256);
+    }
+    return QPixmap::fromImage(image);
 }
 
 // Starts a new peak: the kernel sets VmHWM back to the current VmRSS.

@@ -1,12 +1,16 @@
 #include "drawingtoolfactory.h"
 
+#include "ccalloutdrawingtool.h"
+#include "ccropdrawingtool.h"
 #include "cdrawingcommand.h"
 #include "cellipsedrawingtool.h"
 #include "cgraphicsview.h"
 #include "clinedrawingtool.h"
 #include "core/trace.h"
 #include "cpendrawingtool.h"
+#include "cpixelizedrawingtool.h"
 #include "crectangulardrawingtool.h"
+#include "ctextdrawingtool.h"
 
 DrawingToolFactory *DrawingToolFactory::instance()
 {
@@ -51,9 +55,19 @@ CAbstractDrawingTool *DrawingToolFactory::createTool(Zirko::DrawingToolType type
         tool = new CEllipseDrawingTool(view);
         switchedOn << CAbstractDrawingTool::Solid;
         break;
+    case Zirko::Text:
+        tool = new CTextDrawingTool(view);
+        break;
+    case Zirko::Pixelize:
+        tool = new CPixelizeDrawingTool(view);
+        break;
+    case Zirko::Crop:
+        tool = new CCropDrawingTool(view);
+        break;
+    case Zirko::Callout:
+        tool = new CCalloutDrawingTool(view);
+        break;
     default:
-        // Text, pixelize, crop and callout tools are not part of this
-        // build yet; like an unknown kind, they make nothing.
         qDebug() << Z_FUNC << ": no tool of kind" << type;
         break;
     }

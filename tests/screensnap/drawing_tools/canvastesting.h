@@ -7,6 +7,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
 namespace CanvasTesting {
@@ -52,6 +53,22 @@ inline bool isChessPixel(QRgb pixel)
 {
     const QRgb opaque = pixel | 0xff000000;
     return opaque == qRgb(204, 204, 204) || opaque == qRgb(153, 153, 153);
+}
+
+// Lines of dark text-like strokes on white, as a document shows.
+inline QPixmap textLikePicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font;
+    font.setPixelSize(18);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (int y = 30; y < height; y += 30)
+        painter.drawText(10, y, QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789"));
+    painter.end();
+    return QPixmap::fromImage(image);
 }
 
 } // namespace CanvasTesting

@@ -5,6 +5,7 @@
 #include "support/windowprobe.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -79,6 +80,20 @@ QImage CanvasWindow::grab(const QString &name) const
 {
     const QString file = WindowProbe::grab(this, name);
     return file.isEmpty() ? QImage() : QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage CanvasWindow::grabUntil(const QString &name, const std::function<bool(const QImage &)> &check) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    forever {
+        const QImage image = grab(name);
+        if (!image.isNull() && check(image))
+            return image;
+        if (timer.elapsed() > 20000)
+            return QImage();
+        QTest::qWait(100);
+    }
 }
 
 bool CanvasWindow::eventFilter(QObject *watched, QEvent *event)

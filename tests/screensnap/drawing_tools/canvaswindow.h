@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QPoint>
 
+#include <functional>
+
 class CGraphicsView;
 class QAction;
 
@@ -41,6 +43,10 @@ public:
     // A grab of the window as the X server shows it; kept under
     // test-artefacts/<name>.png.
     QImage grab(const QString &name) const;
+    // Grabs until the picture passes the check (the X server shows a change
+    // once the canvas has painted it); the last grab is kept. A null image
+    // when it never passed within 20 s.
+    QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &check) const;
 
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;

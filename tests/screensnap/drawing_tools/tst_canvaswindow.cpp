@@ -16,7 +16,6 @@
 #include "support/testsupport.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 
 using namespace CanvasTesting;
 
@@ -102,7 +101,7 @@ private slots:
         QTRY_VERIFY(mpWindow->undoAction()->isEnabled());
         const QList<QPointF> inside{rect.center(), rect.topLeft() + QPointF(6, 6), rect.bottomRight() - QPointF(6, 6),
                                     {rect.left() + 6, rect.bottom() - 6}, {rect.right() - 6, rect.top() + 6}};
-        const QImage shot = grabUntil(QStringLiteral("canvas-solid-rectangle"), [&](const QImage &image) {
+        const QImage shot = mpWindow->grabUntil(QStringLiteral("canvas-solid-rectangle"), [&](const QImage &image) {
             for (const QPointF &point : inside) {
                 if (!near(image.pixel(mpWindow->windowPoint(point)), Qt::red, 20))
                     return false;
@@ -127,29 +126,12 @@ private slots:
 private:
     CGraphicsScene *scene() const { return mpWindow->view()->drawingScene(); }
 
-    // Grabs the window until the picture passes the check (the X server
-    // shows a change once the canvas has painted it); the last grab is kept.
-    // A null image when it never passed within 20 s.
-    QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &check)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        forever {
-            const QImage image = mpWindow->grab(name);
-            if (!image.isNull() && check(image))
-                return image;
-            if (timer.elapsed() > 20000)
-                return QImage();
-            QTest::qWait(100);
-        }
-    }
-
     // Whether every spot along the pen path shows the stroke's red (or,
     // with shown false, none does).
     bool strokeShown(const QString &name, bool shown)
     {
         const QList<QPointF> points = alongPath(PenPath);
-        const QImage image = grabUntil(name, [&](const QImage &grab) {
+        const QImage image = mpWindow->grabUntil(name, [&](const QImage &grab) {
             for (const QPointF &point : points) {
                 const QPoint at = mpWindow->windowPoint(point);
                 if ((GrabbedImage::reddish(grab, QRect(at - QPoint(2, 2), QSize(5, 5))) > 0) != shown)

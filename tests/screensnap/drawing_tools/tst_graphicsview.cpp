@@ -3,6 +3,7 @@
 // it refuses and its stored settings (hostile values included).
 #include <QtTest>
 
+#include "canvasfixture.h"
 #include "canvastesting.h"
 #include "core/configv2.h"
 #include "core/csettingsv2rw.h"
@@ -36,66 +37,6 @@ extern "C" const char *__asan_default_options()
 #endif
 
 namespace {
-// The view in a window of its own, as the drawing window holds it.
-struct Canvas
-{
-    Canvas()
-    {
-        window.resize(900, 700);
-        view = new CGraphicsView(&window);
-        view->resize(900, 700);
-        undo = view->createUndoAction(&window, QStringLiteral("Undo"));
-        redo = view->createRedoAction(&window, QStringLiteral("Redo"));
-    }
-    bool show()
-    {
-        window.show();
-        return QTest::qWaitForWindowExposed(&window);
-    }
-    QAction *action(Zirko::DrawingToolType type) const
-    {
-        for (QAction *a : view->toolActions()) {
-            if (a->data().toInt() == int(type))
-                return a;
-        }
-        return nullptr;
-    }
-    CAbstractDrawingTool *tool() const { return view->drawingScene()->currentTool(); }
-
-    // Press, moves and release through the view's own mouse handlers.
-    void drag(const QList<QPointF> &scenePoints)
-    {
-        send(QEvent::MouseButtonPress, scenePoints.first(), Qt::LeftButton, Qt::LeftButton);
-        for (const QPointF &point : scenePoints.mid(1))
-            send(QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, scenePoints.last(), Qt::LeftButton, Qt::NoButton);
-    }
-    void send(QEvent::Type type, const QPointF &scenePoint, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        QWidget *viewport = view->viewport();
-        const QPoint pos = view->mapFromScene(scenePoint);
-        QMouseEvent event(type, pos, viewport->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    }
-    int drawnItems() const { return view->drawingScene()->items().size() - 1; }
-
-    QWidget window;
-    CGraphicsView *view;
-    QAction *undo;
-    QAction *redo;
-};
-
-QString userFile()
-{
-    return ConfigV2::instance()->userFileName();
-}
-
-QByteArray userFileBytes()
-{
-    QFile file(userFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void storeViewSetting(const QString &key, const QVariant &value)
 {
     CSettingsV2RW settings;
@@ -191,10 +132,10 @@ private slots:
         QTest::newRow("Rect") << "Rect" << 5 << QByteArray("CRectangularDrawingTool");
         QTest::newRow("Ellipse") << "Ellipse" << 7 << QByteArray("CEllipseDrawingTool");
         QTest::newRow("Line") << "Line" << 1 << QByteArray("CLineDrawingTool");
-        QTest::newRow("Text") << "Text" << 9 << QByteArray();
-        QTest::newRow("Crop") << "Crop" << 11 << QByteArray();
-        QTest::newRow("Pixelize") << "Pixelize" << 10 << QByteArray();
-        QTest::newRow("Callout") << "Callout" << 12 << QByteArray();
+        QTest::newRow("Text") << "Text" << 9 << QByteArray("CTextDrawingTool");
+        QTest::newRow("Crop") << "Crop" << 11 << QByteArray("CCropDrawingTool");
+        QTest::newRow("Pixelize") << "Pixelize" << 10 << QByteArray("CPixelizeDrawingTool");
+        QTest::newRow("Callout") << "Callout" << 12 << QByteArray("CCalloutDrawingTool");
         QTest::newRow("not a tool") << "Brush" << 13 << QByteArray();
         QTest::newRow("kind name, not a tool name") << "Simple rectangle" << 13 << QByteArray();
     }
