@@ -99,3 +99,11 @@ w('ntpreply', 'answer', ntp(0, 4, 2, stamp, 3908988800))
 w('ntpreply', 'wrong-originate', ntp(0, 4, 2, bytes(8), 3908988800))
 w('ntpreply', 'kiss-of-death', ntp(0, 4, 0, stamp, 3908988800))
 w('ntpreply', 'short', ntp(0, 4, 2, stamp, 3908988800, 47))
+
+# Recent screensnaps indexes: the store's byte fixture, cut inside its last
+# entry, and with a string length that claims more than the file holds.
+snaps = open('tests/screensnap/data/screensnaps-v11.rc', 'rb').read()
+w('screensnaps', 'fixture', snaps)
+w('screensnaps', 'cut', snaps[:-3])
+w('screensnaps', 'header-only', struct.pack('>Q', 7))
+w('screensnaps', 'huge-length', snaps[:8] + struct.pack('>Q', 2) + struct.pack('>I', 0xFFFFFFFE) + b'a' * 64)

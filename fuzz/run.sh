@@ -31,6 +31,7 @@ reader() {
     script) echo src/automated_tests/catm.cpp ;;
     teamsparser) echo src/core/cteamsparser.cpp ;;
     stanzas) echo src/xmpp/*.cpp ;;
+    screensnaps) echo src/screensnap/crecentscreensnapsmodel.cpp ;;
   esac
 }
 
