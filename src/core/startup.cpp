@@ -20,6 +20,7 @@
 #include "network/sessionid.h"
 #include "notifications/cabstractreminder.h"
 #include "notifications/cresourcemanager.h"
+#include "screensnap/cscreensnap.h"
 #include "tasks/ctask.h"
 #include "teamroom/crosternotification.h"
 #include "teamroom/quickrendering.h"
@@ -67,6 +68,7 @@ void registerMetaTypes()
     qRegisterMetaTypeStreamOperators<Contract>("Contract");
     SessionId::registerMetaType();
     Xmpp::registerMetaTypes();
+    CScreensnap::registerMetaTypes();
 }
 
 void registerEventTypes()
