@@ -41,7 +41,8 @@ const QStringList ViewEntries{"Sort By", "Show offline users", "Group users by t
                               "Last snapshot"};
 const QStringList ToolsEntries{"Screensnap", "Minicam", "Short URL", "Work diary", "Timelogs", "Reports",
                                "Message center", "Profile", "Preferences"};
-const QStringList ScreensnapEntries{"Snap the whole screen", "Snap the active window", "Snap the display under mouse"};
+const QStringList ScreensnapEntries{"Snap the whole screen", "Snap the active window", "Snap the display under mouse",
+                                    "Delay 0 sec...", "Recent Screensnaps...", "Browse..."};
 const QStringList TrayEntries{"Move icon", "Team Room", "Chat", "Memo", "Start tracking time", "Select contract",
                               "Meter", "Last snapshot", "Screensnap", "Minicam", "Short URL", "Sign", "Exit"};
 const QStringList SignedInEntries = QStringList{"Memo", "Select contract", "Start tracking time", "Short URL"}
