@@ -90,25 +90,8 @@ class MainWindowSessionTest : public QObject
     // last wait's answer never comes) for the test to act.
     qulonglong startSignedIn(ClientProcess &client, bool chooseAcme, const QByteArray &after = QByteArray())
     {
-        QByteArray script = "on event contractlist_loaded @next\n"
-                            "settext login_widget username bob\n"
-                            "settext login_widget password \"B0b pass\"\n"
-                            "click login_widget login\n"
-                            "wait 60\n";
-        if (chooseAcme)
-            script += "on choosen owntile_widget Acme @next\n"
-                      "choose owntile_widget contractlist Acme\n"
-                      "wait 30\n";
-        script += after + "on never answered @next\nwait 600\n";
-        client.start(m_sandbox.plainStart() << "--automated-test" << m_sandbox.writeScript(script));
-        const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid(), 60000);
-        if (!window)
-            return 0;
-        QElapsedTimer timer;
-        timer.start();
-        while (!log().contains(QStringLiteral("(\"wait\", \"600\")")) && timer.elapsed() < 90000)
-            QTest::qWait(200);
-        return log().contains(QStringLiteral("(\"wait\", \"600\")")) ? window : 0;
+        return m_sandbox.startSignedIn(
+            client, ClientSandbox::signInScript("bob", "B0b pass", chooseAcme ? "Acme" : QString()), after);
     }
 
     // Opens a menu with a click at a point of window; returns the menu's
