@@ -96,6 +96,11 @@ bool CRecentScreensnapsModelPrivate::isUsable(const QModelIndex &index) const
         && index.column() < 4;
 }
 
+QString CRecentScreensnapsModelPrivate::field(const QModelIndex &index, QString ItemType::*member) const
+{
+    return isUsable(index) ? items.at(index.row()).*member : QString();
+}
+
 int CRecentScreensnapsModelPrivate::rowOf(quint64 id) const
 {
     for (int row = 0; row < items.size(); ++row) {
@@ -479,32 +484,27 @@ QPixmap CRecentScreensnapsModel::pixmap(const QModelIndex &index) const
 
 QString CRecentScreensnapsModel::title(const QModelIndex &index) const
 {
-    Q_D(const CRecentScreensnapsModel);
-    return d->isUsable(index) ? d->items.at(index.row()).title : QString();
+    return d_func()->field(index, &CRecentScreensnapsModelPrivate::ItemType::title);
 }
 
 QString CRecentScreensnapsModel::description(const QModelIndex &index) const
 {
-    Q_D(const CRecentScreensnapsModel);
-    return d->isUsable(index) ? d->items.at(index.row()).description : QString();
+    return d_func()->field(index, &CRecentScreensnapsModelPrivate::ItemType::description);
 }
 
 QString CRecentScreensnapsModel::teamId(const QModelIndex &index) const
 {
-    Q_D(const CRecentScreensnapsModel);
-    return d->isUsable(index) ? d->items.at(index.row()).teamId : QString();
+    return d_func()->field(index, &CRecentScreensnapsModelPrivate::ItemType::teamId);
 }
 
 QString CRecentScreensnapsModel::shortUrl(const QModelIndex &index) const
 {
-    Q_D(const CRecentScreensnapsModel);
-    return d->isUsable(index) ? d->items.at(index.row()).shortUrl : QString();
+    return d_func()->field(index, &CRecentScreensnapsModelPrivate::ItemType::shortUrl);
 }
 
 QString CRecentScreensnapsModel::localPath(const QModelIndex &index) const
 {
-    Q_D(const CRecentScreensnapsModel);
-    return d->isUsable(index) ? d->items.at(index.row()).localPath : QString();
+    return d_func()->field(index, &CRecentScreensnapsModelPrivate::ItemType::localPath);
 }
 
 quint64 CRecentScreensnapsModel::id(const QModelIndex &index) const
@@ -552,13 +552,7 @@ bool CRecentScreensnapsModel::submit()
 quint64 CRecentScreensnapsModel::addScreensnap(const QPixmap &pixmap, const QString &title,
                                                const QString &description, const QString &teamId)
 {
-    Q_D(CRecentScreensnapsModel);
-    CRecentScreensnapsModelPrivate::ItemType item;
-    item.pixmap = pixmap;
-    item.title = title;
-    item.description = description;
-    item.teamId = teamId;
-    return d->append(item);
+    return addScreensnap(QString(), teamId, title, description, pixmap);
 }
 
 quint64 CRecentScreensnapsModel::addScreensnap(const QString &localPath, const QString &teamId, const QString &title,

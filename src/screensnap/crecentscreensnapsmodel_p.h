@@ -35,6 +35,8 @@ public:
     explicit CRecentScreensnapsModelPrivate(CRecentScreensnapsModel *owner);
 
     bool isUsable(const QModelIndex &index) const;
+    // A text field of the entry; empty for an unusable index.
+    QString field(const QModelIndex &index, QString ItemType::*member) const;
     // Loads the signed-in user's list when another user's is held.
     void followUser();
     int rowOf(quint64 id) const;

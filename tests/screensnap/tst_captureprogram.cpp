@@ -106,6 +106,12 @@ class CaptureProgramTest : public QObject
     QString log() const { return m_sandbox.log(); }
     QStringList logLines(const QString &text) const { return log().split(QLatin1Char('\n')).filter(text); }
     QString lastLine(const QString &text) const { return logLines(text).value(logLines(text).size() - 1); }
+    // Milliseconds from the last capture asked for to its picture.
+    qint64 captureWait() const
+    {
+        return lineTime(lastLine(QStringLiteral("CScreensnapPrivate::startCapture")))
+            .msecsTo(lineTime(lastLine(QStringLiteral("CScreensnapPrivate::_q_handleImage"))));
+    }
     QString trail() const { return logLines(QStringLiteral("Screensnap")).join(QLatin1Char('\n')).right(900); }
     QString folder() const { return QDir::homePath() + QStringLiteral("/.zirko/cache/screensnaps/bob"); }
     QString indexFile() const { return folder() + QStringLiteral("/screensnaps.rc"); }
@@ -131,22 +137,8 @@ class CaptureProgramTest : public QObject
     // there while the test acts.
     qulonglong startSignedIn(ClientProcess &client, bool chooseAcme)
     {
-        QByteArray script = "on event contractlist_loaded @next\n"
-                            "settext login_widget username bob\n"
-                            "settext login_widget password \"B0b pass\"\n"
-                            "click login_widget login\n"
-                            "wait 60\n";
-        if (chooseAcme)
-            script += "on choosen owntile_widget \"Acme branding\" @next\n"
-                      "choose owntile_widget contractlist \"Acme branding\"\n"
-                      "wait 30\n";
-        script += "on never answered @next\nwait 600\n";
-        client.start(m_sandbox.plainStart() << "--automated-test" << m_sandbox.writeScript(script));
-        const qulonglong window = ClientProcess::findWindow(QStringLiteral("Zirko Team"), client.pid(), 60000);
-        if (!window)
-            return 0;
-        const QString idle = QStringLiteral("(\"wait\", \"600\")");
-        return QTest::qWaitFor([&] { return log().contains(idle); }, 90000) ? window : 0;
+        return m_sandbox.startSignedIn(
+            client, ClientSandbox::signInScript("bob", "B0b pass", chooseAcme ? "Acme branding" : QString()));
     }
     // An entry of the main window's menus, with the window raised above
     // the drawing windows.
@@ -218,9 +210,7 @@ private slots:
         QVERIFY(choose(client, window, ToolsMenu, SnapWholeScreen));
         const qulonglong drawing = ClientProcess::findWindow(WindowPrefix + QStringLiteral("Whole desktop"), client.pid());
         QVERIFY2(drawing, qPrintable(trail()));
-        const QString asked = lastLine(QStringLiteral("CScreensnapPrivate::startCapture"));
-        const QString grabbed = lastLine(QStringLiteral("CScreensnapPrivate::_q_handleImage"));
-        QVERIFY2(lineTime(asked).msecsTo(lineTime(grabbed)) >= 300, qPrintable(asked + QLatin1Char('\n') + grabbed));
+        QVERIFY2(captureWait() >= 300, qPrintable(trail()));
         const QSize captured = loggedPictureSize(lastLine(QStringLiteral("CDrawingWindow::setPixmap")));
         QCOMPARE(captured, QSize(1280, 1024));
         QVERIFY2(!logLines(QStringLiteral("CDrawingWindow::setCurrentTool : at [1] \"Rect\"")).isEmpty(), qPrintable(trail()));
@@ -289,7 +279,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readIniFile(m_sandbox.configDir() + QStringLiteral("/KVX.conf"))
                                       .value(QStringLiteral("Zirko/screenSnapDelay")),
                                   QStringLiteral("2000"), 10000);
-        QVERIFY(!logLines(QStringLiteral("CScreensnapPrivate::updateDelayText : at [1] \"Delay 2 sec...\"")).isEmpty());
+        QTRY_VERIFY(!logLines(QStringLiteral("CScreensnapPrivate::updateDelayText : at [1] \"Delay 2 sec...\"")).isEmpty());
 
         // Snap the active window: a menu makes our own window the active
         // one, so the probe is activated while the balloon counts down.
@@ -300,9 +290,7 @@ private slots:
         ClientProcess::xdotool({"windowactivate", "--sync", QString::number(probeWindow)});
         const qulonglong drawing = ClientProcess::findWindow(WindowPrefix + QStringLiteral("probe"), client.pid());
         QVERIFY2(drawing, qPrintable(trail()));
-        const QString asked = lastLine(QStringLiteral("CScreensnapPrivate::startCapture"));
-        const QString grabbed = lastLine(QStringLiteral("CScreensnapPrivate::_q_handleImage"));
-        QVERIFY2(lineTime(asked).msecsTo(lineTime(grabbed)) >= 2000, qPrintable(asked + QLatin1Char('\n') + grabbed));
+        QVERIFY2(captureWait() >= 2000, qPrintable(trail()));
         const QSize captured = loggedPictureSize(lastLine(QStringLiteral("CDrawingWindow::setPixmap")));
         QCOMPARE(captured, ClientProcess::windowGeometry(frameOf(probeWindow)).size());
         QVERIFY(captured != ClientProcess::windowGeometry(probeWindow).size());
