@@ -2,7 +2,7 @@
 // every field of every entry read, then one entry added, which rewrites the
 // index (setting a damaged one aside first), and the result loaded again.
 #include "fuzzsupport.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "screensnap/crecentscreensnapsmodel.h"
 

@@ -6,16 +6,17 @@
 // Prints both medians, the references measured in the same run, and the
 // ratios. Arguments: runs (10), the scratch folder.
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTextStream>
 #include <QWidget>
 #include <QWindow>
 
+#include "account/cuserdata.h"
 #include "core/configv2.h"
-#include "core/cteam.h"
-#include "core/cuserdata.h"
 #include "core/czirko.h"
+#include "network/cteam.h"
 #include "screensnap/cdrawingwindow.h"
 #include "screensnap/crecentscreensnapsmodel.h"
 #include "screensnap/cscreensnap.h"

@@ -1,6 +1,6 @@
 #include "cdrawingwindow.h"
 
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/trace.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/cteam.h"
+#include "network/cteam.h"
 #include "screensnap/cpermissions.h"
 
 class QLabel;

@@ -1,7 +1,7 @@
 #include "crecentscreensnapsmodel.h"
 #include "crecentscreensnapsmodel_p.h"
 
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "core/imagehelpers.h"
 #include "core/trace.h"

@@ -5,7 +5,7 @@
 #include <QScopedPointer>
 #include <QStringList>
 
-#include "core/cabstractcoreobject.h"
+#include "account/cabstractcoreobject.h"
 
 class QMenu;
 class CRecentScreensnapsModel;

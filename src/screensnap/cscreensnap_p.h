@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "core/cteam.h"
+#include "network/cteam.h"
 #include "screensnap/cscreensnap.h"
 
 class QAction;

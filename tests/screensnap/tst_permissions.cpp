@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/cteam.h"
+#include "network/cteam.h"
 #include "screensnap/cpermissions.h"
 #include "screensnap/cscreensnap.h"
 

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "account/cuserdata.h"
 #include "core/configv2.h"
-#include "core/cuserdata.h"
 #include "core/czirko.h"
 #include "screensnap/crecentscreensnapsmodel.h"
 #include "screensnap/cscreensnap.h"

@@ -12,19 +12,19 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "account/cuserdata.h"
+#include "account/teamlistevent.h"
+#include "app/startup.h"
 #include "core/configv2.h"
-#include "core/cteam.h"
 #include "core/csettingsv2rw.h"
-#include "core/cuserdata.h"
 #include "core/cwindowsystem.h"
 #include "core/czirko.h"
 #include "core/delayedssevent.h"
 #include "core/exitrequestevent.h"
-#include "core/startup.h"
-#include "core/teamlistevent.h"
 #include "core/zirkoeventmanager.h"
 #include "hotkeys/caction.h"
 #include "hotkeys/chotkeysmanager.h"
+#include "network/cteam.h"
 #include "notifications/delayedssballoon.h"
 #include "notifications/popupmanager.h"
 #include "screensnap/cdrawingwindow.h"
