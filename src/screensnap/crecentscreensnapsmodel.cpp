@@ -53,6 +53,19 @@ quint64 nameSeconds(const QDateTime &createdOn)
     return quint64(seconds);
 }
 
+// The index opened for reading and its header read into header; false when
+// it cannot be opened. The stream's status tells whether the header was
+// whole.
+bool readHeader(QFile &file, QDataStream &in, quint64 *header)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    in.setDevice(&file);
+    in.setVersion(CZirko::dataStreamVersion());
+    in >> *header;
+    return true;
+}
+
 // A string in the stream's form, never longer than what is left of the
 // device: a length that claims more is damage, not a reason to allocate.
 bool readString(QDataStream &in, QString *text)
@@ -156,14 +169,12 @@ void CRecentScreensnapsModelPrivate::readMaxId()
     if (maxId != 0 || path.isEmpty() || QFileInfo(path).size() == 0)
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QDataStream in;
+    quint64 header = 0;
+    if (!readHeader(file, in, &header)) {
         qWarning() << Z_FUNC << ": Could not open file for read " << path;
         return;
     }
-    QDataStream in(&file);
-    in.setVersion(CZirko::dataStreamVersion());
-    quint64 header = 0;
-    in >> header;
     if (in.status() != QDataStream::Ok) {
         qWarning() << Z_FUNC << ": read error, message: " << errorText(in);
         return;
@@ -203,7 +214,9 @@ void CRecentScreensnapsModelPrivate::readScereensnaps()
         return;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QDataStream in;
+    quint64 header = 0;
+    if (!readHeader(file, in, &header)) {
         qWarning() << Z_FUNC << ": can't open file for read " << file.fileName();
         return;
     }
@@ -211,10 +224,6 @@ void CRecentScreensnapsModelPrivate::readScereensnaps()
         qWarning() << Z_FUNC << ": index file" << path << "is empty - no recent screensnaps";
         return;
     }
-    QDataStream in(&file);
-    in.setVersion(CZirko::dataStreamVersion());
-    quint64 header = 0;
-    in >> header;
     if (in.status() != QDataStream::Ok) {
         // The counter in memory stays: ids given before are not given again.
         qWarning() << Z_FUNC << ": index file" << path << "is cut inside its header, kept as it is until the next write";
