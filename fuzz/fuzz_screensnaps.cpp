@@ -2,8 +2,6 @@
 // every field of every entry read, then one entry added, which rewrites the
 // index (setting a damaged one aside first), and the result loaded again.
 #include "fuzzsupport.h"
-#include "account/cuserdata.h"
-#include "core/czirko.h"
 #include "screensnap/crecentscreensnapsmodel.h"
 
 #include <QDir>
@@ -11,9 +9,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzSupport::init(argc, argv);
-    CUserData::setUserIdReceived(QStringLiteral("fuzz"));
-    CZirko::createLocations();
+    FuzzSupport::initWithUser(argc, argv);
     return 0;
 }
 
