@@ -15,7 +15,9 @@
 class CPermissions
 {
 public:
-    enum Type { Public = 0, Team = 1, Password = 2 };
+    // Of int width: a kind outside the three, read from elsewhere, stays a
+    // value the text forms can refuse.
+    enum Type : int { Public = 0, Team = 1, Password = 2 };
 
     CPermissions(Type type = Public);
     // The settings form; anything but "team" or "password" (whole word, any
