@@ -21,11 +21,10 @@
 namespace {
 const QPoint StatusMenu(20, 10);
 const QPoint ToolsMenu(129, 10);
-// From Tools: "Screensnap" is the first entry; its submenu opens on its
-// first entry.
-const QString SnapWholeScreen = QStringLiteral("Down Right Return");
-const QString SnapActiveWindow = QStringLiteral("Down Right Down Return");
-const QString DelayEntry = QStringLiteral("Down Right Down Down Down Return");
+// Entries of Tools ▸ Screensnap, counted from its first.
+const int SnapWholeScreen = 0;
+const int SnapActiveWindow = 1;
+const int DelayEntry = 3;
 const QString SignOut = QStringLiteral("Up Up Return");
 const QString WindowPrefix = QStringLiteral("Zirko Screensnap - ");
 
@@ -147,6 +146,40 @@ class CaptureProgramTest : public QObject
         ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
         return ClientProcess::chooseFromMenu(client.pid(), window, menu, keys, 1);
     }
+    // Tools ▸ Screensnap ▸ the entry `entry`: each menu is waited for
+    // before its keys go, so that a slow run loses none of them.
+    static bool chooseScreensnap(const ClientProcess &client, qulonglong window, int entry)
+    {
+        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
+        const QList<qulonglong> before = ClientProcess::windowsOf(client.pid(), true);
+        auto menusOpen = [&](int count) {
+            return QTest::qWaitFor(
+                [&] {
+                    int open = 0;
+                    for (qulonglong shown : ClientProcess::windowsOf(client.pid(), true))
+                        open += before.contains(shown) ? 0 : 1;
+                    return open >= count;
+                },
+                5000);
+        };
+        bool tools = false;
+        for (int attempt = 0; attempt < 3 && !tools; ++attempt) {
+            ClientProcess::click(window, ToolsMenu, 1);
+            tools = menusOpen(1);
+        }
+        if (!tools)
+            return false;
+        // "Screensnap" is the first entry of Tools; its submenu opens on its
+        // own first entry.
+        ClientProcess::xdotool({"key", "Down", "Right"});
+        if (!menusOpen(2))
+            return false;
+        QStringList keys{QStringLiteral("key")};
+        for (int down = 0; down < entry; ++down)
+            keys << QStringLiteral("Down");
+        ClientProcess::xdotool(keys << QStringLiteral("Return"));
+        return true;
+    }
     // Save as... of a drawing window into file.
     bool saveAs(const ClientProcess &client, qulonglong window, const QString &file)
     {
@@ -207,7 +240,7 @@ private slots:
         QVERIFY2(window, qPrintable(log().right(3000)));
         QVERIFY(!QFileInfo::exists(indexFile()));
 
-        QVERIFY(choose(client, window, ToolsMenu, SnapWholeScreen));
+        QVERIFY(chooseScreensnap(client, window, SnapWholeScreen));
         const qulonglong drawing = ClientProcess::findWindow(WindowPrefix + QStringLiteral("Whole desktop"), client.pid());
         QVERIFY2(drawing, qPrintable(trail()));
         QVERIFY2(captureWait() >= 300, qPrintable(trail()));
@@ -248,7 +281,7 @@ private slots:
         m_indexWritten = QFileInfo(indexFile()).lastModified();
 
         // A second window; both go with the sign-out.
-        QVERIFY(choose(client, window, ToolsMenu, SnapWholeScreen));
+        QVERIFY(chooseScreensnap(client, window, SnapWholeScreen));
         QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 2, 20000);
         QVERIFY(choose(client, window, StatusMenu, SignOut));
         QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
@@ -271,7 +304,7 @@ private slots:
         QCOMPARE(QFileInfo(indexFile()).lastModified(), m_indexWritten);
 
         // Tools ▸ Screensnap ▸ Delay 0 sec..., then 2 and OK.
-        QVERIFY(choose(client, window, ToolsMenu, DelayEntry));
+        QVERIFY(chooseScreensnap(client, window, DelayEntry));
         const qulonglong dialog = ClientProcess::findWindow(QStringLiteral("Screensnap capture delay - Zirko Team"),
                                                             client.pid());
         QVERIFY2(dialog, qPrintable(trail()));
@@ -285,7 +318,7 @@ private slots:
         // one, so the probe is activated while the balloon counts down.
         const qulonglong probeWindow = ClientProcess::xdotool({"search", "--name", "^probe$"}).split('\n').value(0).toULongLong();
         QVERIFY(probeWindow);
-        QVERIFY(choose(client, window, ToolsMenu, SnapActiveWindow));
+        QVERIFY(chooseScreensnap(client, window, SnapActiveWindow));
         QTRY_VERIFY2_WITH_TIMEOUT(!logLines(QStringLiteral("Capture in 2 seconds.")).isEmpty(), qPrintable(trail()), 10000);
         ClientProcess::xdotool({"windowactivate", "--sync", QString::number(probeWindow)});
         const qulonglong drawing = ClientProcess::findWindow(WindowPrefix + QStringLiteral("probe"), client.pid());
@@ -319,7 +352,7 @@ private slots:
         ClientProcess client;
         const qulonglong window = startSignedIn(client, false);
         QVERIFY2(window, qPrintable(log().right(3000)));
-        QVERIFY(choose(client, window, ToolsMenu, SnapWholeScreen));
+        QVERIFY(chooseScreensnap(client, window, SnapWholeScreen));
         QTRY_VERIFY2_WITH_TIMEOUT(!logLines(QStringLiteral("no valid current company")).isEmpty(), qPrintable(trail()), 20000);
         QCOMPARE(ClientProcess::findWindow(WindowPrefix + QStringLiteral("Whole desktop"), client.pid(), 1000), 0ull);
         QCOMPARE(listedDrawingWindows(), 0);
