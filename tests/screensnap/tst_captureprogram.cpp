@@ -304,9 +304,17 @@ private slots:
         QCOMPARE(QFileInfo(indexFile()).lastModified(), m_indexWritten);
 
         // Tools ▸ Screensnap ▸ Delay 0 sec..., then 2 and OK.
-        QVERIFY(chooseScreensnap(client, window, DelayEntry));
-        const qulonglong dialog = ClientProcess::findWindow(QStringLiteral("Screensnap capture delay - Zirko Team"),
-                                                            client.pid());
+        // On a slow run the menu may take a key for another entry: what
+        // opened instead is closed and the entry chosen again.
+        qulonglong dialog = 0;
+        for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+            QVERIFY(chooseScreensnap(client, window, DelayEntry));
+            dialog = ClientProcess::findWindow(QStringLiteral("Screensnap capture delay - Zirko Team"), client.pid(),
+                                               10000);
+            for (const QString &line : listedWindows().filter(WindowPrefix))
+                QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", line.section(QLatin1Char(' '), 0, 0)});
+            QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
+        }
         QVERIFY2(dialog, qPrintable(trail()));
         ClientProcess::sendKeys(dialog, {"ctrl+a", "2", "Return"});
         QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readIniFile(m_sandbox.configDir() + QStringLiteral("/KVX.conf"))

@@ -141,6 +141,11 @@ private slots:
     {
         delete m_snap;
         m_snap = nullptr;
+        // Countdowns still running (capture requests that others sent) end
+        // here, while no controller is there to hear their events.
+        for (const QPointer<Popup> &balloon : PopupManager::instance()->balloons())
+            delete balloon.data();
+        QCoreApplication::sendPostedEvents();
         qDeleteAll(drawingWindows());
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<QDialog *>(widget))
