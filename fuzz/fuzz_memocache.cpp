@@ -1,16 +1,12 @@
 // The previous-memos file as the memo dialog loads it, then written back.
 #include "fuzzsupport.h"
 #include "tasks/cpreviousmemosmodel.h"
-#include "account/cuserdata.h"
-#include "core/czirko.h"
 
 #include <QFile>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzSupport::init(argc, argv);
-    CUserData::setUserIdReceived(QStringLiteral("fuzz"));
-    CZirko::createLocations();
+    FuzzSupport::initWithUser(argc, argv);
     return 0;
 }
 

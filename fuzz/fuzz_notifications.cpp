@@ -1,8 +1,6 @@
 // The notification rules file as the roster view loads it, then one rule
 // added and one removed, each of which writes the file back.
 #include "fuzzsupport.h"
-#include "account/cuserdata.h"
-#include "core/czirko.h"
 #include "teamroom/crostermodel.h"
 #include "teamroom/crosternotificationmodel.h"
 
@@ -11,9 +9,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzSupport::init(argc, argv);
-    CUserData::setUserIdReceived(QStringLiteral("fuzz"));
-    CZirko::createLocations();
+    FuzzSupport::initWithUser(argc, argv);
     return 0;
 }
 

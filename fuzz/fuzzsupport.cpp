@@ -6,8 +6,10 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include "core/configv2.h"
+#include "account/cuserdata.h"
 #include "app/startup.h"
+#include "core/configv2.h"
+#include "core/czirko.h"
 
 namespace {
 
@@ -36,6 +38,13 @@ void FuzzSupport::init(int *argc, char ***argv)
     new QGuiApplication(*argc, *argv); // lives for the run
     registerMetaTypes();
     ConfigV2::set_path2files(g_scratch->path() + "/config");
+}
+
+void FuzzSupport::initWithUser(int *argc, char ***argv)
+{
+    init(argc, argv);
+    CUserData::setUserIdReceived(QStringLiteral("fuzz"));
+    CZirko::createLocations();
 }
 
 QString FuzzSupport::scratch()

@@ -14,6 +14,9 @@ namespace FuzzSupport {
 
 // Once, from LLVMFuzzerInitialize.
 void init(int *argc, char ***argv);
+// init(), then the user "fuzz" signed in, with the storage folders made:
+// for the readers of files kept per user.
+void initWithUser(int *argc, char ***argv);
 // The scratch folder of this run.
 QString scratch();
 // Writes the bytes to a file in the scratch folder and returns its path.

@@ -123,3 +123,10 @@ w('history', 'cut', named + history(1700000002, '<', 'cut')[:-3])
 w('history', 'bad-separator', named + history(1700000002, '<', 'x', 'Bo', ';') + named)
 w('history', 'odd-length', named + struct.pack('>IHHHI', 1, 0x3a, 0x3e, 0x3a, 3) + named)
 w('history', 'past-end', named + struct.pack('>IHHHI', 1, 0x3a, 0x3e, 0x3a, 0x100000) + b'ab')
+# Recent screensnaps indexes: the store's byte fixture, cut inside its last
+# entry, and with a string length that claims more than the file holds.
+snaps = open('tests/screensnap/data/screensnaps-v11.rc', 'rb').read()
+w('screensnaps', 'fixture', snaps)
+w('screensnaps', 'cut', snaps[:-3])
+w('screensnaps', 'header-only', struct.pack('>Q', 7))
+w('screensnaps', 'huge-length', snaps[:8] + struct.pack('>Q', 2) + struct.pack('>I', 0xFFFFFFFE) + b'a' * 64)

@@ -18,7 +18,7 @@ test_pkgs=(xvfb xauth openbox x11-utils xdotool imagemagick python3 openssl
   locales-all faketime xclip imagemagick prosody python3-slixmpp chrony
   x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy python3-dbus python3-gi trayer
   libavcodec59 libavdevice59 libavformat59 libavutil57 libswscale6
-  pulseaudio pulseaudio-utils sox)
+  pulseaudio pulseaudio-utils sox wmctrl)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}")
 [ "${1:-}" = test ] && want+=("${test_pkgs[@]}")

@@ -7,46 +7,12 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImageWriter>
-#include <QPainter>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTextStream>
 #include <QWidget>
 
 #include "support/benchutil.h"
 #include "tracker/cscreengrabber.h"
-
-namespace {
-// Text, gradients and photo-like noise: a desktop, not a flat colour.
-QImage testPicture(const QSize &size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, size.width(), size.height());
-    gradient.setColorAt(0, QColor(30, 60, 120));
-    gradient.setColorAt(1, QColor(220, 200, 160));
-    painter.fillRect(image.rect(), gradient);
-    QRandomGenerator random(42);
-    for (int i = 0; i < 40; ++i) {
-        const QRect r(random.bounded(size.width()), random.bounded(size.height()), 80 + random.bounded(400),
-                      60 + random.bounded(300));
-        painter.fillRect(r, QColor::fromRgb(random.generate() | 0xff000000));
-    }
-    QImage noise(480, 360, QImage::Format_RGB32);
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, qRgb((x * 3 + random.bounded(40)) & 255, (y * 2 + random.bounded(40)) & 255,
-                                      random.bounded(256)));
-    painter.drawImage(1300, 600, noise);
-    painter.setPen(Qt::black);
-    painter.setFont(QFont(QStringLiteral("Sans"), 11));
-    for (int line = 0; line < 45; ++line)
-        painter.drawText(40, 40 + line * 22,
-                         QStringLiteral("%1  The quick brown fox jumps over the lazy dog; int main(int argc, char **argv) { return %1; }")
-                             .arg(line));
-    return image;
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -56,7 +22,7 @@ int main(int argc, char **argv)
     const QString reference = args.value(2);
 
     QWidget cover(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
-    const QImage picture = testPicture(QSize(1920, 1080));
+    const QImage picture = Bench::busyPicture(QSize(1920, 1080));
     cover.setGeometry(0, 0, 1920, 1080);
     cover.setAutoFillBackground(true);
     QPalette palette;

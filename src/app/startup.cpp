@@ -20,6 +20,7 @@
 #include "network/sessionid.h"
 #include "notifications/cabstractreminder.h"
 #include "notifications/cresourcemanager.h"
+#include "screensnap/cscreensnap.h"
 #include "tasks/cpreviousmemosmodel.h"
 #include "teamroom/crosternotification.h"
 #include "teamroom/quickrendering.h"
@@ -41,6 +42,7 @@ void registerMetaTypes()
     qRegisterMetaTypeStreamOperators<Contract>("Contract");
     SessionId::registerMetaType();
     Xmpp::registerMetaTypes();
+    CScreensnap::registerMetaTypes();
 }
 
 // The beta flag always follows the embedded defaults: the view stores it, and

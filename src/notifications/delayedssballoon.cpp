@@ -1,6 +1,7 @@
 #include "delayedssballoon.h"
 
 #include "core/delayedssevent.h"
+#include "core/trace.h"
 #include "core/zirkoeventmanager.h"
 #include "notifications/popupmanager.h"
 
@@ -50,5 +51,6 @@ void DelayedSSBalloon::timerEvent(QTimerEvent *event)
 void DelayedSSBalloon::updateMessage()
 {
     setMessage(tr("Capture in %1 seconds.").arg(mRemaining));
+    qDebug() << Z_FUNC << ": at [1]" << message();
     --mRemaining;
 }

@@ -1,34 +1,74 @@
 #ifndef CSCREENSNAP_H
 #define CSCREENSNAP_H
 
-#include <QObject>
+#include <QImage>
+#include <QScopedPointer>
+#include <QStringList>
 
-class CAction;
+#include "account/cabstractcoreobject.h"
+
 class QMenu;
+class CRecentScreensnapsModel;
+class CScreensnapPrivate;
 
-// The screensnap controller: its "Screensnap" menu (shown in the tray menu
-// and in Tools) with the three snap commands, which are global hotkey
-// actions.
+// The screensnap controller, one per process, made by the main window with
+// itself as parent. Its "Screensnap" menu (shown in the tray menu and in
+// Tools, enabled while a user is signed in) captures the whole desktop, the
+// display under the mouse pointer or the active window, at once (300 ms
+// after the click, once the menu has gone) or after the stored delay, which
+// the pop-up manager counts down in a balloon (event 1024 there and back).
+// Every capture opens in a new drawing window with the user's presets of
+// group "Screensnap"; pictures saved from there become recent screensnaps.
 //
-// Stand-in: the commands only write a trace line; the screensnap work brings
-// the grabs, the drawing window and the preferences requests.
-class CScreensnap : public QObject
+// Events: 1007 brings the teams the drawing windows offer; 1017 with kind
+// 1 (sign-out) closes the drawing windows and forgets the teams.
+class CScreensnap : public CAbstractCoreObject
 {
     Q_OBJECT
+    Q_DECLARE_PRIVATE(CScreensnap)
+
 public:
     explicit CScreensnap(QObject *parent = nullptr);
     ~CScreensnap() override;
 
-    QMenu *menu() const { return mpMenu; }
+    QMenu *menu() const;
+    CRecentScreensnapsModel *recentScreensnaps() const;
+
+    // The preferences page's lists: "Public", "Team", "Password" (the order
+    // of the permission kinds), and the drawing window's tool and line-mode
+    // names.
+    static QStringList permissionsNames();
+    static QStringList toolNames();
+    static QStringList lineModeNames();
+
+    // The value types of the screensnap signals, by name.
+    static void registerMetaTypes();
 
 signals:
     void settingsShowRequested();
     void showPreferencesrequest(const QString &page);
 
-private:
-    CAction *addSnapAction(const QString &text, const QString &shortcut);
+public slots:
+    void reset() override;
+    void readSettings() override;
 
-    QMenu *mpMenu;
+protected:
+    void customEvent(QEvent *event) override;
+
+private:
+    Q_PRIVATE_SLOT(d_func(), void _q_snapOfTopLevelWindowSlot())
+    Q_PRIVATE_SLOT(d_func(), void _q_snapOfTopLevelWindow())
+    Q_PRIVATE_SLOT(d_func(), void _q_browse())
+    Q_PRIVATE_SLOT(d_func(), void _q_showRecentScreensnaps())
+    Q_PRIVATE_SLOT(d_func(), void _q_handleDelayAction())
+    Q_PRIVATE_SLOT(d_func(), void _q_handleDelayAccepted())
+    Q_PRIVATE_SLOT(d_func(), void _q_snapWholeScreenSlot())
+    Q_PRIVATE_SLOT(d_func(), void _q_snapWholeScreen())
+    Q_PRIVATE_SLOT(d_func(), void _q_snapScreenUnderMouseSlot())
+    Q_PRIVATE_SLOT(d_func(), void _q_snapScreenUnderMouse())
+    Q_PRIVATE_SLOT(d_func(), void _q_handleImage(QImage, QString))
+
+    QScopedPointer<CScreensnapPrivate> d_ptr;
 };
 
 #endif // CSCREENSNAP_H

@@ -41,7 +41,8 @@ const QStringList ViewEntries{"Sort By", "Show offline users", "Group users by t
                               "Last snapshot"};
 const QStringList ToolsEntries{"Screensnap", "Minicam", "Short URL", "Work diary", "Timelogs", "Reports",
                                "Message center", "Profile", "Preferences"};
-const QStringList ScreensnapEntries{"Snap the whole screen", "Snap the active window", "Snap the display under mouse"};
+const QStringList ScreensnapEntries{"Snap the whole screen", "Snap the active window", "Snap the display under mouse",
+                                    "Delay 0 sec...", "Recent Screensnaps...", "Browse..."};
 const QStringList TrayEntries{"Move icon", "Team Room", "Chat", "Memo", "Start tracking time", "Select contract",
                               "Meter", "Last snapshot", "Screensnap", "Minicam", "Short URL", "Sign", "Exit"};
 const QStringList SignedInEntries = QStringList{"Memo", "Select contract", "Start tracking time", "Short URL"}
@@ -89,25 +90,8 @@ class MainWindowSessionTest : public QObject
     // last wait's answer never comes) for the test to act.
     qulonglong startSignedIn(ClientProcess &client, bool chooseAcme, const QByteArray &after = QByteArray())
     {
-        QByteArray script = "on event contractlist_loaded @next\n"
-                            "settext login_widget username bob\n"
-                            "settext login_widget password \"B0b pass\"\n"
-                            "click login_widget login\n"
-                            "wait 60\n";
-        if (chooseAcme)
-            script += "on choosen owntile_widget Acme @next\n"
-                      "choose owntile_widget contractlist Acme\n"
-                      "wait 30\n";
-        script += after + "on never answered @next\nwait 600\n";
-        client.start(m_sandbox.plainStart() << "--automated-test" << m_sandbox.writeScript(script));
-        const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid(), 60000);
-        if (!window)
-            return 0;
-        QElapsedTimer timer;
-        timer.start();
-        while (!log().contains(QStringLiteral("(\"wait\", \"600\")")) && timer.elapsed() < 90000)
-            QTest::qWait(200);
-        return log().contains(QStringLiteral("(\"wait\", \"600\")")) ? window : 0;
+        return m_sandbox.startSignedIn(
+            client, ClientSandbox::signInScript("bob", "B0b pass", chooseAcme ? "Acme" : QString()), after);
     }
 
     // Opens a menu with a click at a point of window; returns the menu's

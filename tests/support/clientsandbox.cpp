@@ -21,6 +21,31 @@ QString ClientSandbox::writeScript(const QByteArray &text) const
     return fileName;
 }
 
+QByteArray ClientSandbox::signInScript(const QString &user, const QString &password, const QString &contract)
+{
+    QByteArray script = "on event contractlist_loaded @next\n"
+                        "settext login_widget username " + user.toUtf8() + "\n"
+                        "settext login_widget password \"" + password.toUtf8() + "\"\n"
+                        "click login_widget login\n"
+                        "wait 60\n";
+    if (!contract.isEmpty())
+        script += "on choosen owntile_widget \"" + contract.toUtf8() + "\" @next\n"
+                  "choose owntile_widget contractlist \"" + contract.toUtf8() + "\"\n"
+                  "wait 30\n";
+    return script;
+}
+
+qulonglong ClientSandbox::startSignedIn(ClientProcess &client, const QByteArray &signIn, const QByteArray &after) const
+{
+    const QByteArray script = signIn + after + "on never answered @next\nwait 600\n";
+    client.start(plainStart() << "--automated-test" << writeScript(script));
+    const qulonglong window = ClientProcess::findWindow(QStringLiteral("Zirko Team"), client.pid(), 60000);
+    if (!window)
+        return 0;
+    const QString holding = QStringLiteral("(\"wait\", \"600\")");
+    return QTest::qWaitFor([this, &holding] { return log().contains(holding); }, 90000) ? window : 0;
+}
+
 void ClientSandbox::reset() const
 {
     QDir(configDir()).removeRecursively();

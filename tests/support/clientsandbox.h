@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class ClientProcess;
+
 #include "support/ntppeers.h"
 
 class ClientProcess;
@@ -29,6 +31,15 @@ public:
     // Writes an automation script ("--automated-test") into the folder;
     // returns its file name.
     QString writeScript(const QByteArray &text) const;
+    // A script's first lines: the user signs in through the form, and, when
+    // one is named, chooses the contract in the own tile.
+    static QByteArray signInScript(const QString &user, const QString &password,
+                                   const QString &contract = QString());
+    // Starts the client on the plain start with the script signIn, then
+    // after, and holds the script there (its last wait is never answered)
+    // for the test to act; the main window once the script holds, else 0.
+    qulonglong startSignedIn(ClientProcess &client, const QByteArray &signIn,
+                             const QByteArray &after = QByteArray()) const;
 
     // An empty config folder and no log, for the next test; the settings
     // point the clock synchronisation at the sandbox's time server.

@@ -1,0 +1,81 @@
+#ifndef CDRAWINGWINDOW_H
+#define CDRAWINGWINDOW_H
+
+#include <QColor>
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+#include "network/cteam.h"
+#include "screensnap/cpermissions.h"
+
+class QLabel;
+
+// The window a capture opens in: its picture, title "Zirko Screensnap -
+// <title>", the user's presets and teams, and "Save as..." to a picture
+// file.
+//
+// Stand-in: shows the picture without drawing tools and only logs the
+// presets; closing closes (no ready dialog, no upload, no saved state). The
+// drawing window work replaces it with the editor behind the same slots and
+// signals.
+class CDrawingWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit CDrawingWindow(QWidget *parent = nullptr);
+    ~CDrawingWindow() override;
+
+    // "Pen", "Rect", "Ellipse", "Text", "Crop", "Line", "Pixelize", "Callout".
+    static QStringList toolNames();
+    // "Simple", "Starting arrow", "Ending arrow", "Double arrow".
+    static QStringList lineModeNames();
+
+    QPixmap pixmap() const { return mPixmap; }
+    QString title() const { return mTitle; }
+    CPermissions permissions() const { return mPermissions; }
+    // The team of the current company when the list holds it, else none.
+    CTeam currentTeam() const { return mTeam; }
+
+public slots:
+    void setPixmap(const QPixmap &pixmap);
+    void setSurfacePixmap(const QPixmap &pixmap);
+    void setCompaniesList(const QList<CTeam> &teams);
+    void setTitle(const QString &title);
+    void selectTeam(const CTeam &team);
+
+    void setCurrentTool(const QString &tool);
+    void setCurrentColor(const QColor &color);
+    void setPenWidth(int width);
+    void setHighlighterOn(bool on);
+    void setSolidOn(bool on);
+    void setLineMode(const QString &mode);
+    // The settings form; a password never comes with it.
+    void setPermissions(const QString &text);
+
+    // Writes the picture in the format of the name's suffix ("png" when it
+    // has none) and, when that worked, emits pixmapSaved().
+    bool saveTo(const QString &fileName);
+
+signals:
+    void uploadRequest(const QPixmap &pixmap, const QString &title, const QString &description,
+                       const CPermissions &permissions, const QString &teamId);
+    void pixmapSaved(const QString &fileName, const QString &teamId, const QString &title,
+                     const QString &description, const QPixmap &pixmap);
+    void openPreferencesRequest(const QString &page);
+
+private:
+    void handleSaveAs();
+
+    QLabel *mpPicture;
+    QPixmap mPixmap;
+    QString mTitle;
+    QString mDescription;
+    CPermissions mPermissions;
+    QList<CTeam> mCompanies;
+    CTeam mTeam;
+};
+
+#endif // CDRAWINGWINDOW_H

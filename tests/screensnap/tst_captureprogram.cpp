@@ -1,0 +1,372 @@
+// Screensnap capture in the whole program, signed in against the web-API
+// stand-in on a display of the test's own (openbox): the Tools ▸ Screensnap
+// menu, the drawing window and its presets, "Save as..." into the recent
+// screensnaps store (read back by a reader of the file format of its own),
+// the delay dialog and its countdown balloon, a restart, sign-out and a user
+// without a valid company.
+#include <QtTest>
+
+#include <csignal>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "support/clientprocess.h"
+#include "support/clientsandbox.h"
+#include "support/owndisplay.h"
+#include "support/testsupport.h"
+#include "support/webapistandin.h"
+
+namespace {
+const QPoint StatusMenu(20, 10);
+const QPoint ToolsMenu(129, 10);
+// Entries of Tools ▸ Screensnap, counted from its first.
+const int SnapWholeScreen = 0;
+const int SnapActiveWindow = 1;
+const int DelayEntry = 3;
+const QString SignOut = QStringLiteral("Up Up Return");
+const QString WindowPrefix = QStringLiteral("Zirko Screensnap - ");
+
+// The time of a log line ("[d.M.yy hh:mm:ss.zzz|...").
+QDateTime lineTime(const QString &line)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^\\[(\\d+\\.\\d+\\.\\d+ \\d+:\\d+:\\d+\\.\\d+)\\|")).match(line);
+    return m.hasMatch() ? QDateTime::fromString(m.captured(1), QStringLiteral("d.M.yy hh:mm:ss.zzz")) : QDateTime();
+}
+
+// The size the drawing window was given, from its log line.
+QSize loggedPictureSize(const QString &line)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("QSize\\((\\d+), (\\d+)\\)")).match(line);
+    return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+}
+
+QSize identifySize(const QString &file)
+{
+    QProcess identify;
+    identify.start(QStringLiteral("identify"), {"-format", "%w %h", file});
+    identify.waitForFinished(20000);
+    const QStringList numbers = QString::fromLatin1(identify.readAllStandardOutput()).split(QLatin1Char(' '));
+    return numbers.size() == 2 ? QSize(numbers.at(0).toInt(), numbers.at(1).toInt()) : QSize();
+}
+
+// The index as tests/screensnap/read_screensnaps.py reads it.
+QJsonObject readIndex(const QString &file)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("python3"), {QStringLiteral(ZIRKO_TEST_DATA "/read_screensnaps.py"), file});
+    reader.waitForFinished(20000);
+    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+}
+
+QStringList listedWindows()
+{
+    QProcess wmctrl;
+    wmctrl.start(QStringLiteral("wmctrl"), {"-l"});
+    wmctrl.waitForFinished(10000);
+    return QString::fromLocal8Bit(wmctrl.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+int listedDrawingWindows()
+{
+    return listedWindows().filter(WindowPrefix).size();
+}
+
+// The window manager's frame around a client window: its ancestor just
+// below the root, as "xwininfo -frame" picks it.
+qulonglong frameOf(qulonglong window)
+{
+    for (int level = 0; level < 8; ++level) {
+        QProcess xwininfo;
+        xwininfo.start(QStringLiteral("xwininfo"), {"-tree", "-id", QString::number(window)});
+        xwininfo.waitForFinished(10000);
+        const QString text = QString::fromLatin1(xwininfo.readAllStandardOutput());
+        const QString root = QRegularExpression(QStringLiteral("Root window id: (0x[0-9a-f]+)")).match(text).captured(1);
+        const QString parent = QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)")).match(text).captured(1);
+        if (parent.isEmpty() || parent == root)
+            return window;
+        window = parent.toULongLong(nullptr, 16);
+    }
+    return 0;
+}
+} // namespace
+
+class CaptureProgramTest : public QObject
+{
+    Q_OBJECT
+
+    OwnDisplay m_display;
+    ClientSandbox m_sandbox;
+    WebApiStandIn m_server;
+    QDateTime m_indexWritten;
+
+    QString log() const { return m_sandbox.log(); }
+    QStringList logLines(const QString &text) const { return log().split(QLatin1Char('\n')).filter(text); }
+    QString lastLine(const QString &text) const { return logLines(text).value(logLines(text).size() - 1); }
+    // Milliseconds from the last capture asked for to its picture.
+    qint64 captureWait() const
+    {
+        return lineTime(lastLine(QStringLiteral("CScreensnapPrivate::startCapture")))
+            .msecsTo(lineTime(lastLine(QStringLiteral("CScreensnapPrivate::_q_handleImage"))));
+    }
+    QString trail() const { return logLines(QStringLiteral("Screensnap")).join(QLatin1Char('\n')).right(900); }
+    QString folder() const { return QDir::homePath() + QStringLiteral("/.zirko/cache/screensnaps/bob"); }
+    QString indexFile() const { return folder() + QStringLiteral("/screensnaps.rc"); }
+    void preset(const QString &key, const QVariant &value) const
+    {
+        ClientProcess::presetSetting(m_sandbox.configDir(), key, value);
+    }
+    // Every web-API path to the stand-in, its test CA trusted as a user who
+    // turned the warnings off would have it.
+    void presetMarketplace() const
+    {
+        const QVariantMap settings = m_server.marketplaceSettings();
+        for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
+            preset(it.key(), it.value());
+        preset("ZirkoServerTemplates/SnapshotPath", m_server.url("/client/receiver/").toString());
+        preset("ZirkoServerTemplates/SessionIdPath", m_server.url("/api/auth/v1/login").toString());
+        preset("Advanced/General/displaySecurityWarnings", false);
+        preset("General/confirmExit", false);
+    }
+
+    // Signs bob in by script, with the contract "Acme branding" (its team
+    // becomes the current company) when asked to, and holds the script
+    // there while the test acts.
+    qulonglong startSignedIn(ClientProcess &client, bool chooseAcme)
+    {
+        return m_sandbox.startSignedIn(
+            client, ClientSandbox::signInScript("bob", "B0b pass", chooseAcme ? "Acme branding" : QString()));
+    }
+    // An entry of the main window's menus, with the window raised above
+    // the drawing windows.
+    static bool choose(const ClientProcess &client, qulonglong window, const QPoint &menu, const QString &keys)
+    {
+        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
+        return ClientProcess::chooseFromMenu(client.pid(), window, menu, keys, 1);
+    }
+    // Tools ▸ Screensnap ▸ the entry `entry`: each menu is waited for
+    // before its keys go, so that a slow run loses none of them.
+    static bool chooseScreensnap(const ClientProcess &client, qulonglong window, int entry)
+    {
+        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
+        const QList<qulonglong> before = ClientProcess::windowsOf(client.pid(), true);
+        auto menusOpen = [&](int count) {
+            return QTest::qWaitFor(
+                [&] {
+                    int open = 0;
+                    for (qulonglong shown : ClientProcess::windowsOf(client.pid(), true))
+                        open += before.contains(shown) ? 0 : 1;
+                    return open >= count;
+                },
+                5000);
+        };
+        bool tools = false;
+        for (int attempt = 0; attempt < 3 && !tools; ++attempt) {
+            ClientProcess::click(window, ToolsMenu, 1);
+            tools = menusOpen(1);
+        }
+        if (!tools)
+            return false;
+        // "Screensnap" is the first entry of Tools; its submenu opens on its
+        // own first entry.
+        ClientProcess::xdotool({"key", "Down", "Right"});
+        if (!menusOpen(2))
+            return false;
+        QStringList keys{QStringLiteral("key")};
+        for (int down = 0; down < entry; ++down)
+            keys << QStringLiteral("Down");
+        ClientProcess::xdotool(keys << QStringLiteral("Return"));
+        return true;
+    }
+    // Save as... of a drawing window into file.
+    bool saveAs(const ClientProcess &client, qulonglong window, const QString &file)
+    {
+        const qulonglong dialog = [&] {
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                ClientProcess::sendKeys(window, {"ctrl+s"});
+                if (const qulonglong found = ClientProcess::findWindow(QStringLiteral("Save as - Zirko Screensnap"),
+                                                                      client.pid(), 3000))
+                    return found;
+            }
+            return qulonglong(0);
+        }();
+        if (!dialog)
+            return false;
+        ClientProcess::sendKeys(dialog, {"ctrl+a"});
+        ClientProcess::xdotool({"type", "--delay", "20", file});
+        ClientProcess::xdotool({"key", "Return"});
+        return QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 20000);
+    }
+    static void quit(ClientProcess &client)
+    {
+        ::kill(pid_t(client.pid()), SIGQUIT);
+        QVERIFY(client.waitForFinished(30000));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_display.isValid());
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+        m_sandbox.reset();
+        QDir(QDir::homePath() + QStringLiteral("/.zirko/cache/screensnaps")).removeRecursively();
+        presetMarketplace();
+        preset("TimeTracking/askForNewMemoEveryStart", false);
+        preset("Snapshots/enableSnapshotNotification", false);
+        preset("Screensnap/setupTool", true);
+        preset("Screensnap/currentTool", "Rect");
+        preset("Screensnap/currentPermissions", "team");
+    }
+    // The client's log stays with the build's test artefacts.
+    void cleanup()
+    {
+        const QString artefacts = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts");
+        QDir().mkpath(artefacts);
+        const QString copy = artefacts + QStringLiteral("/captureprogram-") + QTest::currentTestFunction()
+            + QStringLiteral(".log");
+        QFile::remove(copy);
+        QFile::copy(m_sandbox.logFile(), copy);
+    }
+
+    // At once: the whole screen, at least 300 ms after the click, in a
+    // window with the presets; saved as a PNG, it becomes the first recent
+    // screensnap. Sign-out closes the open drawing windows.
+    void captureSaveAndSignOut()
+    {
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, true);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        QVERIFY(!QFileInfo::exists(indexFile()));
+
+        QVERIFY(chooseScreensnap(client, window, SnapWholeScreen));
+        const qulonglong drawing = ClientProcess::findWindow(WindowPrefix + QStringLiteral("Whole desktop"), client.pid());
+        QVERIFY2(drawing, qPrintable(trail()));
+        QVERIFY2(captureWait() >= 300, qPrintable(trail()));
+        const QSize captured = loggedPictureSize(lastLine(QStringLiteral("CDrawingWindow::setPixmap")));
+        QCOMPARE(captured, QSize(1280, 1024));
+        QVERIFY2(!logLines(QStringLiteral("CDrawingWindow::setCurrentTool : at [1] \"Rect\"")).isEmpty(), qPrintable(trail()));
+        QVERIFY(!logLines(QStringLiteral("CDrawingWindow::setPermissions : at [1] CPermissions ( CPermissions::Team )")).isEmpty());
+
+        const QString file = QDir::homePath() + QStringLiteral("/whole desktop.png");
+        QVERIFY2(saveAs(client, drawing, file), qPrintable(trail()));
+        QCOMPARE(identifySize(file), captured);
+        QTRY_VERIFY(QFileInfo::exists(indexFile()));
+        const QJsonObject index = readIndex(indexFile());
+        QCOMPARE(index.value("maxId").toInt(), 1);
+        QCOMPARE(index.value("trailing").toInt(), 0);
+        const QJsonArray entries = index.value("entries").toArray();
+        QCOMPARE(entries.size(), 1);
+        const QJsonObject entry = entries.at(0).toObject();
+        QCOMPARE(entry.keys(), (QStringList{"createdOn", "description", "id", "localPath", "pixmapPath", "shortUrl",
+                                           "teamId", "title"}));
+        QCOMPARE(entry.value("id").toInt(), 1);
+        QCOMPARE(entry.value("teamId").toString(), QStringLiteral("acme"));
+        QCOMPARE(entry.value("title").toString(), QStringLiteral("Whole desktop"));
+        QCOMPARE(entry.value("localPath").toString(), file);
+        QVERIFY(entry.value("shortUrl").isNull());
+        // The creation time in the form of the fixture: Julian day,
+        // milliseconds of the day, -1 for local time.
+        const QJsonObject created = entry.value("createdOn").toObject();
+        QVERIFY(qAbs(created.value("julianDay").toInt() - QDate::currentDate().toJulianDay()) <= 1);
+        QVERIFY(created.value("msecs").toInt() < 86400000);
+        QCOMPARE(created.value("spec").toInt(), -1);
+        QCOMPARE(created.value("hex").toString().size(), 18);
+        const QString copy = entry.value("pixmapPath").toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(folder()) + QStringLiteral("/\\d+\\.png$"))
+                     .match(copy).hasMatch(),
+                 qPrintable(copy));
+        QCOMPARE(identifySize(copy), captured);
+        m_indexWritten = QFileInfo(indexFile()).lastModified();
+
+        // A second window; both go with the sign-out.
+        QVERIFY(chooseScreensnap(client, window, SnapWholeScreen));
+        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 2, 20000);
+        QVERIFY(choose(client, window, StatusMenu, SignOut));
+        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
+        QVERIFY(listedWindows().filter(QStringLiteral("Zirko Team")).size() >= 1);
+        quit(client);
+    }
+
+    // After a restart the first entry is still there and the next gets id
+    // 2; the start does not write the index. The delay dialog stores 2 s,
+    // and the active window is taken when the balloon's countdown ends.
+    void restartDelayAndActiveWindow()
+    {
+        QVERIFY2(m_indexWritten.isValid(), "needs captureSaveAndSignOut");
+        QProcess probe;
+        probe.start(QStringLiteral("xmessage"), {"-title", "probe", "probe window"});
+        QVERIFY(probe.waitForStarted());
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, true);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        QCOMPARE(QFileInfo(indexFile()).lastModified(), m_indexWritten);
+
+        // Tools ▸ Screensnap ▸ Delay 0 sec..., then 2 and OK.
+        // On a slow run the menu may take a key for another entry: what
+        // opened instead is closed and the entry chosen again.
+        qulonglong dialog = 0;
+        for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+            QVERIFY(chooseScreensnap(client, window, DelayEntry));
+            dialog = ClientProcess::findWindow(QStringLiteral("Screensnap capture delay - Zirko Team"), client.pid(),
+                                               10000);
+            for (const QString &line : listedWindows().filter(WindowPrefix))
+                QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", line.section(QLatin1Char(' '), 0, 0)});
+            QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
+        }
+        QVERIFY2(dialog, qPrintable(trail()));
+        ClientProcess::sendKeys(dialog, {"ctrl+a", "2", "Return"});
+        QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readIniFile(m_sandbox.configDir() + QStringLiteral("/KVX.conf"))
+                                      .value(QStringLiteral("Zirko/screenSnapDelay")),
+                                  QStringLiteral("2000"), 10000);
+        QTRY_VERIFY(!logLines(QStringLiteral("CScreensnapPrivate::updateDelayText : at [1] \"Delay 2 sec...\"")).isEmpty());
+
+        // Snap the active window: a menu makes our own window the active
+        // one, so the probe is activated while the balloon counts down.
+        const qulonglong probeWindow = ClientProcess::xdotool({"search", "--name", "^probe$"}).split('\n').value(0).toULongLong();
+        QVERIFY(probeWindow);
+        QVERIFY(chooseScreensnap(client, window, SnapActiveWindow));
+        QTRY_VERIFY2_WITH_TIMEOUT(!logLines(QStringLiteral("Capture in 2 seconds.")).isEmpty(), qPrintable(trail()), 10000);
+        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(probeWindow)});
+        const qulonglong drawing = ClientProcess::findWindow(WindowPrefix + QStringLiteral("probe"), client.pid());
+        QVERIFY2(drawing, qPrintable(trail()));
+        QVERIFY2(captureWait() >= 2000, qPrintable(trail()));
+        const QSize captured = loggedPictureSize(lastLine(QStringLiteral("CDrawingWindow::setPixmap")));
+        QCOMPARE(captured, ClientProcess::windowGeometry(frameOf(probeWindow)).size());
+        QVERIFY(captured != ClientProcess::windowGeometry(probeWindow).size());
+
+        const QString file = QDir::homePath() + QStringLiteral("/probe.png");
+        QVERIFY2(saveAs(client, drawing, file), qPrintable(trail()));
+        QCOMPARE(identifySize(file), captured);
+        QTRY_VERIFY(QFileInfo(indexFile()).lastModified() != m_indexWritten);
+        const QJsonObject index = readIndex(indexFile());
+        QCOMPARE(index.value("maxId").toInt(), 2);
+        const QJsonArray entries = index.value("entries").toArray();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(0).toObject().value("title").toString(), QStringLiteral("Whole desktop"));
+        QCOMPARE(entries.at(1).toObject().value("id").toInt(), 2);
+        QCOMPARE(entries.at(1).toObject().value("title").toString(), QStringLiteral("probe"));
+        QCOMPARE(entries.at(1).toObject().value("localPath").toString(), file);
+        quit(client);
+        TestSupport::stopProcess(probe);
+    }
+
+    // Without a valid company (no contract chosen) no window opens.
+    void noValidCompany()
+    {
+        m_sandbox.reset();
+        presetMarketplace();
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, false);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        QVERIFY(chooseScreensnap(client, window, SnapWholeScreen));
+        QTRY_VERIFY2_WITH_TIMEOUT(!logLines(QStringLiteral("no valid current company")).isEmpty(), qPrintable(trail()), 20000);
+        QCOMPARE(ClientProcess::findWindow(WindowPrefix + QStringLiteral("Whole desktop"), client.pid(), 1000), 0ull);
+        QCOMPARE(listedDrawingWindows(), 0);
+        quit(client);
+    }
+};
+
+QTEST_MAIN(CaptureProgramTest)
+#include "tst_captureprogram.moc"
