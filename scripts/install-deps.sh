@@ -31,9 +31,41 @@ for p in "${want[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# Another program (unattended-upgrades, a package manager window) may hold
+# the package locks for a while: wait for them instead of failing on apt's
+# error. A lock shows in /proc/locks by the inode of its file.
+lock_wait=300
+lock_files=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
+locks_held() {
+  local f inode
+  for f in "${lock_files[@]}"; do
+    [ -e "$f" ] || continue
+    inode=$(stat -c %i "$f")
+    grep -q ":$inode " /proc/locks 2>/dev/null && return 0
+  done
+  return 1
+}
+wait_for_locks() {
+  local waited=0
+  while locks_held; do
+    if [ $waited -eq 0 ]; then
+      echo "Waiting for another program to release the package lock (up to $((lock_wait / 60)) minutes)..."
+    fi
+    if [ $waited -ge $lock_wait ]; then
+      echo "The package lock is still held after $((lock_wait / 60)) minutes; install these by hand: ${missing[*]}" >&2
+      exit 1
+    fi
+    sleep 2
+    waited=$((waited + 2))
+  done
+}
+
 echo "Installing: ${missing[*]}"
 SUDO=
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
+wait_for_locks
 $SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+wait_for_locks
+# The lock can be taken again between the look and apt: let apt wait too.
+$SUDO apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=$lock_wait "${missing[@]}"
