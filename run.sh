@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh run
-scripts/build.sh
+# The client alone: the launcher and its module, no tests.
+scripts/build.sh zirko-team
 exec build/zirko-team "$@"
