@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running or testing needs.
-# Usage: scripts/install-deps.sh build|run|test|fuzz|bench
+# Usage: scripts/install-deps.sh build|run|demo|test|fuzz|bench
 set -euo pipefail
 
 build_pkgs=(build-essential cmake ninja-build pkg-config ccache
@@ -9,6 +9,9 @@ build_pkgs=(build-essential cmake ninja-build pkg-config ccache
   qml-module-qtquick2 qml-module-qtquick-window2 libqt5sql5-sqlite libphonon4qt5-dev)
 run_pkgs=(bzip2 tar xdg-utils qt5-style-plugins
   phonon4qt5-backend-gstreamer gstreamer1.0-plugins-good gstreamer1.0-pulseaudio)
+# For "./run.sh --demo": the web-API stand-in (python3, openssl for its CA),
+# the chat server and the scripted team member.
+demo_pkgs=(python3 openssl prosody python3-slixmpp)
 # For fuzz/build.sh and fuzz/run.sh: clang with libFuzzer, llvm-profdata and llvm-cov.
 fuzz_pkgs=(clang-14 libclang-rt-14-dev llvm-14)
 # By hand for bench/snapshot.sh: scripts/install-deps.sh bench
@@ -21,6 +24,7 @@ test_pkgs=(xvfb xauth openbox x11-utils xdotool imagemagick python3 openssl
   pulseaudio pulseaudio-utils sox)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}")
+[ "${1:-}" = demo ] && want+=("${demo_pkgs[@]}")
 [ "${1:-}" = test ] && want+=("${test_pkgs[@]}")
 [ "${1:-}" = fuzz ] && want+=("${fuzz_pkgs[@]}")
 [ "${1:-}" = bench ] && want+=("${bench_pkgs[@]}")
