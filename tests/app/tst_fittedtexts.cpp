@@ -143,15 +143,19 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("frame.png"));
         QImage frame;
         QList<QPair<int, int>> runs;
-        // The frame and its title come a moment after the window is exposed.
+        // The frame and its title come a moment after the window is exposed;
+        // a grab that hangs meanwhile is given up and tried again.
         const int clientHeight = qRound(dialog.height() * dialog.devicePixelRatioF());
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 QProcess import;
                 import.start(QStringLiteral("import"),
                              {"-frame", "-window", QString::number(dialog.winId()), file});
-                if (!import.waitForFinished(20000) || import.exitCode() != 0)
+                if (!import.waitForFinished(5000) || import.exitCode() != 0) {
+                    import.kill();
+                    import.waitForFinished(1000);
                     return false;
+                }
                 frame = QImage(file).convertToFormat(QImage::Format_RGB32);
                 // The title bar: the rows above the client area, less the
                 // border.
@@ -161,7 +165,7 @@ private slots:
                 runs = inkRuns(frame, barHeight / 4, barHeight * 3 / 4, 6);
                 return runs.size() >= 3;
             }(),
-            20000);
+            40000);
         QDir().mkpath(QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts"));
         frame.save(QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/fittedtexts-exit-%1.png")
                        .arg(QString::fromLatin1(qgetenv("QT_SCALE_FACTOR"))));
