@@ -14,6 +14,16 @@
 #include "core/configv2.h"
 #include "support/testsupport.h"
 
+#ifdef ZIRKO_SANITIZE
+// Qt Quick's image cache keeps the button's icons past the view (a known
+// leak, waived in tests/support/lsan.supp by the frame that loads them);
+// with the fast unwinder their stacks stop inside Qt before that frame.
+extern "C" const char *__asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
+
 namespace {
 
 // Columns of a band of rows that hold a pixel far from the band's
