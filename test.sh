@@ -16,7 +16,12 @@ if [ "${1:-}" = --sanitize ]; then
   export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 fi
 scripts/install-deps.sh test
-scripts/build.sh "${build_args[@]}"
+# With arguments, only the tests they pick are built.
+if [ $# -gt 0 ]; then
+  scripts/build.sh "${build_args[@]}" --tests-for "$@"
+else
+  scripts/build.sh "${build_args[@]}"
+fi
 
 # A display of our own, on the first free number, with a window manager.
 exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -r 2>/dev/null & echo "pid $!")

@@ -1,4 +1,4 @@
-import QtQuick 2.0
+import QtQuick 2.4
 
 // The start/stop button: green while tracking is off, red while it is on.
 // It only reports clicks; its look follows timeTrackingIsActive.
@@ -28,7 +28,9 @@ Item {
 
             x: 0
             y: 50
-            width: 170
+            // 170 wide unless the longer of its two labels needs more in
+            // the font at hand: the label is never cut.
+            width: Math.max(170, buttonText.x + Math.max(startMetrics.advanceWidth, stopMetrics.advanceWidth) + 12)
             height: 34
             radius: 7
             smooth: true
@@ -110,6 +112,17 @@ Item {
                 sourceSize.height: 15
                 source: buttonRect.statePrefix == "on" ? "../resources/images/stop.png"
                                                        : "../resources/images/play.png"
+            }
+
+            TextMetrics {
+                id: startMetrics
+                font: buttonText.font
+                text: "Start tracking time"
+            }
+            TextMetrics {
+                id: stopMetrics
+                font: buttonText.font
+                text: "Stop tracking time"
             }
 
             Text {

@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # Configures (once) and builds with Ninja: into build/, or with "--sanitize"
 # into build-sanitize/ with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Further arguments name the targets to build (all of them when none).
+# "--tests-for" and ctest's arguments: only what those tests run.
+# Usage: scripts/build.sh [--sanitize] [target... | --tests-for CTEST-ARGS...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build
 cmake_extra=()
 if [ "${1:-}" = --sanitize ]; then
+  shift
   dir=build-sanitize
   cmake_extra=(-DZIRKO_SANITIZE=ON)
 fi
+selection=()
+if [ "${1:-}" = --tests-for ]; then
+  shift
+  selection=("$@")
+  set --
+fi
+targets=()
+[ $# -gt 0 ] && targets=(--target "$@")
 # Paths inside the tree count relative for ccache and the build folder is not
 # hashed, so another clone (CI builds a fresh one) reuses the compiled objects.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
@@ -21,5 +33,22 @@ sources=$(find src tests -name '*.h' -o -name '*.cpp' | sort | md5sum)
 if [ "$sources" != "$(cat "$dir/.zirko-sources" 2>/dev/null)" ]; then
   find "$dir" -path '*_autogen/timestamp' -delete
 fi
-cmake --build "$dir" -j "${ZIRKO_JOBS:-$(nproc)}"
+if [ ${#selection[@]} -gt 0 ]; then
+  # Only the programs of the tests ctest would pick with these arguments:
+  # the test programs and fixtures that their commands name in the build tree.
+  cmake --build "$dir" --target build.ninja >/dev/null
+  mapfile -t picked < <(ctest --test-dir "$dir" --show-only=json-v1 "${selection[@]}" |
+    python3 -c '
+import json, os, sys
+top = os.path.realpath(sys.argv[1])
+for test in json.load(sys.stdin).get("tests", []):
+    for arg in test.get("command", []):
+        if os.path.realpath(arg).startswith(top + os.sep):
+            print(os.path.basename(arg))
+' "$dir" | sort -u)
+  # Nothing picked: ctest says so itself.
+  [ ${#picked[@]} -eq 0 ] && exit 0
+  targets=(--target "${picked[@]}")
+fi
+cmake --build "$dir" -j "${ZIRKO_JOBS:-$(nproc)}" "${targets[@]}"
 echo "$sources" > "$dir/.zirko-sources"

@@ -6,6 +6,7 @@
 #include "core/ccrashsupervisor.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
@@ -52,6 +53,52 @@ int askUser(int argc, char **argv)
     return callModule("zirkoAskUser", argc, argv);
 }
 
+// The value of a toolkit option ("-display" or "--display"), or null.
+const char *toolkitOption(int argc, char **argv, const char *name)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        const char *arg = argv[i];
+        if (arg[0] == '-' && arg[1] == '-')
+            ++arg;
+        if (std::strcmp(arg, name) == 0)
+            return argv[i + 1];
+    }
+    return nullptr;
+}
+
+// The toolkit aborts when it cannot reach the X server, and the supervisor
+// would take that abort for a crash and ask again, on no display either:
+// look first, through the same library the toolkit uses.
+bool displayReachable(const char *name)
+{
+    using Connect = void *(*)(const char *, int *);
+    using HasError = int (*)(void *);
+    using Disconnect = void (*)(void *);
+    void *xcb = ::dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (!xcb)
+        return true; // the toolkit says what is missing
+    auto connect = reinterpret_cast<Connect>(::dlsym(xcb, "xcb_connect"));
+    auto hasError = reinterpret_cast<HasError>(::dlsym(xcb, "xcb_connection_has_error"));
+    auto disconnect = reinterpret_cast<Disconnect>(::dlsym(xcb, "xcb_disconnect"));
+    bool reachable = true;
+    if (connect && hasError && disconnect) {
+        void *connection = connect(name, nullptr);
+        reachable = connection && hasError(connection) == 0;
+        disconnect(connection);
+    }
+    ::dlclose(xcb);
+    return reachable;
+}
+
+// Only the X11 platform needs an X server ("offscreen" runs without).
+bool needsDisplay(int argc, char **argv)
+{
+    const char *platform = toolkitOption(argc, argv, "-platform");
+    if (!platform)
+        platform = std::getenv("QT_QPA_PLATFORM");
+    return !platform || !*platform || std::strncmp(platform, "xcb", 3) == 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -61,6 +108,15 @@ int main(int argc, char **argv)
     if (moduleFile.empty()) {
         std::fprintf(stderr, "zirko-team: cannot load the application (%s is not beside the program)\n", ModuleName);
         return 1;
+    }
+    if (needsDisplay(argc, argv)) {
+        const char *display = toolkitOption(argc, argv, "-display");
+        if (!display)
+            display = std::getenv("DISPLAY");
+        if (!displayReachable(display && *display ? display : nullptr)) {
+            std::fprintf(stderr, "zirko-team: cannot open the X display '%s'\n", display ? display : "");
+            return 1;
+        }
     }
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--gdb") == 0)

@@ -15,6 +15,13 @@ CConfirmExitDialog::CConfirmExitDialog(QWidget *parent)
     , ui(new Ui::CConfirmExitDialog)
 {
     ui->setupUi(this);
+    // The form's fixed size follows its contents, which are narrower than
+    // its title: the window manager would cut the title. Wide enough for the
+    // title in a bold face, with room for the frame's icon and buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    ui->label->setMinimumWidth(title.horizontalAdvance(windowTitle()) + 6 * title.height());
     readSettings();
 }
 
