@@ -18,7 +18,7 @@ QAtomicPointer<CVideoDeviceProbe> s_probe;
 
 const int LastNode = 64;
 // No camera has this many; a driver that answers on and on is cut off here.
-const int MaxEntries = 1024;
+const quint32 MaxEntries = 1024;
 
 // Errors that only say there is no camera behind the path.
 bool isNoCamera(int error)
@@ -119,6 +119,29 @@ int CDeviceManager::openDevice(CVideoDeviceProbe *nodes, const CDeviceDescriptio
     return fd;
 }
 
+// Issues request with record for the indexes 0, 1, 2 ... until the device
+// says no; take gets each answer. Only the index is rewritten between requests.
+template<typename Record, typename Take>
+void CDeviceManager::enumerate(CVideoDeviceProbe *nodes, int fd, unsigned long request, Record &record,
+                               const QString &path, Take take)
+{
+    for (quint32 index = 0;; ++index) {
+        if (index == MaxEntries) {
+            qWarning() << Z_FUNC << ":" << path << "lists more than" << MaxEntries << "entries, cut off";
+            return;
+        }
+        record.index = index;
+        if (nodes->ioctl(fd, request, &record) != 0) {
+            // Past the last entry the device says EINVAL; at the first, a node
+            // that is no camera says so.
+            if (index == 0 && isNoCamera(errno))
+                traceFailure("CDeviceManager::enumerate", path, errno);
+            return;
+        }
+        take(record);
+    }
+}
+
 QList<CVideoFormat> CDeviceManager::videoFormats(const CDeviceDescription &device)
 {
     CVideoDeviceProbe *nodes = probe();
@@ -129,22 +152,8 @@ QList<CVideoFormat> CDeviceManager::videoFormats(const CDeviceDescription &devic
     v4l2_fmtdesc record;
     std::memset(&record, 0, sizeof record);
     record.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    for (quint32 index = 0;; ++index) {
-        if (index == MaxEntries) {
-            qWarning() << Z_FUNC << ":" << device.path() << "lists more than" << MaxEntries << "formats, cut off";
-            break;
-        }
-        // Only the index is rewritten between requests.
-        record.index = index;
-        if (nodes->ioctl(fd, VIDIOC_ENUM_FMT, &record) != 0) {
-            // Past the last entry the device says EINVAL; at the first, a node
-            // that is no camera says so.
-            if (index == 0 && isNoCamera(errno))
-                traceFailure("CDeviceManager::videoFormats", device.path(), errno);
-            break;
-        }
-        formats << CVideoFormat(record);
-    }
+    enumerate(nodes, fd, VIDIOC_ENUM_FMT, record, device.path(),
+              [&formats](const v4l2_fmtdesc &answer) { formats << CVideoFormat(answer); });
     nodes->close(fd);
     return formats;
 }
@@ -160,22 +169,10 @@ QList<QSize> CDeviceManager::frameSizes(const CVideoFormat &format, const CDevic
     std::memset(&record, 0, sizeof record);
     record.pixel_format = format.pixelFormat();
     record.type = V4L2_FRMSIZE_TYPE_DISCRETE;
-    for (quint32 index = 0;; ++index) {
-        if (index == MaxEntries) {
-            qWarning() << Z_FUNC << ":" << device.path() << "lists more than" << MaxEntries << "sizes, cut off";
-            break;
-        }
-        record.index = index;
-        if (nodes->ioctl(fd, VIDIOC_ENUM_FRAMESIZES, &record) != 0) {
-            // Past the last entry the device says EINVAL; at the first, a node
-            // that is no camera says so.
-            if (index == 0 && isNoCamera(errno))
-                traceFailure("CDeviceManager::frameSizes", device.path(), errno);
-            break;
-        }
-        // Every answer counts as a discrete size.
-        sizes << QSize(int(record.discrete.width), int(record.discrete.height));
-    }
+    // Every answer counts as a discrete size.
+    enumerate(nodes, fd, VIDIOC_ENUM_FRAMESIZES, record, device.path(), [&sizes](const v4l2_frmsizeenum &answer) {
+        sizes << QSize(int(answer.discrete.width), int(answer.discrete.height));
+    });
     nodes->close(fd);
     std::sort(sizes.begin(), sizes.end(), [](const QSize &a, const QSize &b) {
         return a.width() != b.width() ? a.width() < b.width() : a.height() < b.height();

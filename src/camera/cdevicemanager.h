@@ -37,6 +37,9 @@ private:
     static CVideoDeviceProbe *probe();
     static int openDevice(CVideoDeviceProbe *probe, const CDeviceDescription &device);
     static CDeviceDescription storedOrFirst(const QString &group, const QString &key);
+    template<typename Record, typename Take>
+    static void enumerate(CVideoDeviceProbe *nodes, int fd, unsigned long request, Record &record,
+                          const QString &path, Take take);
 };
 
 #endif // CDEVICEMANAGER_H

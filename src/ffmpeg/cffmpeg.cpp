@@ -190,31 +190,34 @@ CFFMpeg::CFFMpeg()
 
 bool CFFMpeg::try_to_load_all_libraries(int major)
 {
+    QByteArray names[LibraryCount];
     for (int i = 0; i < LibraryCount; ++i) {
-        QByteArray name = Libraries[i].name;
+        names[i] = Libraries[i].name;
         if (i == AvCodec || i == AvDevice || i == AvFormat)
-            name += '.' + QByteArray::number(major);
-        try_to_load_library(name.constData(), m_handles[i], Libraries[i].versionFunction, m_majors[i]);
-        if (i == SwScale && !m_handles[i]) {
-            name += ".2";
-            try_to_load_library(name.constData(), m_handles[i], Libraries[i].versionFunction, m_majors[i]);
-        }
-        if (!m_handles[i]) {
-            qDebug() << Z_FUNC << qPrintable(": at [1] name=" + QString::fromLatin1(name) + " failed");
-            unload();
-            return false;
-        }
+            names[i] += '.' + QByteArray::number(major);
     }
     // A library without its version function stays loaded with major 0.
-    return true;
+    return try_to_load_set(names, true);
 }
 
 // FFmpeg 5.1: each library under its own major, and only there.
 bool CFFMpeg::try_to_load_profile()
 {
+    QByteArray names[LibraryCount];
+    for (int i = 0; i < LibraryCount; ++i)
+        names[i] = QByteArray(Libraries[i].name) + '.' + QByteArray::number(FFmpegProfile::Majors[i]);
+    return try_to_load_set(names, false);
+}
+
+bool CFFMpeg::try_to_load_set(const QByteArray (&names)[LibraryCount], bool orSwscale2)
+{
     for (int i = 0; i < LibraryCount; ++i) {
-        const QByteArray name = QByteArray(Libraries[i].name) + '.' + QByteArray::number(FFmpegProfile::Majors[i]);
+        QByteArray name = names[i];
         try_to_load_library(name.constData(), m_handles[i], Libraries[i].versionFunction, m_majors[i]);
+        if (i == SwScale && orSwscale2 && !m_handles[i]) {
+            name += ".2";
+            try_to_load_library(name.constData(), m_handles[i], Libraries[i].versionFunction, m_majors[i]);
+        }
         if (!m_handles[i]) {
             qDebug() << Z_FUNC << qPrintable(": at [1] name=" + QString::fromLatin1(name) + " failed");
             unload();

@@ -1,6 +1,7 @@
 #ifndef CFFMPEG_H
 #define CFFMPEG_H
 
+#include <QByteArray>
 #include <QMutex>
 #include <QtGlobal>
 
@@ -165,6 +166,9 @@ private:
 
     bool try_to_load_all_libraries(int major);
     bool try_to_load_profile();
+    // Opens the five under these names (libswscale.so.2 after the name given
+    // for it, with orSwscale2); when one does not open, closes them all.
+    bool try_to_load_set(const QByteArray (&names)[LibraryCount], bool orSwscale2);
     bool try_to_load_unversioned();
     // Opens the library into handle and reads its major. True on failure
     // (nothing opened, or no version function while the handle stays open).
