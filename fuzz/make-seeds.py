@@ -130,3 +130,34 @@ w('screensnaps', 'fixture', snaps)
 w('screensnaps', 'cut', snaps[:-3])
 w('screensnaps', 'header-only', struct.pack('>Q', 7))
 w('screensnaps', 'huge-length', snaps[:8] + struct.pack('>Q', 2) + struct.pack('>I', 0xFFFFFFFE) + b'a' * 64)
+# Camera drivers' answers (tests/camera/tst_devices.cpp): per node an open
+# byte (4: ENOENT), per request a byte (5: EINVAL) and the record; then a
+# stored description (path, name, text) and a settings value.
+def cap(card):
+    return bytes(16) + card.encode().ljust(32, b'\0') + bytes(104 - 48)
+
+
+def fmtdesc(index, text, fourcc):
+    return struct.pack('<III', index, 1, 0) + text.encode().ljust(32, b'\0') + fourcc + bytes(16)
+
+
+def frmsize(index, fourcc, w, h):
+    return struct.pack('<I', index) + fourcc + struct.pack('<III', 1, w, h) + bytes(44 - 20)
+
+
+def nodes(cards):
+    out = b''
+    for n in range(65):
+        out += (b'\x01\x01' + cap(cards[n])) if n in cards else b'\x04'
+    return out
+
+
+yuyv = b'YUYV'
+probe = nodes({0: 'Fake Cam', 2: 'Other Cam'}) \
+    + b'\x01' + b'\x01' + fmtdesc(0, 'YUYV 4:2:2', yuyv) + b'\x05' \
+    + b'\x01' + b'\x01' + frmsize(0, yuyv, 1280, 720) + b'\x01' + frmsize(1, yuyv, 320, 240) + b'\x05'
+stored = qstr('/dev/video3') + qstr('USB Camera') + qstr('USB Camera (/dev/video3)') + struct.pack('>I', 10) \
+    + b'\x00' + qstr('/dev/video1')
+w('videodevices', 'two-cameras', probe + stored.ljust(len(probe), b'\0'))
+interrupted = nodes({}).replace(b'\x04', b'\x01\x00' + b'\x01' + cap('Slow Cam'), 1)
+w('videodevices', 'interrupted', interrupted + stored.ljust(len(interrupted), b'\0'))

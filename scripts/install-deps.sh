@@ -6,7 +6,8 @@ set -euo pipefail
 build_pkgs=(build-essential cmake ninja-build pkg-config ccache
   qtbase5-dev qtdeclarative5-dev libqt5x11extras5-dev qttools5-dev libqt5svg5-dev
   qtkeychain-qt5-dev libx11-dev libxcb1-dev libxi-dev libxext-dev libxss-dev libxinerama-dev libxrandr-dev
-  qml-module-qtquick2 qml-module-qtquick-window2 libqt5sql5-sqlite libphonon4qt5-dev)
+  qml-module-qtquick2 qml-module-qtquick-window2 libqt5sql5-sqlite libphonon4qt5-dev
+  libavcodec-dev libavformat-dev libavdevice-dev libavutil-dev libswscale-dev)
 run_pkgs=(bzip2 tar xdg-utils qt5-style-plugins
   phonon4qt5-backend-gstreamer gstreamer1.0-plugins-good gstreamer1.0-pulseaudio)
 # For "./run.sh --demo": the web-API stand-in (python3, openssl for its CA),
@@ -20,7 +21,7 @@ test_pkgs=(xvfb xauth openbox x11-utils xdotool imagemagick python3 openssl
   tinyproxy squid dante-server gnome-keyring dbus dbus-x11 libsecret-tools procps
   locales-all faketime xclip imagemagick prosody python3-slixmpp chrony
   x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy python3-dbus python3-gi trayer
-  libavcodec59 libavdevice59 libavformat59 libavutil57 libswscale6
+  libavcodec59 libavdevice59 libavformat59 libavutil57 libswscale6 ffmpeg
   pulseaudio pulseaudio-utils sox wmctrl)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}")

@@ -23,6 +23,18 @@ void CDeviceDescription::ensureRegistered()
         qRegisterMetaType<CDeviceDescription>("CDeviceDescription");
 }
 
+CDeviceDescription CDeviceDescription::fromSetting(const QVariant &value, const QString &key)
+{
+    if (!value.isValid())
+        return CDeviceDescription();
+    if (value.userType() != qMetaTypeId<CDeviceDescription>()) {
+        qWarning().noquote() << QStringLiteral("CDeviceDescription: %1 holds a %2, not a camera; ignored")
+                                    .arg(key, QString::fromLatin1(value.typeName()));
+        return CDeviceDescription();
+    }
+    return value.value<CDeviceDescription>();
+}
+
 // Stream form: path, name, description.
 QDataStream &operator<<(QDataStream &out, const CDeviceDescription &d)
 {

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QMetaType>
 #include <QString>
+#include <QVariant>
 
 // A camera device: the driver's card name, its device node and the text shown
 // to the user ("USB Camera (/dev/video0)"). Stored as a settings value, so the
@@ -21,6 +22,11 @@ public:
     QString path() const { return m_path; }
     QString description() const { return m_description; }
     bool isEmpty() const { return m_name.isEmpty() && m_path.isEmpty() && m_description.isEmpty(); }
+
+    // A description stored as a settings value; empty for a missing value,
+    // and for a value of another type (with a warning naming the key; the
+    // stored value is left as it is).
+    static CDeviceDescription fromSetting(const QVariant &value, const QString &key);
 
     friend QDataStream &operator<<(QDataStream &out, const CDeviceDescription &d);
     friend QDataStream &operator>>(QDataStream &in, CDeviceDescription &d);

@@ -37,6 +37,7 @@
 #include "settings/csettingswidget.h"
 #include "shorturl/clongurldialog.h"
 #include "support/browserstub.h"
+#include "support/fakevideodevices.h"
 #include "support/ntppeers.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
@@ -192,7 +193,7 @@ private slots:
     void cleanup()
     {
         m_window.reset();
-        CDeviceManager::setProbe(CDeviceManager::Probe());
+        CDeviceManager::setProbe(nullptr);
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (!widget->parent())
                 widget->deleteLater();
@@ -397,7 +398,7 @@ private slots:
     void minicamFollowsTheDeviceList()
     {
         QMenu *tools = menuBarMenu("Tools");
-        CDeviceManager::setProbe([] { return QList<CDeviceDescription>(); });
+        FakeVideoDevices nodes;
         tools->popup(QPoint(10, 10));
         QTRY_VERIFY(tools->isVisible());
         tools->hide();
@@ -406,10 +407,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(m_window->findChildren<CMinicamDialog3 *>().isEmpty());
 
-        CDeviceManager::setProbe([] {
-            return QList<CDeviceDescription>{
-                CDeviceDescription("USB Camera", "/dev/video0", "USB Camera (/dev/video0)")};
-        });
+        nodes.addCamera(0, "USB Camera");
         m_window->trayMenu()->popup(QPoint(10, 10));
         QTRY_VERIFY(m_window->trayMenu()->isVisible());
         m_window->trayMenu()->hide();

@@ -180,8 +180,11 @@ private slots:
     // Start, log-in, the start-up snapshot and scheduled ones at the period
     // the server gave; "redo" plans anew; a stop during a slow upload waits
     // in the Stopping box for the answer; "Cancel uploading" stops at once.
+    // Camera pictures are asked for: the video libraries load once, and with
+    // no camera the snapshots go without one.
     void startSnapshotsAndStopping()
     {
+        ClientProcess::presetSetting(m_sandbox.configDir(), "Snapshots/captureImageFromCamera", true);
         QVERIFY(m_server.setRules(
             {rule(snapshot("login"), "S_OK", QJsonObject{{"response", QJsonObject{{"period", "12"}}}}),
              rule(snapshot("sampling"), "S_OK", QJsonObject{{"response", QJsonObject{{"action", "REDO"}}}}),
@@ -244,6 +247,11 @@ private slots:
         QVERIFY(closed > 0);
         QVERIFY(closed < text.indexOf(R"(("event", "timetracker", "stopped"))"));
         QCOMPARE(logLines("CSchedulerPrivate::scheduleNext : at [1] first = true").size(), 3);
+        const QStringList loaded = logLines("CFFmpeg: loaded majors");
+        QCOMPARE(loaded.size(), 1);
+        QVERIFY2(loaded.first().endsWith("avcodec 59, avdevice 59, avformat 59, avutil 57, swscale 6"),
+                 qPrintable(loaded.first()));
+        QVERIFY(!log().contains("camera off"));
         // The time server was asked at each start and on "redo".
         QVERIFY2(logLines("CNtpThread::run : at [4]").size() >= 3, qPrintable(logLines("CNtpThread::run").join('\n')));
     }

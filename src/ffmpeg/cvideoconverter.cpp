@@ -1,0 +1,99 @@
+#include "cvideoconverter.h"
+#include "cvideoconverter_p.h"
+
+#include "core/trace.h"
+#include "ffmpeg/cffmpeg.h"
+
+#include <QDebug>
+
+namespace {
+// SWS_BILINEAR
+const int ScaleFlags = 2;
+} // namespace
+
+CVideoConverterPrivate::CVideoConverterPrivate(CVideoConverter *converter)
+    : q_ptr(converter)
+{
+}
+
+CVideoConverterPrivate::~CVideoConverterPrivate()
+{
+    freeContext();
+}
+
+bool CVideoConverterPrivate::createContext(int width, int height, int pixelFormat)
+{
+    if (mpContext && width == mWidth && height == mHeight && pixelFormat == mPixelFormat)
+        return true;
+    freeContext();
+    CFFMpeg::sws_getContext_f getContext = CFFMpeg::instance()->get_sws_getContext();
+    if (!getContext)
+        return false;
+    mpContext = getContext(width, height, PixelFormat(pixelFormat), width, height, PIX_FMT_RGB24, ScaleFlags, nullptr,
+                           nullptr, nullptr);
+    qDebug() << Z_FUNC << ": context" << static_cast<void *>(mpContext) << "for" << width << "x" << height
+             << "format" << pixelFormat;
+    mWidth = width;
+    mHeight = height;
+    mPixelFormat = pixelFormat;
+    return mpContext != nullptr;
+}
+
+void CVideoConverterPrivate::freeContext()
+{
+    if (!mpContext)
+        return;
+    if (CFFMpeg::sws_freeContext_f release = CFFMpeg::instance()->get_sws_freeContext())
+        release(mpContext);
+    mpContext = nullptr;
+}
+
+CVideoConverter::CVideoConverter(QObject *parent)
+    : QObject(parent)
+    , d_ptr(new CVideoConverterPrivate(this))
+{
+}
+
+CVideoConverter::~CVideoConverter() = default;
+
+CAvFrame CVideoConverter::convertFrame(const CAvFrame &frame)
+{
+    Q_D(CVideoConverter);
+    if (frame.isNull()) {
+        qDebug() << "CVideoConverter: frame to convert is invalid";
+        return CAvFrame();
+    }
+    const int width = frame.width();
+    const int height = frame.height();
+    const int format = frame.pixelFormat();
+    if (!CAvFrame::isAcceptedSize(width, height)) {
+        qWarning() << Z_FUNC << ": refused a frame of" << width << "x" << height;
+        return CAvFrame();
+    }
+    CFFMpeg *ffmpeg = CFFMpeg::instance();
+    CFFMpeg::av_malloc_f allocate = ffmpeg->get_av_malloc();
+    const int size = ffmpeg->pictureSize(PIX_FMT_RGB24, width, height);
+    if (!allocate || size <= 0)
+        return CAvFrame();
+    AVFrame *picture = ffmpeg->allocFrame();
+    if (!picture)
+        return CAvFrame();
+    auto *buffer = static_cast<uint8_t *>(allocate(size_t(size)));
+    CAvFrame target;
+    target.setData(picture, buffer, width, height, PIX_FMT_RGB24);
+    if (!buffer || !ffmpeg->fillPicture(picture, buffer, PIX_FMT_RGB24, width, height))
+        return CAvFrame();
+    if (!d->createContext(width, height, format)) {
+        qWarning() << Z_FUNC << ": no scaling context for format" << format << width << "x" << height;
+        return CAvFrame();
+    }
+    if (ffmpeg->scale(d->mpContext, frame.frame(), picture, height) < 0)
+        return CAvFrame();
+    return target;
+}
+
+void CVideoConverter::clear()
+{
+    Q_D(CVideoConverter);
+    d->freeContext();
+}
