@@ -83,7 +83,7 @@ class HotkeysProgramTest : public QObject
     // Signed in as bob with the contract "Acme branding", held open.
     qulonglong startSignedIn(ClientProcess &client)
     {
-        return m_sandbox.startHeld(client, ClientSandbox::signInScript("bob", "B0b pass", "Acme"));
+        return m_sandbox.startSignedIn(client, ClientSandbox::signInScript("bob", "B0b pass", "Acme"));
     }
     // The window of a title the keys opened, 0 when none came.
     static qulonglong opens(const QString &keys, const QString &title, qint64 pid)

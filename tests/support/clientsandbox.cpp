@@ -70,31 +70,6 @@ void ClientSandbox::presetStandIn(const QUrl &snapshots, const QUrl &sessionId) 
     ClientProcess::presetSetting(dir, "ZirkoServerTemplates/SessionIdPath", sessionId.toString());
 }
 
-QByteArray ClientSandbox::signInScript(const QString &user, const QString &password, const QString &contract,
-                                       const QByteArray &after)
-{
-    QByteArray script = "on event contractlist_loaded @next\n"
-                        "settext login_widget username " + user.toUtf8() + "\n"
-                        "settext login_widget password \"" + password.toUtf8() + "\"\n"
-                        "click login_widget login\n"
-                        "wait 60\n";
-    if (!contract.isEmpty())
-        script += "on choosen owntile_widget " + contract.toUtf8() + " @next\n"
-                  "choose owntile_widget contractlist " + contract.toUtf8() + "\n"
-                  "wait 30\n";
-    return script + after + "on never answered @next\nwait 600\n";
-}
-
-qulonglong ClientSandbox::startHeld(ClientProcess &client, const QByteArray &script) const
-{
-    client.start(plainStart() << "--automated-test" << writeScript(script));
-    const qulonglong window = ClientProcess::findWindow(QStringLiteral("Zirko Team"), client.pid(), 60000);
-    const QString held = QStringLiteral("(\"wait\", \"600\")");
-    if (!window || !QTest::qWaitFor([&] { return log().contains(held); }, 90000))
-        return 0;
-    return window;
-}
-
 QString ClientSandbox::readText(const QString &fileName)
 {
     QFile file(fileName);

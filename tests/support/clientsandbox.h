@@ -50,15 +50,6 @@ public:
     // security warning (its test CA trusted as by a user who turned them
     // off), no memo question at each start and no snapshot pop-up.
     void presetStandIn(const QUrl &snapshots, const QUrl &sessionId) const;
-    // A script that signs user in through the login form, waits for the
-    // contract list, chooses contract in the tile's list (unless empty),
-    // runs the lines of after and then holds the program open (its last
-    // wait never ends).
-    static QByteArray signInScript(const QString &user, const QString &password, const QString &contract,
-                                   const QByteArray &after = QByteArray());
-    // Starts the client with the script and waits until it holds; its main
-    // window, 0 when the window or the hold did not come.
-    qulonglong startHeld(ClientProcess &client, const QByteArray &script) const;
 
     // A file's text, empty when it cannot be read.
     static QString readText(const QString &fileName);
