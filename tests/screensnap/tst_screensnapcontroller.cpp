@@ -23,6 +23,7 @@
 #include "core/exitrequestevent.h"
 #include "core/zirkoeventmanager.h"
 #include "hotkeys/caction.h"
+#include "hotkeys/cactionsmodel.h"
 #include "hotkeys/chotkeysmanager.h"
 #include "network/cteam.h"
 #include "notifications/delayedssballoon.h"
@@ -166,7 +167,9 @@ private slots:
         QCOMPARE(texts, (QStringList{"Snap the whole screen", "Snap the active window", "Snap the display under mouse",
                                      "Delay 0 sec...", "Recent Screensnaps...", "Browse..."}));
         QStringList hotkeys;
-        for (CAction *action : CHotkeysManager::instance()->actions()) {
+        const CActionsModel *model = CHotkeysManager::instance()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const CAction *action = model->action(row);
             if (action->parent() == m_snap)
                 hotkeys << action->text() + QLatin1Char('=') + action->defaultShortcut().toString();
         }
