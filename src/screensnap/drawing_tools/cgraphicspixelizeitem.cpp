@@ -31,7 +31,8 @@ void CGraphicsPixelizeItem::setPixelizeRect(const QRect &region)
         return;
     }
     mFilter.setSource(picture->pixmap());
-    mFilter.pixelize(region);
+    // Only the region is made: the item never shows the rest.
+    mFilter.pixelizeRegion(region);
     if (mFilter.rect() != (region.isNull() ? QRect(QPoint(0, 0), picture->pixmap().size()) : region)) {
         // Refused (the filter said why): the item keeps its look.
         mRegion = previous;

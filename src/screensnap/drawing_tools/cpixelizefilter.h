@@ -28,15 +28,24 @@ public:
     // Pixelizes the region (the whole picture when it is null) of the
     // source into the result, and returns the result.
     QPixmap pixelize(const QRect &region);
-    // The result; only the region's part of it (transparent where the region
-    // lies past the picture) when result and region are both set.
+    // Pixelizes the region as pixelize() does, but makes only the region's
+    // part of the result, and returns it (what pixelizedRegion() gives).
+    QPixmap pixelizeRegion(const QRect &region);
+    // The region's part of the result (zero where the region lies past the
+    // picture).
     QPixmap pixelizedRegion() const;
     QRect rect() const { return mRegion; }
     void clear();
 
 private:
+    // Checks the region, then writes the blocks into *pixels, which covers
+    // the returned rectangle of the picture (null when refused); *source is
+    // the picture they were read from. Makes the region's part.
+    QRect apply(const QRect &region, QImage *pixels, QImage *source);
+
     QPixmap mSource;
     QPixmap mResult;
+    QPixmap mShown;
     QRect mRegion;
 };
 
