@@ -99,3 +99,8 @@ w('ntpreply', 'answer', ntp(0, 4, 2, stamp, 3908988800))
 w('ntpreply', 'wrong-originate', ntp(0, 4, 2, bytes(8), 3908988800))
 w('ntpreply', 'kiss-of-death', ntp(0, 4, 0, stamp, 3908988800))
 w('ntpreply', 'short', ntp(0, 4, 2, stamp, 3908988800, 47))
+
+# Pictures: the picture host's fixtures, good and hostile.
+for folder in ('tests/support/data/pictures', 'tests/support/data/hostile-pictures'):
+    for name in sorted(os.listdir(folder)):
+        w('picturereader', name, open(os.path.join(folder, name), 'rb').read())

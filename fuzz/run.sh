@@ -31,6 +31,7 @@ reader() {
     script) echo src/automated_tests/catm.cpp ;;
     teamsparser) echo src/core/cteamsparser.cpp ;;
     stanzas) echo src/xmpp/*.cpp ;;
+    picturereader) echo src/teamroom/cpicturereader.cpp ;;
   esac
 }
 

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -150,6 +152,19 @@ QMap<QString, QString> readIniFile(const QString &fileName, int *sections, int *
 
 } // namespace TestSupport
 
+qint64 TestSupport::memoryKiB(qint64 pid, const char *field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
 void TestSupport::addSanitizerOptions(QProcess &process, const QString &options)
 {
     QProcessEnvironment env = process.processEnvironment();
@@ -163,6 +178,34 @@ void TestSupport::addSanitizerOptions(QProcess &process, const QString &options)
 void TestSupport::runsUnderPtrace(QProcess &process)
 {
     addSanitizerOptions(process, QStringLiteral("detect_leaks=0"));
+}
+
+quint16 TestSupport::startPeerScript(QProcess &process, const QString &script, const QStringList &arguments,
+                                     QString *error)
+{
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setReadChannel(QProcess::StandardOutput);
+    process.start(QStringLiteral("python3"), QStringList{QStringLiteral(ZIRKO_SUPPORT_DIR "/") + script} + arguments);
+    if (!process.waitForStarted(10000) || !process.waitForReadyRead(10000)) {
+        *error = script + QStringLiteral(" did not start: ") + QString::fromUtf8(process.readAllStandardError());
+        return 0;
+    }
+    const QJsonObject line = QJsonDocument::fromJson(process.readLine()).object();
+    const quint16 port = quint16(line.value(QStringLiteral("port")).toInt());
+    if (port == 0)
+        *error = script + QStringLiteral(" gave no port");
+    return port;
+}
+
+void TestSupport::endPeerScript(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.closeWriteChannel();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
 }
 
 void TestSupport::stopProcess(QProcess &process)

@@ -22,6 +22,9 @@ QVariant storedSetting(const QString &key);
 bool runTool(const QString &program, const QStringList &arguments);
 // A TCP port on 127.0.0.1 that was free a moment ago.
 quint16 freePort();
+// Memory of a process as /proc tells it, in KiB: field "VmRSS" (now) or
+// "VmHWM" (its peak); -1 when unreadable.
+qint64 memoryKiB(qint64 pid, const char *field);
 
 // An INI settings file read without the toolkit's settings classes, for
 // checking what the program wrote: full keys ("Advanced/General/loggingOn",
@@ -36,6 +39,13 @@ QMap<QString, QString> readIniFile(const QString &fileName, int *sections = null
 void runsUnderPtrace(QProcess &process);
 // Ends a helper program the test started: asked first, killed after 3 s.
 void stopProcess(QProcess &process);
+// Starts a peer script of tests/support (name, with arguments) under python3
+// and reads the first line it prints, {"port": N}; 0, with error set, when
+// it did not come up.
+quint16 startPeerScript(QProcess &process, const QString &script, const QStringList &arguments, QString *error);
+// Ends a peer script started so: the end of its standard input stops it;
+// killed after 5 s.
+void endPeerScript(QProcess &process);
 // Appends options ("handle_sigbus=0") to the sanitizer options of a program
 // the test starts, for one that faults on purpose.
 void addSanitizerOptions(QProcess &process, const QString &options);
