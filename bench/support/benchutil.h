@@ -3,9 +3,11 @@
 
 // Small helpers shared by the bench programs: medians and the process's own
 // memory figures from /proc.
-#include <QFile>
+#include <QCoreApplication>
 #include <QVector>
 #include <algorithm>
+
+#include "support/procmemory.h"
 
 namespace Bench {
 
@@ -16,26 +18,16 @@ inline double median(QVector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
+// A field of the process's own /proc status in KiB ("VmRSS", "VmHWM").
 inline qint64 statusKiB(const char *field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
+    return TestSupport::memoryKiB(QCoreApplication::applicationPid(), field);
 }
 
 // Starts a new peak: the kernel sets VmHWM back to the current VmRSS.
 inline void resetPeak()
 {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    TestSupport::resetPeakMemory(QCoreApplication::applicationPid());
 }
 
 } // namespace Bench

@@ -152,19 +152,6 @@ QMap<QString, QString> readIniFile(const QString &fileName, int *sections, int *
 
 } // namespace TestSupport
 
-qint64 TestSupport::memoryKiB(qint64 pid, const char *field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 void TestSupport::addSanitizerOptions(QProcess &process, const QString &options)
 {
     QProcessEnvironment env = process.processEnvironment();
@@ -186,7 +173,7 @@ quint16 TestSupport::startPeerScript(QProcess &process, const QString &script, c
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setReadChannel(QProcess::StandardOutput);
     process.start(QStringLiteral("python3"), QStringList{QStringLiteral(ZIRKO_SUPPORT_DIR "/") + script} + arguments);
-    if (!process.waitForStarted(10000) || !process.waitForReadyRead(10000)) {
+    if (!process.waitForStarted(60000) || !process.waitForReadyRead(60000)) {
         *error = script + QStringLiteral(" did not start: ") + QString::fromUtf8(process.readAllStandardError());
         return 0;
     }

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QVariant>
 
+#include "support/procmemory.h"
+
 class QProcess;
 
 // Helpers shared by the tests.
@@ -22,10 +24,6 @@ QVariant storedSetting(const QString &key);
 bool runTool(const QString &program, const QStringList &arguments);
 // A TCP port on 127.0.0.1 that was free a moment ago.
 quint16 freePort();
-// Memory of a process as /proc tells it, in KiB: field "VmRSS" (now) or
-// "VmHWM" (its peak); -1 when unreadable.
-qint64 memoryKiB(qint64 pid, const char *field);
-
 // An INI settings file read without the toolkit's settings classes, for
 // checking what the program wrote: full keys ("Advanced/General/loggingOn",
 // "%20" and "\\" decoded, "[%General]" as group "General") to their values
@@ -41,7 +39,8 @@ void runsUnderPtrace(QProcess &process);
 void stopProcess(QProcess &process);
 // Starts a peer script of tests/support (name, with arguments) under python3
 // and reads the first line it prints, {"port": N}; 0, with error set, when
-// it did not come up.
+// it did not come up. Python's start-up alone can take seconds on a loaded
+// machine: the wait leaves room to spare.
 quint16 startPeerScript(QProcess &process, const QString &script, const QStringList &arguments, QString *error);
 // Ends a peer script started so: the end of its standard input stops it;
 // killed after 5 s.

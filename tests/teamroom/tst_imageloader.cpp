@@ -25,13 +25,6 @@ qint64 ownMemoryKiB(const char *field)
     return TestSupport::memoryKiB(QCoreApplication::applicationPid(), field);
 }
 
-// Starts this process's peak memory anew from what it holds now.
-void resetPeakMemory()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 } // namespace
 
 class ImageLoaderTest : public QObject
@@ -104,7 +97,7 @@ private slots:
         CImageLoader loader;
         QSignalSpy images(&loader, &CImageLoader::imageAvailable);
         const qint64 before = ownMemoryKiB("VmRSS");
-        resetPeakMemory();
+        TestSupport::resetPeakMemory(QCoreApplication::applicationPid());
         loader.appendUrls({{QStringLiteral("m1_avatar"), m_host.url(path)}});
         loader.appendUrls({{QStringLiteral("m2_avatar"), m_host.url(QStringLiteral("/bob.png"))}});
         QTRY_VERIFY_WITH_TIMEOUT(trace.contains(logged), 30000);
