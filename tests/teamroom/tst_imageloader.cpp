@@ -14,6 +14,13 @@
 // whose header declares at most 4096 x 4096 are decoded; a refused picture
 // is logged and nothing is handed out for it.
 namespace {
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed blocks in quarantine (256 MB by default):
+// there the bound only tells an unbounded reader from a bounded one.
+const qint64 PeakKiB = 400 * 1024;
+#else
+const qint64 PeakKiB = 100 * 1024;
+#endif
 QByteArray fixture(const QString &name)
 {
     QFile file(QStringLiteral(ZIRKO_SUPPORT_DIR "/data/") + name);
@@ -112,7 +119,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_host.sent(path) >= 0, 30000);
         QVERIFY2(m_host.sent(path) < 64 * 1024 * 1024, qPrintable(QString::number(m_host.sent(path))));
         const qint64 grown = ownMemoryKiB("VmHWM") - before;
-        QVERIFY2(grown < 100 * 1024, qPrintable(QStringLiteral("%1 KiB more at the peak").arg(grown)));
+        QVERIFY2(grown < PeakKiB, qPrintable(QStringLiteral("%1 KiB more at the peak").arg(grown)));
         QCOMPARE(images.count(), 1);
     }
 

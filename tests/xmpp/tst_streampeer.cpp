@@ -17,6 +17,13 @@
 // The chat stream against a scripted server: exchanges that a real server
 // does not produce (split features, answers from strangers, hostile input).
 namespace {
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed blocks in quarantine (256 MB by default):
+// there the bound only tells an unbounded reader from a bounded one.
+const qint64 GrowthKiB = 300 * 1024;
+#else
+const qint64 GrowthKiB = 40 * 1024;
+#endif
 using Peer = ScriptedXmppPeer;
 
 const QString Bob = QStringLiteral("bob@localhost/b");
@@ -281,7 +288,7 @@ private slots:
         // What was read of the stanza is bounded, whatever the peer had
         // still to send.
         const qint64 grown = residentKiB() - before;
-        QVERIFY2(grown < 40 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(grown)));
+        QVERIFY2(grown < GrowthKiB, qPrintable(QStringLiteral("%1 KiB more").arg(grown)));
         QCOMPARE(spies.messages.count(), 0);
         QVERIFY(!stream.isConnected());
         QVERIFY(!stream.isSessionEstablished());
