@@ -23,10 +23,14 @@ const int ScheduleMs = 10 * 60 * 1000 / Speed;
 const QString ServicePassword = QStringLiteral("servicepw");
 
 #if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer keeps freed blocks in quarantine (256 MB by default).
-const qint64 FlatKiB = 120 * 1024;
+// AddressSanitizer keeps freed blocks in quarantine (256 MB by default), and
+// each connection of the stanza over the bound frees megabytes: there the
+// bounds only tell an unbounded reader from a bounded one.
+const qint64 FlatKiB = 300 * 1024;
+const qint64 PeakKiB = 400 * 1024;
 #else
 const qint64 FlatKiB = 30 * 1024;
+const qint64 PeakKiB = 100 * 1024;
 #endif
 
 } // namespace
@@ -182,7 +186,7 @@ private slots:
         QVERIFY2(waitFor(pid, filtered, 10000), qPrintable(trail()));
 
         const qint64 grown = TestSupport::memoryKiB(pid, "VmHWM") - before;
-        QVERIFY2(grown < 100 * 1024, qPrintable(QStringLiteral("%1 KiB more at the peak").arg(grown)));
+        QVERIFY2(grown < PeakKiB, qPrintable(QStringLiteral("%1 KiB more at the peak").arg(grown)));
         QVERIFY2(QDir(cache).entryList({"m1.*"}, QDir::Files).isEmpty(),
                  qPrintable(QDir(cache).entryList(QDir::Files).join(',')));
         client.process().terminate();
