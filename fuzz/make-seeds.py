@@ -161,3 +161,7 @@ stored = qstr('/dev/video3') + qstr('USB Camera') + qstr('USB Camera (/dev/video
 w('videodevices', 'two-cameras', probe + stored.ljust(len(probe), b'\0'))
 interrupted = nodes({}).replace(b'\x04', b'\x01\x00' + b'\x01' + cap('Slow Cam'), 1)
 w('videodevices', 'interrupted', interrupted + stored.ljust(len(interrupted), b'\0'))
+# Pictures: the picture host's fixtures, good and hostile.
+for folder in ('tests/support/data/pictures', 'tests/support/data/hostile-pictures'):
+    for name in sorted(os.listdir(folder)):
+        w('picturereader', name, open(os.path.join(folder, name), 'rb').read())

@@ -34,6 +34,7 @@ reader() {
     keycomb) echo src/hotkeys/ckeycomb.cpp ;;
     history) echo src/teamroom/history/chistoryrecorddecoder.cpp src/teamroom/history/chistoryengine.cpp ;;
     screensnaps) echo src/screensnap/crecentscreensnapsmodel.cpp ;;
+    picturereader) echo src/teamroom/cpicturereader.cpp ;;
   esac
 }
 

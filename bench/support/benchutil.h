@@ -2,14 +2,16 @@
 #define BENCHUTIL_H
 
 // Small helpers shared by the bench programs: medians, the process's own
-// memory figures from /proc, and a busy desktop picture.
-#include <QFile>
+// memory figures from /proc, and busy pictures.
+#include <QCoreApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QPainter>
+#include <QPixmap>
 #include <QRandomGenerator>
 #include <QVector>
 #include <algorithm>
+
+#include "support/procmemory.h"
 
 namespace Bench {
 
@@ -20,18 +22,10 @@ inline double median(QVector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
+// A field of the process's own /proc status in KiB ("VmRSS", "VmHWM").
 inline qint64 statusKiB(const char *field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
+    return TestSupport::memoryKiB(QCoreApplication::applicationPid(), field);
 }
 
 // A screen-like picture of the size: bands of colour, not one flat fill.
@@ -49,9 +43,7 @@ inline QPixmap bandedPicture(const QSize &size)
 // Starts a new peak: the kernel sets VmHWM back to the current VmRSS.
 inline void resetPeak()
 {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    TestSupport::resetPeakMemory(QCoreApplication::applicationPid());
 }
 
 // Text, gradients and photo-like noise: a desktop, not a flat colour.

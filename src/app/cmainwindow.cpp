@@ -790,7 +790,7 @@ void CMainWindow::updateMenusState(bool signedIn)
     mpContractMenu->setEnabled(signedIn && !mpContractMenu->actions().isEmpty());
     mpTimeTracker->timeTrackingAction()->setEnabled(signedIn);
     for (QAction *action : mpTeamRoom->viewMenu()->actions())
-        action->setEnabled(signedIn);
+        action->setEnabled(signedIn && action != mpTeamRoom->groupByTeamAction());
     mpLastSnapshotAction->setEnabled(signedIn);
     for (QAction *action : mpScreensnap->menu()->actions())
         action->setEnabled(signedIn);

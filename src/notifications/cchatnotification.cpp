@@ -115,7 +115,11 @@ void CChatNotification::animate()
         startTime();
     } else {
         mDirection = Up;
-        mpAnimationTimer->deleteLater();
+        // Forgotten before it goes: a show that starts before the deletion
+        // (a message handled in completed()) makes a timer of its own.
+        QTimer *timer = mpAnimationTimer.data();
+        mpAnimationTimer = nullptr;
+        timer->deleteLater();
         close();
         setCompleted(true);
     }

@@ -71,9 +71,18 @@ void CUserNotificator::showChatMessage(const QString &message, const QString &us
 
 void CUserNotificator::_q_handleChatNotificationCompleted()
 {
+    // A message that came between the end of the show and now has taken
+    // the pop-up again: it stays.
+    if (mpNotification && !mpNotification->isCompleted())
+        return;
     if (mQueue.isEmpty()) {
-        if (mpNotification)
-            mpNotification->deleteLater();
+        // Forgotten before it goes: the next message builds a new pop-up
+        // instead of filling the one being deleted.
+        if (CChatNotification *notification = mpNotification.data()) {
+            mpNotification = nullptr;
+            notification->disconnect(this);
+            notification->deleteLater();
+        }
         return;
     }
     const PendingMessage head = mQueue.first();

@@ -5,16 +5,32 @@
 
 #include "core/csettingsv2ro.h"
 #include "core/trace.h"
+#include "teamroom/cpicturereader.h"
+
+namespace {
+const char *const RefusedProperty = "zirkoRefused";
+} // namespace
 
 CImageLoader::CImageLoader(QObject *parent)
     : QObject(parent)
     , mManager(new QNetworkAccessManager(this))
+    , mpReader(new CPictureReader)
 {
     readSettings();
     connect(mManager, &QNetworkAccessManager::finished, this, &CImageLoader::handleFinished);
+    // A large picture takes a while to decode: never in the windows' thread.
+    mDecoderThread.setObjectName(QStringLiteral("pictures"));
+    mpReader->moveToThread(&mDecoderThread);
+    connect(mpReader, &CPictureReader::decoded, this, &CImageLoader::handleDecoded);
+    mDecoderThread.start();
 }
 
-CImageLoader::~CImageLoader() = default;
+CImageLoader::~CImageLoader()
+{
+    mDecoderThread.quit();
+    mDecoderThread.wait();
+    delete mpReader;
+}
 
 void CImageLoader::appendUrls(const QUrlMap &urls)
 {
@@ -33,6 +49,18 @@ void CImageLoader::readSettings()
     settings.endGroup();
     mMaxConnectionsCount = count < 1 ? 6 : count;
     qDebug() << Z_FUNC << ": mMaxConnectionsCount =" << mMaxConnectionsCount;
+
+    settings.beginGroup(QStringLiteral("Advanced"));
+    settings.beginGroup(QStringLiteral("Connection"));
+    bool ok = false;
+    const qint64 size = settings.value(QStringLiteral("maxPictureSize"), DefaultMaxPictureSize).toLongLong(&ok);
+    if (!ok || size <= 0) {
+        qWarning() << Z_FUNC << ": maxPictureSize is not a positive number; using" << DefaultMaxPictureSize;
+        mMaxPictureSize = DefaultMaxPictureSize;
+    } else {
+        mMaxPictureSize = size;
+    }
+    qDebug() << Z_FUNC << ": mMaxPictureSize =" << mMaxPictureSize;
 }
 
 void CImageLoader::startNext()
@@ -51,8 +79,22 @@ void CImageLoader::startNext()
             qWarning() << Z_FUNC << ": at [1] not fetched, scheme" << scheme << "id =" << id;
             continue;
         }
-        QNetworkReply *reply = mManager->get(QNetworkRequest(url));
+        QNetworkRequest request(url);
+        // The bound counts the bytes as they come: a compressed answer
+        // could unpack far beyond it in one read.
+        request.setRawHeader("Accept-Encoding", "identity");
+        QNetworkReply *reply = mManager->get(request);
         reply->setObjectName(id);
+        // The body is taken out of the reply as it comes (which holds no
+        // more than ReadChunk itself) and counted against the bound.
+        reply->setReadBufferSize(ReadChunk);
+        mBodies.insert(reply, QByteArray());
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { refuseOversized(reply); });
+        connect(reply, &QIODevice::readyRead, this, [this, reply] {
+            if (!reply->property(RefusedProperty).toBool())
+                mBodies[reply] += reply->read(qMax<qint64>(0, mMaxPictureSize + 1 - mBodies.value(reply).size()));
+            refuseOversized(reply);
+        });
         ++mActiveCount;
         return;
     }
@@ -69,14 +111,44 @@ void CImageLoader::handleFinished(QNetworkReply *reply)
     mActiveCount = qMax(0, mActiveCount - 1);
     if (id.isEmpty()) {
         qDebug() << Z_FUNC << ": id is empty";
-    } else {
-        const QImage image = QImage::fromData(reply->readAll());
-        if (image.isNull())
-            qDebug() << Z_FUNC << ": image is null, id =" << id << " url =" << reply->url();
-        else
-            emit imageAvailable(image, id);
+    } else if (!reply->property(RefusedProperty).toBool() && !refuseOversized(reply)) {
+        // The error state is not looked at: an error page fails to decode.
+        const QByteArray body = mBodies.take(reply) + reply->readAll();
+        const QUrl url = reply->url();
+        CPictureReader *reader = mpReader;
+        QMetaObject::invokeMethod(
+            mpReader, [reader, body, id, url] { reader->decode(body, id, url); }, Qt::QueuedConnection);
     }
+    mBodies.remove(reply);
     startNext();
+}
+
+bool CImageLoader::refuseOversized(QNetworkReply *reply)
+{
+    if (reply->property(RefusedProperty).toBool())
+        return true;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 declared = length.isValid() ? length.toLongLong() : -1;
+    const qint64 taken = mBodies.value(reply).size() + reply->bytesAvailable();
+    if (declared <= mMaxPictureSize && taken <= mMaxPictureSize)
+        return false;
+    reply->setProperty(RefusedProperty, true);
+    mBodies.remove(reply);
+    qWarning().noquote() << Z_FUNC << ": picture refused, id =" << reply->objectName()
+                         << "url =" << reply->url().toString() << ": the answer is larger than" << mMaxPictureSize
+                         << "bytes";
+    // Finishes the reply: handleFinished() sees the mark and decodes nothing.
+    reply->abort();
+    return true;
+}
+
+void CImageLoader::handleDecoded(const QImage &image, const QString &id, const QUrl &url, const QString &refusal)
+{
+    if (image.isNull()) {
+        qWarning().noquote() << Z_FUNC << ": picture refused, id =" << id << "url =" << url.toString() << ":" << refusal;
+        return;
+    }
+    emit imageAvailable(image, id);
 }
 
 void CImageLoader::handleError(QNetworkReply::NetworkError error)

@@ -7,15 +7,23 @@
 #include <QNetworkReply>
 #include <QObject>
 #include <QSslError>
+#include <QThread>
 
 #include "teamroom/modelitem.h"
 
+class CPictureReader;
 class QNetworkAccessManager;
 
 // Downloads the roster's pictures and hands each decoded one out under the
 // picture id it was queued with. At most TeamRoom/maxConnectionsCount
 // downloads (6 when below 1) run at once; one id is queued once, a newer URL
 // replacing the older. Only http and https URLs are fetched.
+//
+// A picture host is outside input: an answer is read up to
+// Advanced/Connection/maxPictureSize bytes (4 MiB) and no further, and the
+// body is decoded in a thread of its own by CPictureReader, which takes
+// raster formats of at most 4096 x 4096 only. A refused picture is dropped
+// with a log line and nothing is emitted for it.
 class CImageLoader : public QObject
 {
     Q_OBJECT
@@ -25,6 +33,8 @@ public:
 
     int maxConnectionsCount() const { return mMaxConnectionsCount; }
     int activeCount() const { return mActiveCount; }
+    qint64 maxPictureSize() const { return mMaxPictureSize; }
+    static const qint64 DefaultMaxPictureSize = 4 * 1024 * 1024;
 
 signals:
     void imageAvailable(const QImage &image, const QString &id);
@@ -36,13 +46,24 @@ public slots:
     void handleError(QNetworkReply::NetworkError error);
     void handleSslErrors(const QList<QSslError> &errors);
 
+private slots:
+    void handleDecoded(const QImage &image, const QString &id, const QUrl &url, const QString &refusal);
+
 private:
     void startNext();
+    // Ends a download that went past the bound; true when it did.
+    bool refuseOversized(QNetworkReply *reply);
 
     QNetworkAccessManager *mManager;
     QHash<QString, QUrl> mQueue;
     int mActiveCount = 0;
     int mMaxConnectionsCount = 6;
+    qint64 mMaxPictureSize = DefaultMaxPictureSize;
+    // What each running download has read so far.
+    QHash<QNetworkReply *, QByteArray> mBodies;
+    static const qint64 ReadChunk = 64 * 1024;
+    QThread mDecoderThread;
+    CPictureReader *mpReader;
 };
 
 #endif // CIMAGELOADER_H

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include "core/imagehelpers.h"
@@ -391,7 +392,10 @@ bool CRosterDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, cons
     const QRect &row = option.rect;
     const QPoint pos = event->pos();
     auto show = [&](const QString &text) {
-        QToolTip::showText(event->globalPos(), text, view, row);
+        // Names, time zones and status texts come from the roster and the
+        // server: shown as the characters they are, never as markup.
+        const QString shown = Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
+        QToolTip::showText(event->globalPos(), shown, view, row);
         return true;
     };
 

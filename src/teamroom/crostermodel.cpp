@@ -16,6 +16,7 @@
 #include "teamroom/capidataloader.h"
 #include "teamroom/cimageloader.h"
 #include "teamroom/cjidmodel.h"
+#include "xmpp/cdroppedstanzas.h"
 #include "xmpp/cxmppclient.h"
 
 // ---------------------------------------------------------------- RosterNode
@@ -52,6 +53,7 @@ void RosterNode::clearChildren()
 CRosterModelPrivate::CRosterModelPrivate(CRosterModel *q)
     : q_ptr(q)
     , mspImageLoader(new CImageLoader(q))
+    , mpDropped(new CDroppedStanzas(QStringLiteral("CRosterModel"), q))
     , mRoot(new RosterNode)
 {
     QObject::connect(mspImageLoader, SIGNAL(imageAvailable(QImage, QString)), q, SLOT(_q_handleImage(QImage, QString)));
@@ -210,7 +212,12 @@ void CRosterModelPrivate::_q_handleRosterIq(const CXmppRosterIq &roster)
 void CRosterModelPrivate::_q_handlePresence(const CXmppPresence &presence)
 {
     Q_Q(CRosterModel);
-    const QList<RosterNode *> nodes = mNodesByJid.value(presence.from().bare());
+    const QString bare = presence.from().bare();
+    const QList<RosterNode *> nodes = mNodesByJid.value(bare);
+    // Nobody of the roster: a stranger (or a flood of them) changes nothing.
+    // The user's own other resources are no strangers.
+    if (nodes.isEmpty() && !bare.isEmpty() && userIdFromJid(bare) != CUserData::userId())
+        mpDropped->note(QStringLiteral("presences from strangers"), presence.from().full());
     for (RosterNode *node : nodes) {
         ModelItem *item = node->item();
         if (!item) {
@@ -421,6 +428,12 @@ void CRosterModel::setCredentials(const QString &user, const QString &password)
     Q_D(CRosterModel);
     d->mUser = user;
     d->mPassword = password;
+}
+
+CDroppedStanzas *CRosterModel::droppedStanzas() const
+{
+    Q_D(const CRosterModel);
+    return d->mpDropped;
 }
 
 void CRosterModel::setRetryBase(int ms)

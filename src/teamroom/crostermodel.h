@@ -13,6 +13,7 @@
 #include "xmpp/cxmpprosteriq.h"
 #include "xmpp/cxmppsnapshot.h"
 
+class CDroppedStanzas;
 class CXmppClient;
 class ModelItem;
 class CRosterModelPrivate;
@@ -75,6 +76,8 @@ public:
     void setCredentials(const QString &user, const QString &password);
     // The back-off of the web-API retries (500 ms unless set); tests shorten it.
     void setRetryBase(int ms);
+    // Where presences from strangers leave their trace.
+    CDroppedStanzas *droppedStanzas() const;
 
 signals:
     void downloadProgress(int percent, const QString &text);

@@ -9,6 +9,8 @@
 #include "teamroom/crostermodel.h"
 #include "teamroom/modelitem.h"
 
+class CDroppedStanzas;
+
 class CApiDataLoader;
 class CExponentialBackoffTimer;
 class CImageLoader;
@@ -72,6 +74,7 @@ public:
     QPointer<CXmppClient> mspClient;
     QPointer<CApiDataLoader> mspApiLoader;
     QPointer<CImageLoader> mspImageLoader;
+    CDroppedStanzas *mpDropped;
     RosterNode *mRoot;
     // The user nodes of each roster JID: a presence finds its rows at once.
     QHash<QString, QList<RosterNode *>> mNodesByJid;

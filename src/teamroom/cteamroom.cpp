@@ -125,10 +125,10 @@ void CTeamRoomPrivate::createViewMenu()
     mpShowOfflineAction = mpViewMenu->addAction(CTeamRoom::tr("Show offline users"));
     mpShowOfflineAction->setCheckable(true);
     mpShowOfflineAction->setShortcut(QKeySequence(CTeamRoom::tr("Ctrl+H")));
-    QAction *group = mpViewMenu->addAction(CTeamRoom::tr("Group users by team"));
-    group->setShortcut(QKeySequence(CTeamRoom::tr("Ctrl+G")));
-    group->setCheckable(true);
-    group->setEnabled(false);
+    mpGroupByTeamAction = mpViewMenu->addAction(CTeamRoom::tr("Group users by team"));
+    mpGroupByTeamAction->setShortcut(QKeySequence(CTeamRoom::tr("Ctrl+G")));
+    mpGroupByTeamAction->setCheckable(true);
+    mpGroupByTeamAction->setEnabled(false);
     mpViewMenu->addSeparator();
     QObject::connect(mpViewMenu->addAction(CTeamRoom::tr("Expand all")), SIGNAL(triggered()), ui->rosterView,
                      SLOT(expandAll()));
@@ -689,6 +689,12 @@ QAction *CTeamRoom::signInOutAction() const
 {
     Q_D(const CTeamRoom);
     return d->mpSignInOutAction;
+}
+
+QAction *CTeamRoom::groupByTeamAction() const
+{
+    Q_D(const CTeamRoom);
+    return d->mpGroupByTeamAction;
 }
 
 void CTeamRoom::setTrackingAction(QAction *action)

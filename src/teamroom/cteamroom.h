@@ -48,6 +48,9 @@ public:
     QList<QAction *> teamActions() const;
     QList<QAction *> chatStatusActions() const;
     QAction *signInOutAction() const;
+    // "Group users by team" of the View menu: not offered yet, so it stays
+    // disabled whatever enables the menu's other entries.
+    QAction *groupByTeamAction() const;
     // Puts action in front of the "Chat status" entry, in place of the one
     // given before.
     void setTrackingAction(QAction *action);

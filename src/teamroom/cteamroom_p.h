@@ -87,6 +87,7 @@ public:
     QAction *mpChatStatusEntry = nullptr;
     QAction *mpSeparator = nullptr;
     QAction *mpShowOfflineAction = nullptr;
+    QAction *mpGroupByTeamAction = nullptr;
     QPointer<QAction> mpTrackingAction;
     QPointer<CLoginWidget> mpLoginWidget;
     XmppChatClient *mpChatClient = nullptr;

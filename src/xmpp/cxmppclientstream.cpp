@@ -4,6 +4,7 @@
 #include "core/csettingsv2ro.h"
 #include "core/trace.h"
 #include "network/csslsocket.h"
+#include "xmpp/cdroppedstanzas.h"
 #include "xmpp/cxmppbasicauthiq.h"
 #include "xmpp/cxmppstreamfeatures.h"
 #include "xmpp/xmppnames.h"
@@ -19,9 +20,15 @@ CXmppClientStream::CXmppClientStream(QObject *parent)
     : CXmppStream(parent)
     , d_ptr(new CXmppClientStreamPrivate(this))
 {
+    d_func()->mpDropped = new CDroppedStanzas(QStringLiteral("CXmppClientStream"), this);
 }
 
 CXmppClientStream::~CXmppClientStream() = default;
+
+CDroppedStanzas *CXmppClientStream::droppedStanzas() const
+{
+    return d_func()->mpDropped;
+}
 
 void CXmppClientStream::getRoster()
 {
@@ -118,6 +125,11 @@ void CXmppClientStreamPrivate::processIq(const QDomElement &element)
         break;
     }
     case CXmppIq::Set:
+        // Only the server may change the roster (RFC 6121, 2.1.6).
+        if (!element.firstChildElement(QStringLiteral("query")).isNull()
+            && element.firstChildElement(QStringLiteral("query")).namespaceURI() == xmppName(XmppNsRoster)
+            && !q->isFromServerOrSelf(element))
+            mpDropped->note(QStringLiteral("roster pushes from strangers"), element.attribute(QStringLiteral("from")));
         break;
     }
 }
@@ -139,6 +151,11 @@ void CXmppClientStreamPrivate::processMessage(const QDomElement &element)
         qDebug() << Z_FUNC << ": can't parse message";
         return;
     }
+    // Another account's "copy of the user's traffic" would put words in the
+    // user's mouth: what it wraps is dropped, the rest reads as its sender's
+    // plain message.
+    if (message.isForgedCarbon())
+        mpDropped->note(QStringLiteral("forged carbon copies"), element.attribute(QStringLiteral("from")));
     if (!message.body().isEmpty()) {
         q->processMessage(message);
         return;

@@ -4,6 +4,7 @@
 #include "xmpp/cxmpprosteriq.h"
 #include "xmpp/cxmppstream.h"
 
+class CDroppedStanzas;
 class CXmppClientStreamPrivate;
 
 // The client side of the stream: STARTTLS, legacy log-in ("jabber:iq:auth"),
@@ -11,12 +12,16 @@ class CXmppClientStreamPrivate;
 // stanzas into messages, chat states, presences, snapshots and errors.
 // Answers count only from the server or the user's own account, and
 // snapshots only from the service account (setting Jabber/serviceJid).
+// Forged carbon copies and roster pushes from strangers are dropped with a
+// trace (droppedStanzas()).
 class CXmppClientStream : public CXmppStream
 {
     Q_OBJECT
 public:
     explicit CXmppClientStream(QObject *parent = nullptr);
     ~CXmppClientStream() override;
+
+    CDroppedStanzas *droppedStanzas() const;
 
 signals:
     void rosterReceived(const CXmppRosterIq &roster);

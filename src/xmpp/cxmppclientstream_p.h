@@ -6,6 +6,8 @@
 #include "xmpp/cxmppclientstream.h"
 #include "xmpp/cxmpprosteriq.h"
 
+class CDroppedStanzas;
+
 class CXmppClientStreamPrivate
 {
     Q_DECLARE_PUBLIC(CXmppClientStream)
@@ -25,6 +27,7 @@ public:
     QString mCredentialsId;
     QString mRosterId;
     CXmppRosterIq mRosterIq;
+    CDroppedStanzas *mpDropped = nullptr;
     CXmppClientStream *q_ptr;
 };
 

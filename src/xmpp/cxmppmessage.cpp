@@ -159,6 +159,7 @@ bool CXmppMessage::parse(const QDomElement &element, const CXmppJid &own)
     // a contact's "carbon" would put words in the user's mouth.
     const bool fromOwnAccount = !hasFrom
         || (!own.node().isEmpty() && from.compare(own.bare(), Qt::CaseInsensitive) == 0);
+    m_forgedCarbon = isCarbonWrapper(content) && !fromOwnAccount;
     if (isCarbonWrapper(content) && fromOwnAccount) {
         const QDomElement forwarded = childElementNS(content, QStringLiteral("forwarded"),
                                                      QLatin1String(forwardNamespace));

@@ -36,6 +36,9 @@ public:
     void setThread(const QString &thread) { m_thread = thread; }
     // True when read out of a carbon copy of the user's own traffic.
     bool isCarbon() const { return m_carbon; }
+    // True when parse() met a carbon copy from anybody but the own account:
+    // what it wraps was not read. Not copied.
+    bool isForgedCarbon() const { return m_forgedCarbon; }
 
     static bool isMessage(const QDomElement &element);
 
@@ -64,6 +67,7 @@ private:
     QString m_body;
     QString m_thread;
     bool m_carbon = false;
+    bool m_forgedCarbon = false;
 };
 
 QDebug operator<<(QDebug debug, const CXmppMessage &message);

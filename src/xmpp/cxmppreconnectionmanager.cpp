@@ -8,9 +8,57 @@
 #include "network/csslsocket.h"
 #include "xmpp/cxmppclient.h"
 
+namespace {
+const char *const TimesVariable = "ZIRKO_CHAT_TIMES";
+
+struct Times
+{
+    int backoffBase = CExponentialBackoffTimer::BaseDelay;
+    int proven = 30000;
+};
+
+// The production values, or those a scripted run of the whole program asks
+// for; anything not understood keeps the production values.
+Times initialTimes()
+{
+    const Times production;
+    const QString text = qEnvironmentVariable(TimesVariable);
+    if (text.isEmpty())
+        return production;
+    Times asked;
+    for (const QString &pair : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = pair.split(QLatin1Char('='));
+        bool ok = false;
+        const int value = parts.value(1).trimmed().toInt(&ok);
+        const QString name = parts.value(0).trimmed();
+        if (parts.size() == 2 && ok && value > 0 && name == QLatin1String("backoffBaseMs")) {
+            asked.backoffBase = value;
+        } else if (parts.size() == 2 && ok && value > 0 && name == QLatin1String("provenMs")) {
+            asked.proven = value;
+        } else {
+            qWarning() << "CXmppReconnectionManager:" << TimesVariable << "is not understood; the production times stay";
+            return production;
+        }
+    }
+    qWarning() << "CXmppReconnectionManager: chat timings from" << TimesVariable << ":" << text;
+    return asked;
+}
+
+const Times &times()
+{
+    static const Times values = initialTimes();
+    return values;
+}
+} // namespace
+
 CXmppReconnectionManager::CXmppReconnectionManager(QObject *parent)
     : QObject(parent)
+    , mBackoffBase(defaultBackoffBase())
+    , mpProvingTimer(new QTimer(this))
 {
+    mpProvingTimer->setSingleShot(true);
+    mpProvingTimer->setInterval(defaultProvenDelay());
+    connect(mpProvingTimer, &QTimer::timeout, this, &CXmppReconnectionManager::handleSessionProven);
 }
 
 CXmppReconnectionManager::~CXmppReconnectionManager() = default;
@@ -23,7 +71,10 @@ void CXmppReconnectionManager::setClient(CXmppClient *client)
         disconnect(mspClient, &CXmppStream::timeoutExpired, this, &CXmppReconnectionManager::initBackoffTimer);
         disconnect(mspClient, &CXmppStream::connected, this, &CXmppReconnectionManager::handleClientConnected);
         disconnect(mspClient, &CXmppStream::xmppError, this, &CXmppReconnectionManager::handleXmppError);
+        disconnect(mspClient, &CXmppClientStream::rosterReceived, this,
+                   &CXmppReconnectionManager::handleSessionEstablished);
     }
+    mpProvingTimer->stop();
     mspClient = client;
     if (!client)
         return;
@@ -32,6 +83,7 @@ void CXmppReconnectionManager::setClient(CXmppClient *client)
     connect(client, &CXmppStream::timeoutExpired, this, &CXmppReconnectionManager::initBackoffTimer);
     connect(client, &CXmppStream::connected, this, &CXmppReconnectionManager::handleClientConnected);
     connect(client, &CXmppStream::xmppError, this, &CXmppReconnectionManager::handleXmppError);
+    connect(client, &CXmppClientStream::rosterReceived, this, &CXmppReconnectionManager::handleSessionEstablished);
 }
 
 CXmppClient *CXmppReconnectionManager::client() const
@@ -56,24 +108,46 @@ void CXmppReconnectionManager::setBackoffBase(int ms)
         mspBackoffTimer->setBaseDelay(ms);
 }
 
+void CXmppReconnectionManager::setProvenDelay(int ms)
+{
+    mpProvingTimer->setInterval(ms > 0 ? ms : defaultProvenDelay());
+}
+
+int CXmppReconnectionManager::provenDelay() const
+{
+    return mpProvingTimer->interval();
+}
+
+int CXmppReconnectionManager::defaultBackoffBase()
+{
+    return times().backoffBase;
+}
+
+int CXmppReconnectionManager::defaultProvenDelay()
+{
+    return times().proven;
+}
+
 void CXmppReconnectionManager::setActive(bool active)
 {
     qDebug() << Z_FUNC << ": at [1] active ==" << active << "was" << mActive;
     const bool waking = active && !mActive;
-    if (mspBackoffTimer && active != mActive) {
-        if (active)
-            mspBackoffTimer->start();
-        else
-            mspBackoffTimer->stop();
-    }
+    if (mspBackoffTimer && active != mActive && !active)
+        mspBackoffTimer->stop();
     mActive = active;
-    // An attempt that failed before the activation (a refused connection is
-    // reported at once) scheduled nothing: start over now, unless an attempt
-    // is still under way or the client is up.
+    // The back-off outlives a connection that has not proved itself: while
+    // the client is up or an attempt is under way there is nothing to
+    // schedule.
     const bool attempting = mspClient && mspClient->socket()
         && mspClient->socket()->state() != QAbstractSocket::UnconnectedState;
-    if (waking && !mspBackoffTimer && mspClient && mspClient->configuration().isValid()
-        && !mspClient->isConnected() && !attempting) {
+    const bool busy = mspClient && (mspClient->isConnected() || attempting);
+    if (!waking || busy)
+        return;
+    if (mspBackoffTimer) {
+        mspBackoffTimer->start();
+    } else if (mspClient && mspClient->configuration().isValid()) {
+        // An attempt that failed before the activation (a refused
+        // connection is reported at once) scheduled nothing: start now.
         qDebug() << Z_FUNC << ": at [2] not connected and no attempt under way";
         initBackoffTimer();
     }
@@ -120,12 +194,35 @@ void CXmppReconnectionManager::handleNetworkError(const CNetworkError &error)
 void CXmppReconnectionManager::handleClientConnected()
 {
     postChatStatus(Zirko::Available);
-    if (mspBackoffTimer) {
+    // A TLS connection proves nothing yet: the count stays until the
+    // session has lasted (handleSessionProven).
+    if (mspBackoffTimer)
         mspBackoffTimer->stop();
-        delete mspBackoffTimer;
-    }
-    if (!mActive)
-        setActive(true);
+    // Active without arming the kept timer: the client is up.
+    mActive = true;
+}
+
+void CXmppReconnectionManager::handleSessionEstablished()
+{
+    qDebug() << Z_FUNC << ": at [1] roster received, proving for" << mpProvingTimer->interval() << "ms";
+    mpProvingTimer->start();
+}
+
+void CXmppReconnectionManager::handleSessionProven()
+{
+    if (!mspClient || !mspClient->isSessionEstablished())
+        return;
+    if (mspBackoffTimer)
+        qDebug() << Z_FUNC << ": at [1] the session lasted; the back-off starts over";
+    dropBackoffTimer();
+}
+
+void CXmppReconnectionManager::dropBackoffTimer()
+{
+    if (!mspBackoffTimer)
+        return;
+    mspBackoffTimer->stop();
+    delete mspBackoffTimer;
 }
 
 void CXmppReconnectionManager::connectClientToServer()
@@ -140,6 +237,8 @@ void CXmppReconnectionManager::connectClientToServer()
 
 void CXmppReconnectionManager::handleCheckInitBackoffTimer()
 {
+    // The session did not last: it proves nothing.
+    mpProvingTimer->stop();
     if (!mActive) {
         qDebug() << Z_FUNC << ": inactive, the disconnection is left alone";
         return;

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include "network/cnetworkerror.h"
 #include "xmpp/cxmpperror.h"
@@ -16,6 +17,11 @@ class CXmppClient;
 // limit on the attempts. The chat status goes to the event bus as
 // ChatStatusEvent: NotAvailable on every outage, Connecting with every
 // attempt, Available once connected.
+//
+// The back-off starts over only after a session has proved itself: the
+// roster arrived and the session was still up provenDelay() (30 s) later. A
+// server that takes TLS and then ends every stream is thus retried on the
+// growing schedule, not at once after each connect.
 //
 // Only an active manager schedules attempts. A successful connection and
 // activate() make it active; setActive(false) (sign-out) and an XMPP error
@@ -38,6 +44,16 @@ public:
     CExponentialBackoffTimer *backoffTimer() const;
     // The first back-off bound (500 ms unless set); tests shorten it.
     void setBackoffBase(int ms);
+    // How long a session must last after its roster before an outage starts
+    // the back-off over (30000 ms unless set); tests shorten it.
+    void setProvenDelay(int ms);
+    int provenDelay() const;
+
+    // The timings a new manager starts with: the production values, or
+    // those a scripted run of the whole program gives in the environment
+    // variable ZIRKO_CHAT_TIMES ("backoffBaseMs=10,provenMs=600").
+    static int defaultBackoffBase();
+    static int defaultProvenDelay();
 
 public slots:
     void setActive(bool active);
@@ -48,14 +64,21 @@ public slots:
     void connectClientToServer();
     void handleCheckInitBackoffTimer();
     void handleXmppError(const CXmppError &error);
+    void handleSessionEstablished();
+
+private slots:
+    void handleSessionProven();
 
 private:
     void postChatStatus(int status);
+    void dropBackoffTimer();
 
     QPointer<CXmppClient> mspClient;
     QPointer<CExponentialBackoffTimer> mspBackoffTimer;
     bool mActive = false;
     int mBackoffBase = 0;
+    // Runs from the roster's arrival until the session has proved itself.
+    QTimer *mpProvingTimer;
 
     Q_DISABLE_COPY(CXmppReconnectionManager)
 };

@@ -160,6 +160,7 @@ class MainWindowTest : public QObject
                               entry(m_window->trayMenu(), QStringLiteral("Last snapshot")),
                               entry(m_window->trayMenu(), QStringLiteral("Short URL"))};
         list << m_window->teamRoom()->viewMenu()->actions();
+        list.removeAll(m_window->teamRoom()->groupByTeamAction());
         list << entry(m_window->trayMenu(), QStringLiteral("Screensnap"))->menu()->actions();
         return list;
     }
@@ -270,6 +271,11 @@ private slots:
             if (action != m_window->contractMenu()->menuAction())
                 QVERIFY2(action->isEnabled(), qPrintable(action->text()));
         }
+        // Not offered yet: stays off with the rest of the View menu on.
+        QAction *group = entry(m_window->teamRoom()->viewMenu(), QStringLiteral("Group users by team"));
+        QVERIFY(group);
+        QCOMPARE(group, m_window->teamRoom()->groupByTeamAction());
+        QVERIFY(!group->isEnabled());
         // No contract yet.
         QVERIFY(!m_window->contractMenu()->isEnabled());
         // No chat client connected: the chat menus stay off.

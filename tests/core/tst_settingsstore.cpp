@@ -502,8 +502,8 @@ void tst_SettingsStore::defaultFilesShape()
     int keyLines = 0;
     const QMap<QString, QString> current = TestSupport::readIniFile(ConfigV2::defaultsFileName(), &sections, &keyLines);
     QCOMPARE(sections, 28);
-    QCOMPARE(keyLines, 190);
-    QCOMPARE(current.size(), 189);
+    QCOMPARE(keyLines, 191);
+    QCOMPARE(current.size(), 190);
 
     const QMap<QString, QString> older = TestSupport::readIniFile(ConfigV2::olderDefaultsFileName(), &sections, &keyLines);
     QCOMPARE(sections, 20);

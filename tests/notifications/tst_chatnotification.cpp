@@ -194,6 +194,34 @@ private slots:
         QVERIFY(popup()->isVisible());
     }
 
+    // A message that comes as a show ends is never given to a pop-up on its
+    // way out: handled within the end itself, or just after the pop-up was
+    // let go, it gets a show of its own.
+    void messageAtTheEndOfAShow_data()
+    {
+        QTest::addColumn<int>("connection");
+        QTest::newRow("handled within the end") << int(Qt::DirectConnection);
+        QTest::newRow("handled after the pop-up was let go") << int(Qt::QueuedConnection);
+    }
+    void messageAtTheEndOfAShow()
+    {
+        QFETCH(int, connection);
+        notificator()->showChatMessage(QStringLiteral("first"), QStringLiteral("Ann"), QStringLiteral("ann"));
+        QTRY_VERIFY(isStanding());
+        bool sent = false;
+        connect(
+            popup(), &CChatNotification::completed, this,
+            [&sent] {
+                if (sent)
+                    return;
+                sent = true;
+                notificator()->showChatMessage(QStringLiteral("late"), QStringLiteral("Bo"), QStringLiteral("bo"));
+            },
+            Qt::ConnectionType(connection));
+        QCOMPARE(showsUntilIdle(), QStringList({"ann: first", "bo: late"}));
+        QVERIFY(sent);
+    }
+
     void closeCircle_data()
     {
         QTest::addColumn<QPoint>("press");

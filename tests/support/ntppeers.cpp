@@ -42,31 +42,16 @@ NtpResponder::~NtpResponder()
 bool NtpResponder::start(const QString &kind, qint64 secondsSince1970, const QString &address)
 {
     m_address = address;
-    m_process.start(QStringLiteral("python3"),
-                    {QStringLiteral(ZIRKO_SUPPORT_DIR "/ntp_responder.py"), QStringLiteral("--addr"), address,
-                     QStringLiteral("--kind"), kind, QStringLiteral("--seconds"), QString::number(secondsSince1970)});
-    // Python's start-up alone can take seconds on a loaded machine: wait for
-    // the responder's port line itself, with room to spare.
-    if (!m_process.waitForStarted(60000) || !m_process.waitForReadyRead(60000)) {
-        m_error = QStringLiteral("the NTP responder did not start: ") + QString::fromUtf8(m_process.readAllStandardError());
-        return false;
-    }
-    const QJsonObject line = QJsonDocument::fromJson(m_process.readLine()).object();
-    m_port = quint16(line.value(QStringLiteral("port")).toInt());
-    if (m_port == 0)
-        m_error = QStringLiteral("the NTP responder gave no port");
+    m_port = TestSupport::startPeerScript(m_process, QStringLiteral("ntp_responder.py"),
+                                          {QStringLiteral("--addr"), address, QStringLiteral("--kind"), kind,
+                                           QStringLiteral("--seconds"), QString::number(secondsSince1970)},
+                                          &m_error);
     return m_port != 0;
 }
 
 void NtpResponder::stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    TestSupport::endPeerScript(m_process);
 }
 
 QList<QByteArray> NtpResponder::requests()

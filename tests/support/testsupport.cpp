@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -163,6 +165,34 @@ void TestSupport::addSanitizerOptions(QProcess &process, const QString &options)
 void TestSupport::runsUnderPtrace(QProcess &process)
 {
     addSanitizerOptions(process, QStringLiteral("detect_leaks=0"));
+}
+
+quint16 TestSupport::startPeerScript(QProcess &process, const QString &script, const QStringList &arguments,
+                                     QString *error)
+{
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setReadChannel(QProcess::StandardOutput);
+    process.start(QStringLiteral("python3"), QStringList{QStringLiteral(ZIRKO_SUPPORT_DIR "/") + script} + arguments);
+    if (!process.waitForStarted(60000) || !process.waitForReadyRead(60000)) {
+        *error = script + QStringLiteral(" did not start: ") + QString::fromUtf8(process.readAllStandardError());
+        return 0;
+    }
+    const QJsonObject line = QJsonDocument::fromJson(process.readLine()).object();
+    const quint16 port = quint16(line.value(QStringLiteral("port")).toInt());
+    if (port == 0)
+        *error = script + QStringLiteral(" gave no port");
+    return port;
+}
+
+void TestSupport::endPeerScript(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.closeWriteChannel();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
 }
 
 void TestSupport::stopProcess(QProcess &process)

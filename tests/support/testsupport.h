@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QVariant>
 
+#include "support/procmemory.h"
+
 class QProcess;
 
 // Helpers shared by the tests.
@@ -22,7 +24,6 @@ QVariant storedSetting(const QString &key);
 bool runTool(const QString &program, const QStringList &arguments);
 // A TCP port on 127.0.0.1 that was free a moment ago.
 quint16 freePort();
-
 // An INI settings file read without the toolkit's settings classes, for
 // checking what the program wrote: full keys ("Advanced/General/loggingOn",
 // "%20" and "\\" decoded, "[%General]" as group "General") to their values
@@ -36,6 +37,14 @@ QMap<QString, QString> readIniFile(const QString &fileName, int *sections = null
 void runsUnderPtrace(QProcess &process);
 // Ends a helper program the test started: asked first, killed after 3 s.
 void stopProcess(QProcess &process);
+// Starts a peer script of tests/support (name, with arguments) under python3
+// and reads the first line it prints, {"port": N}; 0, with error set, when
+// it did not come up. Python's start-up alone can take seconds on a loaded
+// machine: the wait leaves room to spare.
+quint16 startPeerScript(QProcess &process, const QString &script, const QStringList &arguments, QString *error);
+// Ends a peer script started so: the end of its standard input stops it;
+// killed after 5 s.
+void endPeerScript(QProcess &process);
 // Appends options ("handle_sigbus=0") to the sanitizer options of a program
 // the test starts, for one that faults on purpose.
 void addSanitizerOptions(QProcess &process, const QString &options);

@@ -330,6 +330,35 @@ QJsonArray ScriptedXmppPeer::handshake(const QString &rosterItems)
     };
 }
 
+QJsonArray ScriptedXmppPeer::endingEveryStream(const QString &way, int holdMs)
+{
+    QJsonArray steps = handshake();
+    if (way == QLatin1String("close")) {
+        // Up to the client's stream header after STARTTLS.
+        while (steps.size() > 6)
+            steps.removeLast();
+        steps.append(send(header() + QStringLiteral("</stream:stream>")));
+        return steps;
+    }
+    if (holdMs > 0)
+        steps.append(QJsonObject{{QStringLiteral("sleep"), holdMs}});
+    if (way == QLatin1String("big")) {
+        steps.append(QJsonObject{{QStringLiteral("big"),
+                                  QJsonObject{{QStringLiteral("prefix"), QStringLiteral("<message><body>")},
+                                              {QStringLiteral("repeat"), QStringLiteral("x")},
+                                              {QStringLiteral("count"), 2 * 1024 * 1024},
+                                              {QStringLiteral("suffix"), QStringLiteral("</body></message>")}}}});
+    } else if (way == QLatin1String("deep")) {
+        steps.append(QJsonObject{{QStringLiteral("big"),
+                                  QJsonObject{{QStringLiteral("prefix"), QStringLiteral("<message>")},
+                                              {QStringLiteral("repeat"), QStringLiteral("<a>")},
+                                              {QStringLiteral("count"), 100}}}});
+    } else if (way == QLatin1String("dtd")) {
+        steps.append(send(QStringLiteral("<!DOCTYPE x [<!ENTITY a 'aaaa'>]>")));
+    }
+    return steps;
+}
+
 QJsonArray ScriptedXmppPeer::refusedLogin(const QString &error)
 {
     // The handshake up to the client's log-in request, then the refusal.

@@ -87,6 +87,12 @@ public:
     // Steps of a server that answers the legacy log-in with the given
     // <error/> element.
     static QJsonArray refusedLogin(const QString &error);
+    // Steps of a server that takes TLS and then ends every stream, in one
+    // of the ways a hostile one may: "big" (a stanza over the 1 MiB bound
+    // after the roster), "deep" (nesting past 64 levels after the roster),
+    // "dtd" (a DTD after the roster) or "close" ("</stream:stream>" right
+    // after STARTTLS). holdMs: how long the session stands first.
+    static QJsonArray endingEveryStream(const QString &way, int holdMs = 0);
     static QJsonObject expect(const QString &pattern);
     static QJsonObject send(const QString &text);
     static QString header();

@@ -58,7 +58,7 @@ QString RoomProgram::trail() const
     if (QDir().mkpath(QFileInfo(copy).path()) && copy.open(QIODevice::WriteOnly))
         copy.write(log().toUtf8());
     QStringList lines = log().split('\n').filter(
-        QRegularExpression("CTeamRoom|CLoginWidget|CXmpp|ssl|Ssl|Security|CRoster|CGlobalNotificator"));
+        QRegularExpression("CTeamRoom|CLoginWidget|CXmpp|ssl|Ssl|Security|CRoster|CImageLoader|CGlobalNotificator"));
     return lines.mid(qMax(0, lines.size() - 40)).join('\n');
 }
 

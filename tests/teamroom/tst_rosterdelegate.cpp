@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QHelpEvent>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -50,6 +51,18 @@ class RosterDelegateTest : public QObject
         if (!m_delegate->helpEvent(&event, &m_view, option(index), index))
             return QString();
         return QToolTip::text();
+    }
+
+    // What a tool tip label shows of text: like any label it reads markup
+    // wherever the toolkit guesses rich text.
+    static QString shownAs(const QString &text)
+    {
+        QTextDocument document;
+        if (Qt::mightBeRichText(text))
+            document.setHtml(text);
+        else
+            document.setPlainText(text);
+        return document.toPlainText();
     }
 
 private slots:
@@ -220,6 +233,38 @@ private slots:
         m_delegate->setUserNameDrawMode(D::UserNameMode);
         QCOMPARE(toolTipAt(index, QPoint(row.left() + 56, row.top() + 7)), QStringLiteral("John Smith"));
         m_delegate->setUserNameDrawMode(D::FirstNameMode);
+    }
+
+    // Roster texts in tool tips show as the characters they are: a name with
+    // markup is neither bold nor huge, nor is a time zone or status text.
+    void toolTipsShowMarkupAsText()
+    {
+        const QString name = QStringLiteral("<b>Eve</b> <span style='font-size:40pt'>Big</span>");
+        const QString zone = QStringLiteral("<i>Europe</i>/Kyiv & <u>more</u>");
+        const QString status = QStringLiteral("<h1>Away</h1>");
+        QStandardItem *eve = m_roster.addMember(m_roster.item(0), name, "eve", Zirko::Available, 0);
+        eve->setData(zone, CRosterModel::TimezoneRole);
+        eve->setData(QDateTime(QDate(2026, 12, 14), QTime(23, 5), Qt::UTC), CRosterModel::LocalTimeRole);
+        eve->setData(status, CRosterModel::StatusTextRole);
+        m_view.expandAll();
+        const QModelIndex index = member("eve");
+        m_view.scrollTo(index);
+        m_view.viewport()->repaint();
+        const QRect row = m_view.visualRect(index);
+        const QImage icon = index.data(CRosterModel::StatusIconRole).value<QImage>();
+        const int timeWidth = QFontMetrics([this] { QFont f = m_view.font(); f.setPointSize(8); return f; }())
+                                  .horizontalAdvance(QStringLiteral("23:05"));
+        const QPoint time(row.left() + row.width() - icon.width() - timeWidth - 107 + 1, row.top() + 2);
+        // Shown by its short user id, the name leaves the status icon free.
+        m_delegate->setUserNameDrawMode(D::UserNameMode);
+        QCOMPARE(shownAs(toolTipAt(index, time)), zone);
+        QCOMPARE(shownAs(toolTipAt(index, QPoint(row.left() + row.width() - 104 - icon.width() + 1, row.top() + 6))),
+                 status);
+        QCOMPARE(shownAs(toolTipAt(index, QPoint(row.left() + 56, row.top() + 7))), name);
+        m_delegate->setUserNameDrawMode(D::FirstNameMode);
+        // Plain texts stay as they were.
+        QCOMPARE(toolTipAt(index, QPoint(row.left() + 56, row.top() + 7)), QStringLiteral("eve"));
+        m_roster.item(0)->removeRow(eve->row());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "core/zirko.h"
 #include "core/zirkoeventmanager.h"
 #include "network/sessionid.h"
+#include "support/picturehost.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "support/webapistandin.h"
@@ -16,6 +17,7 @@
 #include "teamroom/capidataloader.h"
 #include "teamroom/crostermodel.h"
 #include "teamroom/modelitem.h"
+#include "xmpp/cdroppedstanzas.h"
 #include "xmpp/cxmppclient.h"
 
 // The roster model: the tree from the chat roster (prosody and a scripted
@@ -247,6 +249,35 @@ private slots:
         }
     }
 
+    // A flood of presences from somebody outside the roster changes nothing
+    // and leaves two lines: the first sender at once, the count when the
+    // interval ends. The user's own other devices are no strangers.
+    void presenceFloodFromStranger()
+    {
+        TraceCapture trace;
+        Peer peer;
+        CXmppClient client;
+        CRosterModel model;
+        model.droppedStanzas()->setInterval(1000);
+        QSignalSpy loaded(&model, &CRosterModel::rosterLoaded);
+        signIn(peer, client, model, item("bob@localhost", "Bob", {"Alpha (a1)"}),
+               {QJsonObject{{"sleep", 500}},
+                Peer::send("<presence from='alice@localhost/phone'><show>away</show></presence>"),
+                QJsonObject{{"big", QJsonObject{{"repeat", "<presence from='mallory@localhost/m'><show>chat</show>"
+                                                           "</presence>"},
+                                                {"count", 10000}}}},
+                Peer::send("<presence from='bob@localhost/desk'><show>dnd</show></presence>")});
+        QVERIFY(loaded.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(rowOf(model, "a1", "bob").data(CRosterModel::StatusRole).toInt(), int(Zirko::Busy),
+                                  30000);
+        QCOMPARE(rows(model), (QStringList{"Alpha (a1)", "Alpha (a1)/Bob"}));
+        QCOMPARE(trace.matching("CRosterModel: dropped presences from strangers, from \"mallory@localhost/m\"").size(),
+                 1);
+        QTRY_COMPARE_WITH_TIMEOUT(trace.matching("dropped 9999 more presences from strangers").size(), 1, 10000);
+        QCOMPARE(trace.matching("CRosterModel: dropped").size(), 2);
+        QVERIFY(!trace.contains("alice@localhost/phone\""));
+    }
+
     // The combined status of a member's resources.
     void statusTable_data()
     {
@@ -401,6 +432,38 @@ private slots:
         QCOMPARE(bus.apiData.size(), 1);
         QCOMPARE(bus.apiData.at(0).value("timezone"), QStringLiteral("UTC"));
         QVERIFY(bus.names.contains("Alice Doe"));
+    }
+
+    // Pictures the loader refuses leave the row's placeholders and write
+    // nothing to the portrait cache.
+    void refusedPicturesKeepThePlaceholders()
+    {
+        PictureHost host;
+        QVERIFY2(host.start(), qPrintable(host.errorString()));
+        TestSupport::storeSetting(QStringLiteral("Jabber/serviceJid"), QStringLiteral("service@localhost"));
+        const QString cache = CZirko::location(CZirko::RosterPixmapsLocation);
+        QDir(cache).removeRecursively();
+        QDir().mkpath(cache);
+        TraceCapture trace;
+        Peer peer;
+        CXmppClient client;
+        CRosterModel model;
+        QSignalSpy loaded(&model, &CRosterModel::rosterLoaded);
+        signIn(peer, client, model, item("bob@localhost", "Bob", {"Alpha (a1)"}),
+               {QJsonObject{{"sleep", 500}},
+                Peer::send(QStringLiteral("<message from='service@localhost' to='alice@localhost/res1' "
+                                          "type='headline'><snapshot><company_id>a1</company_id><user_id>bob</user_id>"
+                                          "<status>normal</status><portrait_img>%1</portrait_img>"
+                                          "<screenshot_img_thmb>%2</screenshot_img_thmb></snapshot></message>")
+                               .arg(host.url("/declares-20000.svg").toString(),
+                                    host.url("/endless.png").toString()))});
+        QVERIFY(loaded.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(trace.matching("picture refused").size(), 2, 30000);
+        const QModelIndex bob = rowOf(model, "a1", "bob");
+        QCOMPARE(bob.data(CRosterModel::AvatarRole).value<QImage>(), resourceImage("default_avatar.png"));
+        QVERIFY(bob.data(CRosterModel::ScreenImageRole).value<QImage>().isNull());
+        QVERIFY2(QDir(cache).entryList(QDir::Files).isEmpty(), qPrintable(QDir(cache).entryList(QDir::Files).join(',')));
+        TestSupport::storeSetting(QStringLiteral("Jabber/serviceJid"), QString());
     }
 
     // Team ids keep the case of the first group met; a record's company id

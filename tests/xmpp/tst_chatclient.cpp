@@ -276,7 +276,7 @@ private slots:
         const int available = after.indexOf(Zirko::Available);
         QVERIFY(after.mid(0, available).contains(Zirko::Connecting));
         QTRY_COMPARE(heard.rosters, 2);
-        // Back up, the timer goes and the next outage starts again at 500 ms.
+        // Back up, no attempt is pending.
         QVERIFY(!backoffRunning(holder));
     }
 
@@ -303,6 +303,72 @@ private slots:
                      qPrintable(QStringLiteral("attempt %1: %2 ms").arg(k).arg(start.delay)));
         }
         QCOMPARE(bus.count(Zirko::Available), 0);
+    }
+
+    // A server that takes TLS and then ends every stream: the back-off
+    // counts on across those connections (attempt k waits below
+    // base * 2^(k-1)) until a session has lasted the proving time, and each
+    // ending is logged with its reason once. After a session that lasted,
+    // the next outage starts over at the first bound.
+    void backoffHoldsUntilSessionProven_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<int>("provenMs");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("startsOver");
+        QTest::newRow("stanza over the bound") << "big" << 0 << 60000 << "larger than 1048576" << false;
+        QTest::newRow("nesting past 64") << "deep" << 0 << 60000 << "nested deeper than 64" << false;
+        QTest::newRow("a DTD") << "dtd" << 0 << 60000 << "closing the connection:" << false;
+        QTest::newRow("closing tag after STARTTLS") << "close" << 0 << 60000 << "the server ended the stream"
+                                                    << false;
+        QTest::newRow("up a while, not proved") << "dtd" << 700 << 60000 << "closing the connection:" << false;
+        QTest::newRow("proved before it ended") << "dtd" << 700 << 200 << "closing the connection:" << true;
+    }
+    void backoffHoldsUntilSessionProven()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, holdMs);
+        QFETCH(int, provenMs);
+        QFETCH(QString, reason);
+        QFETCH(bool, startsOver);
+        const int base = 5;
+        const int starts = 5;
+        ScriptedXmppPeer peer;
+        QVERIFY2(peer.start(ScriptedXmppPeer::endingEveryStream(way, holdMs)), qPrintable(peer.errorString()));
+        peer.trustCa();
+        TraceCapture trace([&reason](const QString &line) { return isBackoffStart(line) || line.contains(reason); });
+        XmppChatClient holder;
+        inThreadOf(holder.reconnector(), [&] {
+            holder.reconnector()->setBackoffBase(base);
+            holder.reconnector()->setProvenDelay(provenMs);
+        });
+        configureAndConnect(holder, configuration(peer.port()));
+        QTRY_VERIFY_WITH_TIMEOUT(backoffStarts(trace).size() >= starts, 60000);
+        signOut(holder);
+        QTRY_VERIFY(!isActive(holder));
+        const QList<BackoffStart> seen = backoffStarts(trace);
+        for (int k = 1; k <= starts; ++k) {
+            const int attempt = startsOver ? 1 : k;
+            QCOMPARE(seen.at(k - 1).attempt, attempt);
+            QCOMPARE(seen.at(k - 1).bound, base << (attempt - 1));
+        }
+        // One line with the reason for each connection that ended.
+        const int connections = peer.count(QStringLiteral("connect"));
+        QVERIFY2(connections >= starts, qPrintable(QString::number(connections)));
+        const int reasons = trace.matching(reason).size();
+        QVERIFY2(reasons == connections || reasons == connections - 1,
+                 qPrintable(QStringLiteral("%1 reasons, %2 connections").arg(reasons).arg(connections)));
+    }
+
+    // The production timings, as a new manager has them.
+    void productionTimings()
+    {
+        CXmppReconnectionManager manager;
+        QCOMPARE(manager.provenDelay(), 30000);
+        QCOMPARE(CXmppReconnectionManager::defaultBackoffBase(), 500);
+        QCOMPARE(CExponentialBackoffTimer::bound(0), 500);
+        QCOMPARE(CExponentialBackoffTimer::bound(10), 512000);
     }
 
     // After a sign-out (setActive(false), then disconnectFromHost) nothing

@@ -8,6 +8,7 @@
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "support/xmpppeers.h"
+#include "xmpp/cdroppedstanzas.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -16,6 +17,13 @@
 // The chat stream against a scripted server: exchanges that a real server
 // does not produce (split features, answers from strangers, hostile input).
 namespace {
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed blocks in quarantine (256 MB by default):
+// there the bound only tells an unbounded reader from a bounded one.
+const qint64 GrowthKiB = 300 * 1024;
+#else
+const qint64 GrowthKiB = 40 * 1024;
+#endif
 using Peer = ScriptedXmppPeer;
 
 const QString Bob = QStringLiteral("bob@localhost/b");
@@ -33,6 +41,11 @@ QJsonArray session(const QJsonArray &more, const QString &roster = QString())
     for (const QJsonValue &step : more)
         steps.append(step);
     return steps;
+}
+
+qint64 residentKiB()
+{
+    return TestSupport::memoryKiB(QCoreApplication::applicationPid(), "VmRSS");
 }
 
 void setServiceJid(const QString &jid)
@@ -196,6 +209,43 @@ private slots:
         QCOMPARE(spies.errors.at(0).at(0).value<CXmppError>().condition(), CXmppError::ItemNotFound);
     }
 
+    // Stanzas dropped on purpose leave a line naming the sender; a flood of
+    // them leaves that line and, when the interval ends, one with the count.
+    void droppedStanzasLeaveATrace_data()
+    {
+        QTest::addColumn<QString>("stanza");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("forged carbon copy")
+            << "<message from='mallory@localhost/m' to='alice@localhost/res1' type='chat'>"
+               "<received xmlns='urn:xmpp:carbons:2'><forwarded xmlns='urn:xmpp:forward:0'>"
+               "<message xmlns='jabber:client' from='carol@localhost/x' to='alice@localhost' type='chat'>"
+               "<body>forged words</body></message></forwarded></received></message>"
+            << "forged carbon copies";
+        QTest::newRow("roster push from a stranger")
+            << "<iq type='set' id='push1' from='mallory@localhost/m'><query xmlns='jabber:iq:roster'>"
+               "<item jid='evil@localhost' subscription='both'/></query></iq>"
+            << "roster pushes from strangers";
+    }
+    void droppedStanzasLeaveATrace()
+    {
+        QFETCH(QString, stanza);
+        QFETCH(QString, kind);
+        TraceCapture trace;
+        RecordingStream stream;
+        stream.droppedStanzas()->setInterval(1000);
+        StreamSpies spies(&stream);
+        const QJsonObject flood{{"big", QJsonObject{{"repeat", stanza}, {"count", 1000}}}};
+        connectTo(stream, session({flood, Peer::send(message("end"))}));
+        QTRY_COMPARE_WITH_TIMEOUT(spies.messages.count(), 1, 30000);
+        QCOMPARE(spies.messages.at(0).at(0).value<CXmppMessage>().body(), QStringLiteral("end"));
+        const QString first = "CXmppClientStream: dropped " + kind + ", from \"mallory@localhost/m\"";
+        QCOMPARE(trace.matching(first).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(trace.matching("dropped 999 more " + kind).size(), 1, 10000);
+        QVERIFY(trace.contains("the last from \"mallory@localhost/m\""));
+        QCOMPARE(trace.matching("CXmppClientStream: dropped").size(), 2);
+        QVERIFY(stream.isSessionEstablished());
+    }
+
     // Each ends the connection cleanly: a log line, disconnected(), and a
     // stream that can connect again.
     void hostileInputEndsConnection_data()
@@ -211,8 +261,16 @@ private slots:
         QTest::newRow("10,000-deep nesting")
             << QJsonObject{{"big", QJsonObject{{"prefix", "<message>"}, {"repeat", "<a>"}, {"count", 10000}}}}
             << "nested deeper than 64";
+        // Only the bound on what waits for its end can stop this one.
+        QTest::newRow("a stanza that never ends")
+            << QJsonObject{{"big", QJsonObject{{"prefix", "<message from='bob@localhost/b'><body>"},
+                                               {"repeat", "x"},
+                                               {"count", 16 * 1024 * 1024}}}}
+            << "larger than 1048576";
         QTest::newRow("malformed stanza") << Peer::send("<message from='bob@localhost/b'><body>x</message>")
                                           << "malformed XML";
+        QTest::newRow("a DTD inside the stream") << Peer::send("<!DOCTYPE x [<!ENTITY a 'aaaa'>]>")
+                                                 << "closing the connection:";
         QTest::newRow("stream element twice") << Peer::send(Peer::header()) << "malformed XML";
     }
     void hostileInputEndsConnection()
@@ -222,10 +280,15 @@ private slots:
         TraceCapture trace;
         RecordingStream stream;
         StreamSpies spies(&stream);
+        const qint64 before = residentKiB();
         connectTo(stream, session({step}));
         QTRY_VERIFY_WITH_TIMEOUT(spies.disconnected.count() >= 1, 20000);
-        QVERIFY(!trace.matching("closing the connection:").isEmpty());
-        QVERIFY(trace.contains(logged));
+        QCOMPARE(trace.matching("closing the connection:").size(), 1);
+        QVERIFY2(trace.contains(logged), qPrintable(trace.matching("closing the connection:").join('\n')));
+        // What was read of the stanza is bounded, whatever the peer had
+        // still to send.
+        const qint64 grown = residentKiB() - before;
+        QVERIFY2(grown < GrowthKiB, qPrintable(QStringLiteral("%1 KiB more").arg(grown)));
         QCOMPARE(spies.messages.count(), 0);
         QVERIFY(!stream.isConnected());
         QVERIFY(!stream.isSessionEstablished());

@@ -150,6 +150,8 @@ private slots:
                                    << "nested deeper than 64" << 0;
         QTest::newRow("64 levels") << QByteArray(QByteArray("<a>").repeated(63) + QByteArray("</a>").repeated(63))
                                    << int(CXmppStreamReader::Reading) << "" << 1;
+        QTest::newRow("a DTD inside the stream") << QByteArray(Iq + "<!DOCTYPE x [<!ENTITY a 'aaaa'>]>")
+                                                 << int(CXmppStreamReader::Failed) << "" << 1;
         QTest::newRow("10000 levels") << QByteArray(QByteArray("<a>").repeated(10000))
                                       << int(CXmppStreamReader::Failed) << "nested deeper than 64" << 0;
     }
@@ -200,6 +202,12 @@ private slots:
         QTest::newRow("2 MiB in 4 KiB reads") << big << 4096 << true;
         QTest::newRow("2 MiB start tag in 4 KiB reads") << tag << 4096 << true;
         QTest::newRow("2 MiB start tag in one read") << tag << tag.size() << true;
+        // Nothing but the bound on what waits for its end stops these.
+        const QByteArray endless = "<message><body>" + QByteArray(2 * 1024 * 1024, 'x');
+        const QByteArray endlessTag = "<message a='" + QByteArray(2 * 1024 * 1024, 'x');
+        QTest::newRow("2 MiB never ending, in 4 KiB reads") << endless << 4096 << true;
+        QTest::newRow("2 MiB never ending, in one read") << endless << endless.size() << true;
+        QTest::newRow("2 MiB start tag never ending, in 4 KiB reads") << endlessTag << 4096 << true;
         QTest::newRow("1,000,000 bytes in 512-byte reads") << fits << 512 << false;
     }
     void sizeBound()

@@ -1,0 +1,199 @@
+// The whole program against hostile peers: a chat server that takes TLS and
+// then ends every stream, and picture hosts that send without end or serve
+// pictures declaring 20000 x 20000.
+#include <QtTest>
+
+#include <QDir>
+#include <QJsonObject>
+
+#include "core/czirko.h"
+#include "roomprogram.h"
+#include "support/picturehost.h"
+#include "support/testsupport.h"
+#include "support/xmpppeers.h"
+
+namespace {
+// The chat back-off runs 50 times faster than in production: its first
+// bound is 10 ms instead of 500 ms, the time a session must last 600 ms
+// instead of 30 s. Ten minutes of the schedule are then 12 seconds.
+const int Speed = 50;
+const char *const ChatTimes = "backoffBaseMs=10,provenMs=600";
+const int ScheduleMs = 10 * 60 * 1000 / Speed;
+
+const QString ServicePassword = QStringLiteral("servicepw");
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed blocks in quarantine (256 MB by default), and
+// each connection of the stanza over the bound frees megabytes: there the
+// bounds only tell an unbounded reader from a bounded one.
+const qint64 FlatKiB = 300 * 1024;
+const qint64 PeakKiB = 400 * 1024;
+#else
+const qint64 FlatKiB = 30 * 1024;
+const qint64 PeakKiB = 100 * 1024;
+#endif
+
+} // namespace
+
+class HostilePeersProgramTest : public QObject, protected RoomProgram
+{
+    Q_OBJECT
+    PictureHost m_pictures;
+
+    // The seconds of each connection the peer took, from its log.
+    static QList<double> connectTimes(const ScriptedXmppPeer &peer)
+    {
+        QList<double> times;
+        for (const QJsonObject &event : peer.events()) {
+            if (event.value("event").toString() == QLatin1String("connect"))
+                times << event.value("t").toDouble();
+        }
+        return times;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(startPeers(&error), qPrintable(error));
+        QVERIFY2(m_prosody.addUser("service", ServicePassword), qPrintable(m_prosody.errorString()));
+        QVERIFY2(m_pictures.start(), qPrintable(m_pictures.errorString()));
+    }
+    void init() { presetRoom(); }
+
+    // Each of the four ways: the attempts follow the back-off's own
+    // schedule (at most 15 in its first ten minutes, where reconnecting at
+    // every connect makes hundreds), each ending is logged with its reason,
+    // and memory stays flat.
+    void chatServerEndingEveryStream_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("stanza over 1 MiB") << "big" << "closing the connection: \"a stanza larger than 1048576 bytes\"";
+        QTest::newRow("nesting past 64") << "deep" << "closing the connection: \"elements nested deeper than 64";
+        QTest::newRow("a DTD") << "dtd" << "closing the connection:";
+        QTest::newRow("</stream:stream> after STARTTLS") << "close" << "the server ended the stream";
+    }
+    void chatServerEndingEveryStream()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, reason);
+        ScriptedXmppPeer peer;
+        QVERIFY2(peer.start(ScriptedXmppPeer::endingEveryStream(way)), qPrintable(peer.errorString()));
+        preset("Jabber/port", int(peer.port()));
+        // The traffic trace holds what each connection read, a megabyte for
+        // the stanza over the bound: at the usual 4 MiB the log would rotate
+        // and take the earlier connections' reasons with it.
+        preset("Advanced/General/limitSizeOfLog", true);
+        preset("Advanced/General/logFileMaxSize", 1024 * 1024 * 1024);
+        ClientProcess client;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZIRKO_CHAT_TIMES"), QLatin1String(ChatTimes));
+        client.process().setProcessEnvironment(environment);
+        QVERIFY2(startAndSignIn(client), qPrintable(trail()));
+        const qint64 pid = client.pid();
+        QVERIFY2(logHas(pid, "chat timings from ZIRKO_CHAT_TIMES"), qPrintable(trail()));
+        // The first connection waits for the certificate's "Proceed anyway".
+        QVERIFY2(waitFor(pid, [&] { return peer.count("connect") >= 2; }, 60000), qPrintable(trail()));
+        const qint64 early = TestSupport::memoryKiB(pid, "VmRSS");
+        // The schedule's ten minutes from the first connection, read off
+        // the peer's own clock.
+        const double first = connectTimes(peer).constFirst();
+        const double end = first + ScheduleMs / 1000.0;
+        const auto scheduleOver = [&] { return QDateTime::currentMSecsSinceEpoch() / 1000.0 > end + 1; };
+        QVERIFY(waitFor(pid, scheduleOver, ScheduleMs + 60000));
+        const QList<double> times = connectTimes(peer);
+        int inSchedule = 0;
+        for (double t : times)
+            inSchedule += t - first <= ScheduleMs / 1000.0;
+        QVERIFY2(inSchedule <= 15, qPrintable(QStringLiteral("%1 connections in the schedule's ten minutes")
+                                                  .arg(inSchedule)));
+        QVERIFY2(inSchedule >= 3, qPrintable(QString::number(inSchedule)));
+
+        // One line with the reason for each connection that ended.
+        const int connections = peer.count("connect");
+        const int reasons = log().count(reason);
+        QVERIFY2(reasons == connections || reasons == connections - 1,
+                 qPrintable(QStringLiteral("%1 reasons, %2 connections\n").arg(reasons).arg(connections) + trail()));
+        const qint64 grown = TestSupport::memoryKiB(pid, "VmRSS") - early;
+        QVERIFY2(grown < FlatKiB, qPrintable(QStringLiteral("%1 KiB more").arg(grown)));
+        client.process().terminate();
+        QVERIFY(client.waitForFinished());
+    }
+
+    // A member's picture from a hostile host: the program logs the drop,
+    // caches nothing, stays within +100 MiB and keeps answering keys (the
+    // roster filter hides the rows at once).
+    void hostilePictureHost_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("1 GiB without end") << "/endless.png" << "the answer is larger than 4194304 bytes";
+        QTest::newRow("106-byte SVG declaring 20000 x 20000") << "/declares-20000.svg" << "is not decoded";
+        QTest::newRow("small PNG declaring 20000 x 20000") << "/declares-20000.png" << "it declares 20000 x 20000";
+    }
+    void hostilePictureHost()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, logged);
+        const QString cache = CZirko::location(CZirko::RosterPixmapsLocation);
+        QDir(cache).removeRecursively();
+        ClientProcess client;
+        const qulonglong window = signedIn(client);
+        QVERIFY2(window, qPrintable(trail()));
+        const qint64 pid = client.pid();
+        const qint64 before = TestSupport::memoryKiB(pid, "VmRSS");
+        QVERIFY(TestSupport::resetPeakMemory(pid));
+
+        XmppContact service;
+        QVERIFY2(service.start("service@localhost/push", ServicePassword, m_prosody.port()),
+                 qPrintable(service.errorString()));
+        QVERIFY(service.sendRaw(QStringLiteral("<message to='alice@localhost' type='headline'><snapshot>"
+                                               "<company_id>acme</company_id><user_id>m1</user_id>"
+                                               "<status>normal</status><portrait_img>%1</portrait_img>"
+                                               "</snapshot></message>")
+                                    .arg(m_pictures.url(path).toString())));
+        // The loader names a member's portrait "<member>_<company>_avatar".
+        const QString refused = QStringLiteral("picture refused, id = \"m1_acme_avatar\"");
+        QVERIFY2(logHas(pid, refused, 60000), qPrintable(trail()));
+        const QString line = log().split('\n').filter(refused).value(0);
+        QVERIFY2(line.contains(logged), qPrintable(line));
+
+        // John Smith's row keeps the placeholder Mary Major (no picture)
+        // shows: the 43 x 43 portraits of the two rows, 101 pixels apart.
+        // Then keys still reach the roster filter: "zz" in the quick search
+        // field (under the own tile, 360 pixels down) hides both members.
+        // The window is made tall enough to show both rows; only the
+        // roster's lower half is compared, the clock above may turn meanwhile.
+        const QString id = QString::number(window);
+        ClientProcess::xdotool({"windowsize", "--sync", id, "430", "900"});
+        // The pointer rests on the field, away from the rows it would light.
+        ClientProcess::xdotool({"mousemove", "--sync", "--window", id, "200", "360"});
+        const auto lowerHalf = [](const QImage &image) {
+            return image.copy(0, image.height() / 2, image.width(), image.height() / 2);
+        };
+        QImage whole;
+        QVERIFY(waitFor(pid, [&] {
+            whole = QImage(grab(window, "hostile-picture"));
+            return whole.height() >= 800;
+        }));
+        QVERIFY(whole.copy(23, 398, 43, 43) == whole.copy(23, 499, 43, 43));
+        const QImage shown = lowerHalf(whole);
+        ClientProcess::xdotool({"windowactivate", "--sync", id});
+        ClientProcess::xdotool({"click", "1"});
+        ClientProcess::xdotool({"type", "--delay", "30", "zz"});
+        const auto filtered = [&] { return lowerHalf(QImage(grab(window, "hostile-picture-filtered"))) != shown; };
+        QVERIFY2(waitFor(pid, filtered, 10000), qPrintable(trail()));
+
+        const qint64 grown = TestSupport::memoryKiB(pid, "VmHWM") - before;
+        QVERIFY2(grown < PeakKiB, qPrintable(QStringLiteral("%1 KiB more at the peak").arg(grown)));
+        QVERIFY2(QDir(cache).entryList({"m1.*"}, QDir::Files).isEmpty(),
+                 qPrintable(QDir(cache).entryList(QDir::Files).join(',')));
+        client.process().terminate();
+        QVERIFY(client.waitForFinished());
+    }
+
+};
+
+QTEST_MAIN(HostilePeersProgramTest)
+#include "tst_hostilepeersprogram.moc"

@@ -1,0 +1,148 @@
+#include <QtTest>
+
+#include <QFile>
+
+#include "core/configv2.h"
+#include "support/picturehost.h"
+#include "support/testsupport.h"
+#include "support/tracecapture.h"
+#include "teamroom/cimageloader.h"
+#include "teamroom/cpicturereader.h"
+
+// The roster's picture loader against a picture host of the test's own:
+// answers are read up to the bound and no further, and only raster pictures
+// whose header declares at most 4096 x 4096 are decoded; a refused picture
+// is logged and nothing is handed out for it.
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed blocks in quarantine (256 MB by default):
+// there the bound only tells an unbounded reader from a bounded one.
+const qint64 PeakKiB = 400 * 1024;
+#else
+const qint64 PeakKiB = 100 * 1024;
+#endif
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(ZIRKO_SUPPORT_DIR "/data/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+qint64 ownMemoryKiB(const char *field)
+{
+    return TestSupport::memoryKiB(QCoreApplication::applicationPid(), field);
+}
+
+} // namespace
+
+class ImageLoaderTest : public QObject
+{
+    Q_OBJECT
+    PictureHost m_host;
+
+private slots:
+    void initTestCase()
+    {
+        ConfigV2::set_path2files(TestSupport::configDir());
+        QVERIFY2(m_host.start(), qPrintable(m_host.errorString()));
+    }
+    void cleanup() { TestSupport::storeSetting(QStringLiteral("Advanced/Connection/maxPictureSize"), QVariant()); }
+
+    // The production bounds: 4 MiB from the embedded defaults, 4096 x 4096.
+    void productionBounds()
+    {
+        CImageLoader loader;
+        QCOMPARE(loader.maxPictureSize(), qint64(4 * 1024 * 1024));
+        QCOMPARE(CPictureReader::maxSize(), QSize(4096, 4096));
+    }
+
+    void reader_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("small PNG") << fixture("pictures/bob.png") << "";
+        QTest::newRow("SVG declaring 20000 x 20000") << fixture("hostile-pictures/declares-20000.svg")
+                                                     << "format svg is not decoded";
+        QTest::newRow("PNG declaring 20000 x 20000") << fixture("hostile-pictures/declares-20000.png")
+                                                     << "it declares 20000 x 20000, more than 4096 x 4096";
+        QTest::newRow("a page") << QByteArray("<html><body>Not found</body></html>") << "not a picture";
+        QTest::newRow("nothing") << QByteArray() << "not a picture";
+        QTest::newRow("cut PNG") << fixture("pictures/bob.png").left(60) << "its header gives no size";
+    }
+    void reader()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, refusal);
+        QString why = QStringLiteral("unset");
+        const QImage image = CPictureReader::read(data, &why);
+        QCOMPARE(image.isNull(), !refusal.isEmpty());
+        if (refusal.isEmpty())
+            QCOMPARE(why, QString());
+        else
+            QVERIFY2(why.startsWith(refusal), qPrintable(why));
+    }
+
+    // The host's answer is dropped with a log line and nothing is handed
+    // out, while a good picture queued beside it still comes; memory stays
+    // within the bound's reach whatever the host sends.
+    void hostilePictures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("1 GiB without a length") << "/endless.png" << "the answer is larger than 4194304 bytes";
+        QTest::newRow("1 GiB announced") << "/declared.png" << "the answer is larger than 4194304 bytes";
+        QTest::newRow("106-byte SVG declaring 20000 x 20000")
+            << "/declares-20000.svg" << "format svg is not decoded";
+        QTest::newRow("small PNG declaring 20000 x 20000")
+            << "/declares-20000.png" << "it declares 20000 x 20000, more than 4096 x 4096";
+        QTest::newRow("a page") << "/page" << "not a picture";
+    }
+    void hostilePictures()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, logged);
+        TraceCapture trace;
+        CImageLoader loader;
+        QSignalSpy images(&loader, &CImageLoader::imageAvailable);
+        const qint64 before = ownMemoryKiB("VmRSS");
+        TestSupport::resetPeakMemory(QCoreApplication::applicationPid());
+        loader.appendUrls({{QStringLiteral("m1_avatar"), m_host.url(path)}});
+        loader.appendUrls({{QStringLiteral("m2_avatar"), m_host.url(QStringLiteral("/bob.png"))}});
+        QTRY_VERIFY_WITH_TIMEOUT(trace.contains(logged), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(images.count(), 1, 30000);
+        QCOMPARE(images.at(0).at(1).toString(), QStringLiteral("m2_avatar"));
+        QCOMPARE(images.at(0).at(0).value<QImage>().size(), QSize(8, 8));
+        const QStringList refusals = trace.matching(QStringLiteral("picture refused"));
+        QCOMPARE(refusals.size(), 1);
+        QVERIFY2(refusals.at(0).contains("m1_avatar"), qPrintable(refusals.at(0)));
+        QTRY_COMPARE(loader.activeCount(), 0);
+        // The host learns that nobody reads any more long before its 1 GiB.
+        QTRY_VERIFY_WITH_TIMEOUT(m_host.sent(path) >= 0, 30000);
+        QVERIFY2(m_host.sent(path) < 64 * 1024 * 1024, qPrintable(QString::number(m_host.sent(path))));
+        const qint64 grown = ownMemoryKiB("VmHWM") - before;
+        QVERIFY2(grown < PeakKiB, qPrintable(QStringLiteral("%1 KiB more at the peak").arg(grown)));
+        QCOMPARE(images.count(), 1);
+    }
+
+    // The bound is the setting's: a picture above it is refused.
+    void boundFromTheSetting()
+    {
+        TestSupport::storeSetting(QStringLiteral("Advanced/Connection/maxPictureSize"), 100);
+        TraceCapture trace;
+        CImageLoader loader;
+        QCOMPARE(loader.maxPictureSize(), qint64(100));
+        QSignalSpy images(&loader, &CImageLoader::imageAvailable);
+        loader.appendUrls({{QStringLiteral("m1_avatar"), m_host.url(QStringLiteral("/bob.png"))}});
+        QTRY_VERIFY_WITH_TIMEOUT(trace.contains("the answer is larger than 100 bytes"), 30000);
+        QTRY_COMPARE(loader.activeCount(), 0);
+        QCOMPARE(images.count(), 0);
+
+        // Not a number: the default, with a line.
+        TestSupport::storeSetting(QStringLiteral("Advanced/Connection/maxPictureSize"), QStringLiteral("lots"));
+        loader.readSettings();
+        QCOMPARE(loader.maxPictureSize(), qint64(CImageLoader::DefaultMaxPictureSize));
+        QVERIFY(trace.contains("maxPictureSize is not a positive number"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ImageLoaderTest)
+#include "tst_imageloader.moc"
