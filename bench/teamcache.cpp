@@ -1,10 +1,10 @@
 // Timings of the teams-and-tasks cache against a bare QSettings doing the
 // same reads and writes on the same file (see teamcache.sh).
 #include "core/configv2.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
-#include "core/startup.h"
-#include "core/teamcache.h"
+#include "app/startup.h"
+#include "account/teamcache.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

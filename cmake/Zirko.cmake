@@ -1,72 +1,102 @@
 # Build helpers shared by every area and test folder.
 
+# The areas of src/, bottom to top (README.md, "Layout"): each is one static
+# library that links only the lower areas it names.
 set(ZIRKO_AREAS
-  core log automated_tests network shared tracker xmpp teamroom teamroom/history
-  screensnap screensnap/drawing_tools shorturl settings hotkeys notifications
-  notification audio tasks tickets update ffmpeg camera tools/ctextbrowser)
+  core
+  log network shared
+  account
+  audio camera hotkeys ffmpeg automated_tests notifications tasks tracker settings
+  screensnap screensnap/drawing_tools shorturl tickets update xmpp
+  teamroom/history teamroom
+  app)
 
-set(ZIRKO_QT_MODULES Core Gui Widgets Network Xml DBus X11Extras Qml Quick QuickWidgets Svg)
-set(ZIRKO_QT_LIBS)
-foreach(module IN LISTS ZIRKO_QT_MODULES)
-  list(APPEND ZIRKO_QT_LIBS Qt5::${module})
-endforeach()
-
-# zirko_area(<name> [QT <module>...] [LIBS ...]): one static library made of
-# every source, header, form and resource file of the calling folder. QT
-# names the Qt modules the area itself uses (Core always): only those are
-# linked, so the program loads no module that no area needs. The headers of
-# every module stay visible, since an area may include another area's
-# headers. An area that names none links them all.
+# zirko_area(<name> [DEPENDS <area>...] [QT <module>...] [LIBS ...]): one
+# static library made of every source, header, form and resource file of the
+# calling folder. DEPENDS names the lower areas it uses, QT the Qt modules
+# (Core always), LIBS other libraries; all are linked PUBLIC, so whoever links
+# an area gets what it stands on, and nothing above it.
+#
+# Headers are included as "<area>/<file>.h". Each area has an include root of
+# its own in the build tree, areas/<target>/, holding one link named after the
+# area to its folder; only that root is put on the path, for the area and for
+# whoever links it, and src/ itself is on nobody's. An include from a lower
+# area into a higher one therefore fails to compile.
 function(zirko_area name)
-  cmake_parse_arguments(A "" "" "QT;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPENDS;QT;LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
     ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui
     ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  string(REPLACE "/" "_" target "zirko_${name}")
+  zirko_area_target(target ${name})
   add_library(${target} STATIC ${sources})
   # Linked into the application's module as well as into the tests.
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
-  if(A_QT)
-    set(qt Qt5::Core)
-    foreach(module IN LISTS A_QT)
-      list(APPEND qt Qt5::${module})
-    endforeach()
-    foreach(lib IN LISTS ZIRKO_QT_LIBS)
-      target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
-    endforeach()
-  else()
-    set(qt ${ZIRKO_QT_LIBS} qt5keychain ${X11_LIBRARIES})
-  endif()
-  target_link_libraries(${target} PUBLIC ${qt} Threads::Threads ${CMAKE_DL_LIBS} ${A_LIBS})
-  set_property(GLOBAL APPEND PROPERTY ZIRKO_AREA_TARGETS ${target})
+
+  zirko_area_root(root ${name})
+  get_filename_component(parent ${root}/${name} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${name} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+
+  set(links Qt5::Core)
+  foreach(module IN LISTS A_QT)
+    list(APPEND links Qt5::${module})
+  endforeach()
+  foreach(area IN LISTS A_DEPENDS)
+    zirko_area_target(lower ${area})
+    list(APPEND links ${lower})
+    set_property(GLOBAL APPEND PROPERTY ZIRKO_AREA_DEPENDS "${name}:${area}")
+  endforeach()
+  target_link_libraries(${target} PUBLIC ${links} Threads::Threads ${CMAKE_DL_LIBS} ${A_LIBS})
 endfunction()
 
-# zirko_all: every area library, linked as one group so that areas may call
-# each other in any direction.
+# zirko_area_target(<var> <area>): the library of an area ("teamroom/history"
+# is zirko_teamroom_history).
+function(zirko_area_target var area)
+  string(REPLACE "/" "_" target "zirko_${area}")
+  set(${var} ${target} PARENT_SCOPE)
+endfunction()
+
+# zirko_area_root(<var> <area>): the area's include root in the build tree.
+function(zirko_area_root var area)
+  zirko_area_target(target ${area})
+  set(${var} ${CMAKE_BINARY_DIR}/areas/${target} PARENT_SCOPE)
+endfunction()
+
+# After every area: each DEPENDS names an area of the build, and one listed
+# below the area in ZIRKO_AREAS. zirko_all is the whole program (app reaches
+# every area) with the embedded resources, for the module, benchmarks, fuzz
+# targets and the tests' helpers; zirko_embedded is the resources alone.
 function(zirko_finish_areas)
-  get_property(targets GLOBAL PROPERTY ZIRKO_AREA_TARGETS)
+  get_property(pairs GLOBAL PROPERTY ZIRKO_AREA_DEPENDS)
+  foreach(pair IN LISTS pairs)
+    string(REPLACE ":" ";" pair "${pair}")
+    list(GET pair 0 upper)
+    list(GET pair 1 lower)
+    zirko_area_target(target ${lower})
+    list(FIND ZIRKO_AREAS ${upper} upper_index)
+    list(FIND ZIRKO_AREAS ${lower} lower_index)
+    if(NOT TARGET ${target} OR lower_index GREATER_EQUAL upper_index)
+      message(FATAL_ERROR "Area ${upper} depends on ${lower}, which is no area below it")
+    endif()
+  endforeach()
+
+  add_library(zirko_embedded INTERFACE)
+  target_sources(zirko_embedded INTERFACE $<TARGET_OBJECTS:zirko_resources>)
   add_library(zirko_all INTERFACE)
-  list(JOIN targets "," joined)
-  if(targets)
-    target_link_libraries(zirko_all INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
-    foreach(t IN LISTS targets)
-      target_link_libraries(zirko_all INTERFACE ${t})
-    endforeach()
-  endif()
-  target_sources(zirko_all INTERFACE $<TARGET_OBJECTS:zirko_resources>)
-  target_link_libraries(zirko_all INTERFACE Qt5::Core)
-  target_include_directories(zirko_all INTERFACE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(zirko_all INTERFACE zirko_app zirko_embedded)
 endfunction()
 
 # zirko_test(<name> SOURCES ... [LIBS ...] [WRAP ...] [LABELS ...] [TIMEOUT s]):
 # a QtTest executable run by tests/support/run-test.sh with its own HOME and
-# config folder. WRAP names a launcher (for example the D-Bus session wrapper).
+# config folder, linked with the embedded resources and LIBS (the areas it
+# tests, zirko_testsupport). WRAP names a launcher (for example the D-Bus
+# session wrapper).
 function(zirko_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;WRAP;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE zirko_all Qt5::Test ${T_LIBS})
+  target_link_libraries(${name} PRIVATE zirko_embedded Qt5::Test ${T_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     ZIRKO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZIRKO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"
@@ -81,14 +111,20 @@ function(zirko_test name)
   endif()
 endfunction()
 
-# zirko_auto_tests(<area>): every tst_<x>.cpp of the calling folder becomes
-# the test tst_<area>_<x>.
+# zirko_auto_tests(<area> ...): every tst_<x>.cpp of the calling folder
+# becomes the test tst_<area>_<x>, linked with the area of that name (when
+# there is one) and what follows as for zirko_test.
 function(zirko_auto_tests area)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   string(REPLACE "/" "_" prefix "${area}")
+  zirko_area_target(tested ${area})
+  if(NOT TARGET ${tested})
+    set(tested)
+  endif()
   foreach(src IN LISTS tests)
     get_filename_component(base ${src} NAME_WE)
     string(REGEX REPLACE "^tst_" "" base ${base})
     zirko_test(tst_${prefix}_${base} SOURCES ${src} ${ARGN})
+    target_link_libraries(tst_${prefix}_${base} PRIVATE ${tested})
   endforeach()
 endfunction()

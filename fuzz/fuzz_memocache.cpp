@@ -1,7 +1,7 @@
 // The previous-memos file as the memo dialog loads it, then written back.
 #include "fuzzsupport.h"
-#include "core/cpreviousmemosmodel.h"
-#include "core/cuserdata.h"
+#include "tasks/cpreviousmemosmodel.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 
 #include <QFile>

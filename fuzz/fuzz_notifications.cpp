@@ -1,7 +1,7 @@
 // The notification rules file as the roster view loads it, then one rule
 // added and one removed, each of which writes the file back.
 #include "fuzzsupport.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "teamroom/crostermodel.h"
 #include "teamroom/crosternotificationmodel.h"

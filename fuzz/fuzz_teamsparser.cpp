@@ -1,6 +1,6 @@
 // The team list of a sign-in answer ("name":id, ...): whatever the text, the
 // reader ends, and a team with an id always has a name to show.
-#include "core/cteamsparser.h"
+#include "account/cteamsparser.h"
 #include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)

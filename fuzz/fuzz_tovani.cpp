@@ -1,6 +1,6 @@
 // The older client's config file: reading (values and memos) and the import.
 #include "fuzzsupport.h"
-#include "core/ctovanisettings.h"
+#include "tasks/ctovanisettings.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "core/configv2.h"
-#include "core/startup.h"
+#include "app/startup.h"
 
 namespace {
 

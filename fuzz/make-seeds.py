@@ -38,11 +38,11 @@ for i, body in enumerate(re.findall(r'QByteArray\("((?:[^"\\]|\\.)*)"\)', src)):
     w('script', '%02d' % i, c_bytes(body))
 
 # The older client's config.
-w('tovani', 'config', open('tests/core/data/tovani/config', 'rb').read())
+w('tovani', 'config', open('tests/tasks/data/tovani/config', 'rb').read())
 w('tovani', 'memos', b"NPrevMemos=2\nPrevMemos=<V1>MTM3MTAyODgwMA==,,,bWVtbw==\n")
 
 # Previous-memos files: the tables' inline files.
-src = open('tests/core/tst_previousmemos.cpp').read()
+src = open('tests/tasks/tst_previousmemos.cpp').read()
 for i, body in enumerate(re.findall(r'QByteArray\("(<(?:[^"\\]|\\.)*)"\)', src)):
     w('memocache', '%02d' % i, c_bytes(body))
 w('memocache', 'written', '<?xml version="1.0" encoding="UTF-8"?>\n<PreviousMemos>\n    <memo>\n'

@@ -25,11 +25,11 @@ reader() {
     cacherecord) echo src/network/cdiskcache.cpp src/network/cnetworkrequest.cpp src/core/cstoredvariant.cpp ;;
     sessionid) echo src/network/sessionid.cpp ;;
     settings) echo src/core/configv2.cpp src/core/cinifilecheck.cpp src/core/cstoredvariant.cpp ;;
-    tovani) echo src/core/ctovanisettings.cpp ;;
-    memocache) echo src/core/cpreviousmemosmodel.cpp ;;
+    tovani) echo src/tasks/ctovanisettings.cpp ;;
+    memocache) echo src/tasks/cpreviousmemosmodel.cpp ;;
     notifications) echo src/teamroom/crosternotificationmodel.cpp src/teamroom/crosternotification.cpp ;;
     script) echo src/automated_tests/catm.cpp ;;
-    teamsparser) echo src/core/cteamsparser.cpp ;;
+    teamsparser) echo src/account/cteamsparser.cpp ;;
     stanzas) echo src/xmpp/*.cpp ;;
     keycomb) echo src/hotkeys/ckeycomb.cpp ;;
   esac

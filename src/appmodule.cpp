@@ -1,7 +1,7 @@
 // The application's entry points, called by the launcher (main.cpp) in the
 // process that runs them.
 #include "core/ccrashsupervisor.h"
-#include "core/startup.h"
+#include "app/startup.h"
 
 #define ZIRKO_ENTRY extern "C" __attribute__((visibility("default")))
 

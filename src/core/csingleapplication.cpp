@@ -1,7 +1,6 @@
 #include "csingleapplication.h"
 #include "csingleapplication_p.h"
 
-#include "automated_tests/catm.h"
 #include "core/trace.h"
 
 #include <QDir>
@@ -77,7 +76,6 @@ CSingleApplication::CSingleApplication(int &argc, char **argv)
     Q_D(CSingleApplication);
     qDebug() << "CSingleApplication::CSingleApplication: at [0] QThread::currentThread()==" << QThread::currentThread();
     d->automatedTestScript = automatedTestScriptOf(argc, argv);
-    d->atm = new CATM(d->automatedTestScript, this);
 }
 
 CSingleApplication::~CSingleApplication()
@@ -184,12 +182,6 @@ QString CSingleApplication::automatedTestScript() const
 {
     Q_D(const CSingleApplication);
     return d->automatedTestScript;
-}
-
-CATM *CSingleApplication::atm() const
-{
-    Q_D(const CSingleApplication);
-    return d->atm;
 }
 
 void CSingleApplication::uninitialize()

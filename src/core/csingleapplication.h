@@ -4,14 +4,13 @@
 #include <QApplication>
 #include <QScopedPointer>
 
-class CATM;
 class CSingleApplicationPrivate;
 
 // The client's application object. Only one instance runs for a user: a
 // new start hands a short message over a local socket to the instance that
 // listens, and the running instance brings its main window to the front.
-// It also takes the "--automated-test" script and makes the automation
-// runner.
+// It also takes the "--automated-test" script, for the automation runner
+// that start-up makes.
 //
 // Simultaneous starts are settled by an exclusive lock file beside the
 // socket, held for the whole run: only the holder listens, every other start
@@ -50,7 +49,6 @@ public:
     QString automatedTestScript() const;
     // The script named by the last "--automated-test" that has a value.
     static QString automatedTestScriptOf(int argc, char **argv);
-    CATM *atm() const;
 
 public slots:
     void initialize();

@@ -19,7 +19,6 @@ public:
     CSingleApplication *q_ptr;
     QPointer<QLocalServer> server;
     QPointer<QWidget> activationWindow;
-    CATM *atm = nullptr;
     QString automatedTestScript;
 };
 

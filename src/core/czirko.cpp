@@ -2,7 +2,6 @@
 
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
-#include "core/cuserdata.h"
 #include "core/trace.h"
 
 #include <QCoreApplication>
@@ -17,6 +16,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTextStream>
+#include <QUuid>
 #include <QWidget>
 
 #include <sys/utsname.h>
@@ -38,6 +38,17 @@ bool rewind(QIODevice &file)
     return file.open(QIODevice::ReadOnly | QIODevice::Text);
 }
 
+const QString UserSettings = QStringLiteral("UserSettings");
+
+QVariant userSetting(const QString &key)
+{
+    CSettingsV2RO settings;
+    settings.beginGroup(UserSettings);
+    const QVariant value = settings.value(key);
+    settings.endGroup();
+    return value;
+}
+
 } // namespace
 
 QString CZirko::location(int kind)
@@ -55,7 +66,7 @@ QString CZirko::location(int kind)
     case TasksCacheLocation:
         return location(CacheLocation) + sep() + QStringLiteral("tasks");
     case ChatHistoryLocation: {
-        const QString userId = CUserData::userId();
+        const QString userId = CZirko::userId();
         if (userId.isEmpty())
             qWarning() << "CZirko: user id is empty!";
         else if (idForFileName(userId, "user id").isEmpty())
@@ -112,7 +123,7 @@ void CZirko::createLocations()
         const char *warning;
     };
     // The root and the log folder hold the user's data and logs: user-only.
-    const QString userId = idForFileName(CUserData::userId(), "user id");
+    const QString userId = idForFileName(CZirko::userId(), "user id");
     const Step steps[] = {
         {location(ServiceLocation), "CZirko: can't create service dir"},
         {location(RosterPixmapsLocation), "CZirko: can't create service cache dir"},
@@ -151,7 +162,34 @@ void CZirko::checkConfig(const QString &path)
     }
 
     // Made and stored here when absent or unreadable, the same way as later.
-    qDebug() << Z_FUNC << ": at [2] guidStr==" << CUserData::guid();
+    qDebug() << Z_FUNC << ": at [2] guidStr==" << guid();
+}
+
+QString CZirko::userId()
+{
+    const QString received = userSetting(QStringLiteral("userId_received")).toString();
+    return received.isEmpty() ? userSetting(QStringLiteral("userId")).toString() : received;
+}
+
+QString CZirko::normalizedGuid(const QString &stored)
+{
+    const QUuid uuid(stored);
+    return uuid.isNull() ? QString() : uuid.toString(QUuid::WithoutBraces);
+}
+
+QString CZirko::guid()
+{
+    const QString stored = userSetting(QStringLiteral("uid")).toString();
+    const QString normal = normalizedGuid(stored);
+    if (!normal.isEmpty())
+        return normal; // a differently written id stays as stored
+    const QString fresh = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    qDebug() << Z_FUNC << ": new guid" << fresh << "stored was" << stored;
+    CSettingsV2RW settings;
+    settings.beginGroup(UserSettings);
+    settings.setValue(QStringLiteral("uid"), fresh);
+    settings.endGroup();
+    return fresh;
 }
 
 QString CZirko::systemName()

@@ -46,6 +46,15 @@ public:
     static QString idForFileName(const QString &id, const char *what);
     static void checkConfig(const QString &path);
 
+    // The signed-in user's id as stored (group "UserSettings"): the id the
+    // server returned, else the stored "userId". The per-user folders, the
+    // session id and the tasks of an answer are keyed on it.
+    static QString userId();
+    // The installation id (a UUID without braces), made and stored on first use.
+    static QString guid();
+    // The normal form of a stored installation id; empty when it is none.
+    static QString normalizedGuid(const QString &stored);
+
     static QString systemName();
     // The description as systemName() builds it, from the release files of
     // the folder etcPath and the given kernel name and release; not cached.

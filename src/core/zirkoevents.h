@@ -1,24 +1,21 @@
 #ifndef ZIRKOEVENTS_H
 #define ZIRKOEVENTS_H
 
-// Every application event class, for components that handle many of them.
+// Every event class of the frame, for components that handle many of them.
+// The events that carry a request or an answer live in network/, those that
+// carry the account's values in account/.
 #include "core/atcommandevent.h"
 #include "core/ateventevent.h"
 #include "core/cacheevent.h"
 #include "core/cachefullevent.h"
 #include "core/chatstatusevent.h"
-#include "core/contractchangedevent.h"
 #include "core/contractispausedevent.h"
-#include "core/contratslistevent.h"
 #include "core/currentactivityiswrongevent.h"
 #include "core/delayedssevent.h"
 #include "core/discardcurrentsnapshotevent.h"
 #include "core/exitrequestevent.h"
-#include "core/lastsnapshotevent.h"
-#include "core/memoevent.h"
 #include "core/openteamroomrequestevent.h"
 #include "core/servermaintenanceevent.h"
-#include "core/serverresponseevent.h"
 #include "core/shorturlevent.h"
 #include "core/showmemochangeballoonrequestevent.h"
 #include "core/showmemodialogrequestevent.h"
@@ -28,7 +25,6 @@
 #include "core/snapshotevent.h"
 #include "core/ssclipboardevent.h"
 #include "core/sssavedevent.h"
-#include "core/teamlistevent.h"
 #include "core/timetrackingevent.h"
 #include "core/ttchangestaterequestevent.h"
 #include "core/userapidataevent.h"

@@ -1,7 +1,6 @@
 #include "cnetworkpipe.h"
 #include "cnetworkpipe_p.h"
 
-#include "core/cmainwindow.h"
 #include "core/csettingsv2ro.h"
 #include "core/trace.h"
 #include "network/cacceptedcertificates.h"
@@ -9,7 +8,7 @@
 #include "network/cnetworkreply.h"
 #include "network/csslerror.h"
 #include "network/cwww.h"
-#include "shared/cuserprompts.h"
+#include "network/cuserprompts.h"
 
 #include <QNetworkRequest>
 #include <QSslConfiguration>
@@ -258,7 +257,7 @@ bool CNetworkPipePrivate::askUser(const CSslError &question)
     Q_Q(CNetworkPipe);
     // The window cannot go between finding it and the question being listed.
     QMutexLocker window(&CUserPrompts::windowLock());
-    QObject *mainWindow = CMainWindow::instance();
+    QObject *mainWindow = CUserPrompts::window();
     if (!mainWindow) {
         // Nobody can answer: waiting would never end.
         qWarning() << Z_FUNC << ": at [4] no main window to ask";

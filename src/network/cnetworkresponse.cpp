@@ -3,7 +3,6 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "core/cuserdata.h"
 #include "core/czirko.h"
 #include "core/trace.h"
 #include "network/cxmlflattener.h"
@@ -260,7 +259,7 @@ void CNetworkResponse::parseTeams(const QVariantList &list)
 void CNetworkResponse::parseTaskSets(const QVariantHash &sets)
 {
     m_taskList.setContractId(m_requestId);
-    const QString userId = CUserData::userId();
+    const QString userId = CZirko::userId();
 
     for (const QVariant &setValue : sets) {
         const QVariantHash set = asHash(setValue);

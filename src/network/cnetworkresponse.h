@@ -8,10 +8,10 @@
 #include <QString>
 #include <QVariant>
 
-#include "core/contract.h"
-#include "core/cteam.h"
+#include "network/contract.h"
+#include "network/cteam.h"
 #include "network/czirkonetworkerror.h"
-#include "tasks/ctasklist.h"
+#include "network/ctasklist.h"
 
 // The answer of one web-API request. The request pipe fills it (content type,
 // HTTP status, body, request id) and asks it to parse itself: whatever the

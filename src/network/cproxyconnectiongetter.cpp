@@ -1,12 +1,11 @@
 #include "cproxyconnectiongetter.h"
 #include "cproxyconnectiongetter_p.h"
 
-#include "core/cmainwindow.h"
 #include "core/cpassword.h"
 #include "core/csettingsv2ro.h"
 #include "core/czirko.h"
 #include "core/trace.h"
-#include "shared/cuserprompts.h"
+#include "network/cuserprompts.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -286,7 +285,7 @@ bool CProxyConnectionGetterPrivate::askCredentials(const QString &realm, int tag
         m_waiting = false;
     };
 
-    QObject *window = CMainWindow::instance();
+    QObject *window = CUserPrompts::window();
     if (!window) {
         qDebug() << Z_FUNC << tagName(tag) << ": at [1] no main window, result -1";
         stopWaiting(false);

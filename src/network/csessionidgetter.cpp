@@ -1,6 +1,6 @@
 #include "csessionidgetter.h"
 
-#include "core/cuserdata.h"
+#include "core/czirko.h"
 #include "core/trace.h"
 #include "core/userinformationevent.h"
 #include "core/zirkoeventmanager.h"
@@ -38,7 +38,7 @@ void CSessionIdGetter::abort()
 void CSessionIdGetter::loadSessionId(const QString &userName, const QString &password)
 {
     mCurrent = SessionId::load();
-    const QString userId = CUserData::userId();
+    const QString userId = CZirko::userId();
     const bool valid = mCurrent.isValid();
     // The id itself only ever appears masked.
     qDebug() << Z_FUNC << ": current " << mCurrent << " isValid " << valid << " uid " << userId.size()

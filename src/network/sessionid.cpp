@@ -3,7 +3,6 @@
 #include "core/cbiasedtime.h"
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
-#include "core/cuserdata.h"
 #include "core/czirko.h"
 #include "core/trace.h"
 
@@ -30,7 +29,7 @@ bool SessionId::isValid() const
         return false;
     if (CBiasedTime::currentDateTime().secsTo(m_validTill) < minimumSecondsLeft)
         return false;
-    return m_uid == CUserData::userId();
+    return m_uid == CZirko::userId();
 }
 
 void SessionId::clear()

@@ -2,7 +2,7 @@
 #include "ui_csuspendreminder.h"
 
 #include "core/csettingsv2rw.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "notifications/ctimemodel.h"
 

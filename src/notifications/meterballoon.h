@@ -1,7 +1,7 @@
 #ifndef METERBALLOON_H
 #define METERBALLOON_H
 
-#include "core/cmeterdata.h"
+#include "account/cmeterdata.h"
 #include "notifications/popup.h"
 
 // Hours worked and money earned today and this week, or "No information".

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "core/cmeterdata.h"
+#include "account/cmeterdata.h"
 
 class Popup;
 class SnapPopup;

@@ -1,7 +1,7 @@
 #include "snappopup.h"
 
 #include "core/csettingsv2ro.h"
-#include "core/csnapshotpreviewwindow.h"
+#include "shared/csnapshotpreviewwindow.h"
 #include "core/czirko.h"
 #include "core/discardcurrentsnapshotevent.h"
 #include "core/imagehelpers.h"

@@ -1,7 +1,7 @@
 #include "ctasksmodel.h"
 
-#include "core/cuserdata.h"
-#include "core/teamcache.h"
+#include "account/cuserdata.h"
+#include "account/teamcache.h"
 #include "core/trace.h"
 #include "tasks/tasksloadthread.h"
 

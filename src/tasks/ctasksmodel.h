@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QUrl>
 
-#include "core/contract.h"
-#include "tasks/ctasklist.h"
+#include "network/contract.h"
+#include "network/ctasklist.h"
 
 class QFileSystemWatcher;
 class TasksLoadThread;

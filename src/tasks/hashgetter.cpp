@@ -1,6 +1,6 @@
 #include "hashgetter.h"
 
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/servermaintenanceevent.h"
 #include "core/trace.h"
 #include "core/zirkoeventmanager.h"

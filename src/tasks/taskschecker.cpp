@@ -1,6 +1,6 @@
 #include "taskschecker.h"
 
-#include "core/teamcache.h"
+#include "account/teamcache.h"
 #include "core/trace.h"
 #include "network/cexponentialbackofftimer.h"
 #include "tasks/hashgetter.h"

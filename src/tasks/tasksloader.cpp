@@ -1,9 +1,9 @@
 #include "tasksloader.h"
 
 #include "core/currentactivityiswrongevent.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/servermaintenanceevent.h"
-#include "core/teamcache.h"
+#include "account/teamcache.h"
 #include "core/trace.h"
 #include "core/userinformationevent.h"
 #include "core/zirkoeventmanager.h"

@@ -7,7 +7,7 @@
 #include "network/cnetworkerror.h"
 #include "network/cnetworkresponse.h"
 #include "network/sessionid.h"
-#include "tasks/ctasklist.h"
+#include "network/ctasklist.h"
 
 class CNetworkSession;
 class CSessionIdGetter;

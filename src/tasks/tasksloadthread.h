@@ -4,7 +4,7 @@
 #include <QThread>
 
 #include "network/cnetworkerror.h"
-#include "tasks/ctasklist.h"
+#include "network/ctasklist.h"
 
 // One task-list load (TasksLoader) on a worker thread with an event loop of
 // its own. done() reports the end of the load, whatever its outcome; the

@@ -5,10 +5,10 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "core/trace.h"
-#include "notification/cusernotificator.h"
+#include "notifications/cusernotificator.h"
 #include "teamroom/cconversationwidget.h"
 #include "teamroom/crostermodel.h"
 #include "xmpp/cxmppjid.h"

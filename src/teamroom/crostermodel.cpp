@@ -5,7 +5,7 @@
 #include <QSet>
 
 #include "core/cbiasedtime.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "core/trace.h"
 #include "core/userapidataevent.h"

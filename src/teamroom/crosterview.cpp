@@ -13,7 +13,7 @@
 #include "audio/audioplayer.h"
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "core/trace.h"
 #include "notifications/cresourcemanager.h"

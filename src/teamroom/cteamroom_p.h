@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "core/contract.h"
+#include "network/contract.h"
 #include "core/zirko.h"
 #include "network/cnetworkerror.h"
 #include "network/czirkonetworkerror.h"

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "core/cbiasedtime.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "core/imagehelpers.h"
 #include "core/trace.h"

@@ -1,7 +1,7 @@
 #ifndef OWNTILE_H
 #define OWNTILE_H
 
-#include "core/contract.h"
+#include "network/contract.h"
 #include "core/zirko.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "qmlcombobox.h"
 
-#include "core/contractslistdelegate.h"
-#include "core/contractsmodel.h"
-#include "core/cuserdata.h"
+#include "account/contractslistdelegate.h"
+#include "account/contractsmodel.h"
+#include "account/cuserdata.h"
 #include "core/imagehelpers.h"
 #include "core/signedin.h"
 #include "core/trace.h"

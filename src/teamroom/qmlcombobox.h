@@ -1,9 +1,9 @@
 #ifndef QMLCOMBOBOX_H
 #define QMLCOMBOBOX_H
 
-#include "core/contract.h"
-#include "core/contractslistdelegate.h"
-#include "core/contractsmodel.h"
+#include "network/contract.h"
+#include "account/contractslistdelegate.h"
+#include "account/contractsmodel.h"
 
 #include <QModelIndex>
 #include <QPointer>

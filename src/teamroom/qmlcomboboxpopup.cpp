@@ -1,7 +1,7 @@
 #include "qmlcomboboxpopup.h"
 
-#include "core/contractslistdelegate.h"
-#include "core/contractsmodel.h"
+#include "account/contractslistdelegate.h"
+#include "account/contractsmodel.h"
 #include "core/trace.h"
 #include "teamroom/quickitemoption.h"
 

@@ -1,8 +1,8 @@
 #ifndef QMLCOMBOBOXPOPUP_H
 #define QMLCOMBOBOXPOPUP_H
 
-#include "core/contractslistdelegate.h"
-#include "core/contractsmodel.h"
+#include "account/contractslistdelegate.h"
+#include "account/contractsmodel.h"
 
 #include <QModelIndex>
 #include <QPointer>

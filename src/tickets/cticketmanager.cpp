@@ -1,7 +1,7 @@
 #include "tickets/cticketmanager.h"
 #include "tickets/cticketmanager_p.h"
 
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "core/trace.h"
 #include "log/logcompressthread.h"

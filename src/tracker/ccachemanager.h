@@ -4,7 +4,7 @@
 #include <QScopedPointer>
 #include <QString>
 
-#include "core/cabstractcoreobject.h"
+#include "account/cabstractcoreobject.h"
 #include "network/cnetworkerror.h"
 
 class QWidget;

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QMap>
 
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/trace.h"
 #include "network/cdiskcache.h"
 

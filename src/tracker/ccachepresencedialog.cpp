@@ -5,7 +5,7 @@
 #include <QCloseEvent>
 #include <QPushButton>
 
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/trace.h"
 
 CachePresenceDialog::CachePresenceDialog(QWidget *parent)

@@ -2,7 +2,7 @@
 
 #include "ui_ccacheremovedialog.h"
 
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "tracker/ccachemodel.h"
 
 CCacheRemoveDialog::CCacheRemoveDialog(QWidget *parent)

@@ -1,9 +1,9 @@
 #include "ccontractverificator.h"
 
-#include "core/contract.h"
+#include "network/contract.h"
 #include "core/contractispausedevent.h"
-#include "core/cuserdata.h"
-#include "core/teamcache.h"
+#include "account/cuserdata.h"
+#include "account/teamcache.h"
 #include "core/trace.h"
 #include "core/zirkoeventmanager.h"
 #include "network/cnetworksession.h"

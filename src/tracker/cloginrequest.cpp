@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 #include "core/cbiasedtime.h"
-#include "core/contract.h"
-#include "core/cuserdata.h"
+#include "network/contract.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "network/cnetworkconfig.h"
 

@@ -5,7 +5,7 @@
 #include <QScopedPointer>
 #include <QString>
 
-#include "core/cabstractcoreobject.h"
+#include "account/cabstractcoreobject.h"
 
 class QAction;
 class CTimeTrackerPrivate;

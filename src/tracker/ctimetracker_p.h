@@ -9,10 +9,10 @@
 #include <QString>
 #include <QTimer>
 
-#include "core/contract.h"
+#include "network/contract.h"
 #include "network/cnetworkrequest.h"
 #include "network/cnetworkresponse.h"
-#include "tasks/ctask.h"
+#include "network/ctask.h"
 #include "tracker/ctimetracker.h"
 
 class CAction;

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 
 #include "core/cbiasedtime.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/trace.h"
 #include "network/cnetworkconfig.h"
 #include "network/cnetworkrequest.h"

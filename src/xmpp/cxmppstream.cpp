@@ -1,7 +1,6 @@
 #include "cxmppstream.h"
 #include "cxmppstream_p.h"
 
-#include "core/cmainwindow.h"
 #include "core/csettingsv2ro.h"
 #include "core/czirko.h"
 #include "core/trace.h"
@@ -9,7 +8,7 @@
 #include "network/cnetworkconfig.h"
 #include "network/cnetworkpipe.h"
 #include "network/cproxyconnectiongetter.h"
-#include "shared/cuserprompts.h"
+#include "network/cuserprompts.h"
 
 #include <QBuffer>
 #include <QDomElement>
@@ -580,7 +579,7 @@ bool CXmppStreamPrivate::askUser(const CSslError &question)
     Q_Q(CXmppStream);
     // The window cannot go between finding it and the question being listed.
     QMutexLocker window(&CUserPrompts::windowLock());
-    QObject *mainWindow = CMainWindow::instance();
+    QObject *mainWindow = CUserPrompts::window();
     if (!mainWindow) {
         qWarning() << Z_FUNC << ": at [3.6] unable to connect";
         return false;

@@ -5,6 +5,12 @@
 
 #include "core/zirko.h"
 #include "core/zirkoeventregistration.h"
+#include "account/contractchangedevent.h"
+#include "account/contratslistevent.h"
+#include "account/memoevent.h"
+#include "account/teamlistevent.h"
+#include "network/lastsnapshotevent.h"
+#include "network/serverresponseevent.h"
 #include "core/zirkoevents.h"
 #include "support/tracecapture.h"
 

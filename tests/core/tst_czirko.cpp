@@ -2,7 +2,7 @@
 
 #include "core/configv2.h"
 #include "core/csettingsv2rw.h"
-#include "core/cpreviousmemosmodel.h"
+#include "tasks/cpreviousmemosmodel.h"
 #include "core/czirko.h"
 #include "support/testsupport.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "update/cautoupdaterthread.h"
-#include "core/cmainwindow.h"
+#include "app/cmainwindow.h"
 #include "core/configv2.h"
 #include "core/csettingsv2rw.h"
 #include "network/cacceptedcertificates.h"

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "update/cautoupdaterthread.h"
-#include "core/cmainwindow.h"
+#include "app/cmainwindow.h"
 #include "core/configv2.h"
 #include "network/cnetworkreply.h"
 #include "network/cproxyconnectiongetter.h"

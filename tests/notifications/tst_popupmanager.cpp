@@ -4,10 +4,10 @@
 #include <QtTest>
 
 #include "core/configv2.h"
-#include "core/cuserdata.h"
-#include "core/memoevent.h"
+#include "account/cuserdata.h"
+#include "account/memoevent.h"
 #include "core/servermaintenanceevent.h"
-#include "core/serverresponseevent.h"
+#include "network/serverresponseevent.h"
 #include "core/showmemochangeballoonrequestevent.h"
 #include "core/showttisoffballoonrequestevent.h"
 #include "core/shorturlevent.h"
@@ -15,7 +15,7 @@
 #include "core/sssavedevent.h"
 #include "core/delayedssevent.h"
 #include "core/ssclipboardevent.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/timetrackingevent.h"
 #include "core/ttchangestaterequestevent.h"
 #include "core/zirkoeventmanager.h"

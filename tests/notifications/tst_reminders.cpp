@@ -5,9 +5,9 @@
 #include <QtTest>
 
 #include "core/configv2.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/showmemochangeballoonrequestevent.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "notifications/cmemoreminder.h"
 #include "notifications/csetreminderdialog.h"
 #include "notifications/csuspendreminder.h"

@@ -6,7 +6,7 @@
 #include "core/delayedssevent.h"
 #include "core/shorturlevent.h"
 #include "core/sssavedevent.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/zirkoeventmanager.h"
 #include "notifications/csspopup.h"
 #include "notifications/delayedssballoon.h"

@@ -5,10 +5,10 @@
 
 #include "audio/audioplayer.h"
 #include "core/configv2.h"
-#include "core/csnapshotpreviewwindow.h"
-#include "core/cuserdata.h"
+#include "shared/csnapshotpreviewwindow.h"
+#include "account/cuserdata.h"
 #include "core/snapshotevent.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/timetrackingevent.h"
 #include "core/ttchangestaterequestevent.h"
 #include "core/zirkoeventmanager.h"

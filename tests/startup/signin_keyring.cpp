@@ -1,10 +1,10 @@
 #include <QtTest>
 
 #include "core/configv2.h"
-#include "core/csavedpassword.h"
+#include "account/csavedpassword.h"
 #include "core/csettingsv2rw.h"
-#include "core/cuserdata.h"
-#include "core/startup.h"
+#include "account/cuserdata.h"
+#include "app/startup.h"
 #include "support/clientprocess.h"
 #include "support/clientsandbox.h"
 #include "support/owndisplay.h"

@@ -9,8 +9,8 @@
 
 #include <QSettings>
 
-#include "core/contract.h"
-#include "core/startup.h"
+#include "network/contract.h"
+#include "app/startup.h"
 #include "support/browserstub.h"
 #include "support/clientprocess.h"
 #include "support/clientsandbox.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/startup.h"
+#include "core/startuphelpers.h"
 
 class OptionsTest : public QObject
 {

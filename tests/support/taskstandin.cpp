@@ -1,7 +1,7 @@
 #include "taskstandin.h"
 
 #include "core/csettingsv2rw.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "network/sessionid.h"
 #include "webapistandin.h"
 

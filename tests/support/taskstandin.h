@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/contract.h"
+#include "network/contract.h"
 
 class WebApiStandIn;
 

@@ -8,7 +8,7 @@
 
 #include "core/configv2.h"
 #include "core/czirko.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/zirkoeventmanager.h"
 #include "support/ntppeers.h"
 #include "support/testsupport.h"

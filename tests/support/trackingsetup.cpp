@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 
 #include "core/configv2.h"
-#include "core/contract.h"
-#include "core/cuserdata.h"
+#include "network/contract.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
 

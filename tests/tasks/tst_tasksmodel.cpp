@@ -3,10 +3,10 @@
 #include <QtTest>
 
 #include "core/configv2.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
-#include "core/startup.h"
-#include "core/teamcache.h"
+#include "app/startup.h"
+#include "account/teamcache.h"
 #include "support/taskstandin.h"
 #include "support/testsupport.h"
 #include "tasks/ctasksmodel.h"

@@ -1,7 +1,7 @@
 // Builds the own tile and prints its week text and the footer's week and day
 // lines, one a line, then exits: the tests run it under faketime.
 #include "core/configv2.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "teamroom/owntile.h"
 
 #include <QApplication>

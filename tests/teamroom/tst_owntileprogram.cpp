@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QSettings>
 
-#include "core/contract.h"
-#include "core/startup.h"
+#include "network/contract.h"
+#include "app/startup.h"
 #include "support/clientprocess.h"
 #include "support/clientsandbox.h"
 #include "support/grabbedimage.h"

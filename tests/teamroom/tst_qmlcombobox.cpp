@@ -2,9 +2,9 @@
 // small scene on the test's own display clicked and grabbed from outside.
 #include "quickscene.h"
 #include "core/configv2.h"
-#include "core/contractsmodel.h"
-#include "core/cuserdata.h"
-#include "core/startup.h"
+#include "account/contractsmodel.h"
+#include "account/cuserdata.h"
+#include "app/startup.h"
 #include "support/clientprocess.h"
 #include "support/owndisplay.h"
 #include "support/testsupport.h"

@@ -10,7 +10,7 @@
 
 #include "core/chatstatusevent.h"
 #include "core/configv2.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "core/exitrequestevent.h"
 #include "core/useridleevent.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "core/zirko.h"
 #include "rosterfixture.h"

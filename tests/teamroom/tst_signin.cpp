@@ -9,11 +9,11 @@
 
 #include "core/ateventevent.h"
 #include "core/atcommandevent.h"
-#include "core/ccredentialsverificator.h"
+#include "account/ccredentialsverificator.h"
 #include "core/configv2.h"
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/exitrequestevent.h"
 #include "core/signedin.h"
 #include "core/signinevent.h"

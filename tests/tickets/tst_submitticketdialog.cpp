@@ -9,8 +9,8 @@
 
 #include "core/configv2.h"
 #include "core/csettingsv2ro.h"
-#include "core/cuserdata.h"
-#include "core/startup.h"
+#include "account/cuserdata.h"
+#include "app/startup.h"
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "tickets/csubmitticketdialog.h"

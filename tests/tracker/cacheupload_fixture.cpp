@@ -12,8 +12,8 @@
 
 #include "core/ateventevent.h"
 #include "core/configv2.h"
-#include "core/cuserdata.h"
-#include "core/startup.h"
+#include "account/cuserdata.h"
+#include "app/startup.h"
 #include "core/zirkoeventmanager.h"
 #include "network/cdiskcache.h"
 #include "tracker/ccachemanager.h"

@@ -8,9 +8,9 @@
 #include <QTreeView>
 
 #include "core/configv2.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "network/cdiskcache.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"

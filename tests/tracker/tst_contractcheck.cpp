@@ -6,12 +6,12 @@
 #include <QPushButton>
 
 #include "core/configv2.h"
-#include "core/contract.h"
+#include "network/contract.h"
 #include "core/contractispausedevent.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
-#include "core/startup.h"
-#include "core/teamcache.h"
+#include "app/startup.h"
+#include "account/teamcache.h"
 #include "core/zirkoeventmanager.h"
 #include "network/cnetworkconfig.h"
 #include "support/testsupport.h"

@@ -6,11 +6,12 @@
 #include <QJsonObject>
 #include <QMessageBox>
 
-#include "core/cexitprogressdialog.h"
-#include "core/cselectcontractdialog.h"
-#include "core/cuserdata.h"
-#include "core/teamcache.h"
+#include "tracker/cexitprogressdialog.h"
+#include "account/cselectcontractdialog.h"
+#include "account/cuserdata.h"
+#include "account/teamcache.h"
 #include "core/zirkoeventmanager.h"
+#include "account/contractchangedevent.h"
 #include "core/zirkoevents.h"
 #include "network/cdiskcache.h"
 #include "support/browserstub.h"

@@ -10,9 +10,9 @@
 
 #include "camera/ccamerafactory.h"
 #include "core/configv2.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/zirkoeventmanager.h"
 #include "core/zirkoevents.h"
 #include "ffmpeg/cffmpeg.h"

@@ -7,10 +7,10 @@
 
 #include "core/cbiasedtime.h"
 #include "core/configv2.h"
-#include "core/cteam.h"
-#include "core/cuserdata.h"
+#include "network/cteam.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "network/cnetworkconfig.h"
 #include "support/ntppeers.h"
 #include "support/testsupport.h"

@@ -10,11 +10,14 @@
 
 #include "core/cbiasedtime.h"
 #include "core/configv2.h"
-#include "core/cuserdata.h"
+#include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "core/signedin.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/zirkoeventmanager.h"
+#include "account/contractchangedevent.h"
+#include "account/memoevent.h"
+#include "network/lastsnapshotevent.h"
 #include "core/zirkoevents.h"
 #include "hotkeys/caction.h"
 #include "hotkeys/cactionsmodel.h"
@@ -28,7 +31,7 @@
 #include "support/webapistandin.h"
 #include "tracker/ccachemanager.h"
 #include "tracker/ccachepresencedialog.h"
-#include "core/memodialog.h"
+#include "tasks/memodialog.h"
 #include "tracker/ctimetracker.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "chatclientfixture.h"
-#include "core/cmainwindow.h"
+#include "app/cmainwindow.h"
 #include "core/configv2.h"
 #include "network/cacceptedcertificates.h"
 #include "shared/ccredentials.h"

@@ -1,7 +1,7 @@
 #include <QtTest>
 #include <QThread>
 
-#include "core/startup.h"
+#include "app/startup.h"
 #include "stanzaxml.h"
 #include "xmpp/cxmppbasicauthiq.h"
 #include "xmpp/cxmppchatstate.h"

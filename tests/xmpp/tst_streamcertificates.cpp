@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "core/cmainwindow.h"
+#include "app/cmainwindow.h"
 #include "core/configv2.h"
 #include "core/csettingsv2rw.h"
 #include "network/cacceptedcertificates.h"
