@@ -141,6 +141,7 @@ void CSettingsWidget::handleCurrentChanged(const QModelIndex &current, const QMo
         return;
     }
     ui->stackedWidget->setCurrentIndex(index);
+    qDebug() << Z_FUNC << ": at [1] page" << index << item->text();
 }
 
 bool CSettingsWidget::storeAllPages()
