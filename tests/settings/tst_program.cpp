@@ -135,6 +135,15 @@ class SettingsProgramTest : public QObject
         }
         return 0;
     }
+    // The program started with its preferences open; the dialog, 0 when
+    // either did not come. mainWindow, when given, gets the main window.
+    qulonglong startWithPreferences(ClientProcess &client, qulonglong *mainWindow = nullptr)
+    {
+        const qulonglong window = start(client);
+        if (mainWindow)
+            *mainWindow = window;
+        return window ? openPreferences(client.pid(), window) : 0;
+    }
     // Clicks the row of the tree until the log says its page is shown.
     bool showRow(qulonglong dialog, int row)
     {
@@ -212,11 +221,10 @@ private slots:
     {
         preset("TimeTracking/keepPreviousMemosCount", 150);
         ClientProcess client;
-        const qulonglong window = start(client);
-        QVERIFY2(window, qPrintable(client.errorText()));
+        qulonglong window = 0;
+        qulonglong dialog = startWithPreferences(client, &window);
+        QVERIFY2(dialog, qPrintable(client.errorText() + trail()));
         const qint64 pid = client.pid();
-        qulonglong dialog = openPreferences(pid, window);
-        QVERIFY2(dialog, qPrintable(trail()));
         // The first opening shows General.
         QTRY_VERIFY_WITH_TIMEOUT(log().contains(pageShown(2, "General")), 10000);
 
@@ -297,11 +305,9 @@ private slots:
     void hotkeys()
     {
         ClientProcess client;
-        const qulonglong window = start(client);
-        QVERIFY2(window, qPrintable(client.errorText()));
+        const qulonglong dialog = startWithPreferences(client);
+        QVERIFY2(dialog, qPrintable(client.errorText() + trail()));
         const qint64 pid = client.pid();
-        const qulonglong dialog = openPreferences(pid, window);
-        QVERIFY2(dialog, qPrintable(trail()));
         QVERIFY2(showRow(dialog, HotkeysRow), qPrintable(trail()));
         QTRY_COMPARE_WITH_TIMEOUT(hotkeyRows(dialog), 12, 10000);
 
@@ -369,11 +375,9 @@ private slots:
     void unwritableFile()
     {
         ClientProcess client;
-        const qulonglong window = start(client);
-        QVERIFY2(window, qPrintable(client.errorText()));
+        const qulonglong dialog = startWithPreferences(client);
+        QVERIFY2(dialog, qPrintable(client.errorText() + trail()));
         const qint64 pid = client.pid();
-        const qulonglong dialog = openPreferences(pid, window);
-        QVERIFY2(dialog, qPrintable(trail()));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains(pageShown(2, "General")), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!ClientSandbox::readText(userFile()).isEmpty(), 10000);
 
