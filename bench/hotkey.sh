@@ -14,9 +14,7 @@ presses=${2:-200}
 tmp=$(mktemp -d /tmp/zirko-bench.XXXXXX)
 own_display 1280x1024x24
 trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$tmp"' EXIT
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+own_home "$tmp"
 ours=() toolkit=() bare=()
 for _ in $(seq "$runs"); do
   # The trace lines go to a file, as the program's go to its log.

@@ -6,3 +6,10 @@ own_display() {
   read -r display_number <&3 || true
   export DISPLAY=":$display_number"
 }
+
+# own_home DIR: a home, config and runtime folder of the bench's own below DIR.
+own_home() {
+  export HOME="$1/home" XDG_CONFIG_HOME="$1/home/.config" XDG_RUNTIME_DIR="$1/run"
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+}

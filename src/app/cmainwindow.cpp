@@ -43,6 +43,9 @@
 #include "notifications/popupmanager.h"
 #include "notifications/suspendballoonreminder.h"
 #include "screensnap/cscreensnap.h"
+#include "app/cconversationssettingspage.h"
+#include "app/cscreensnapsettingspage.h"
+#include "app/cshorturlsettingspage.h"
 #include "settings/csettingswidget.h"
 #include "shared/ccredentials.h"
 #include "shared/cglobalnotificator.h"
@@ -341,9 +344,21 @@ void CMainWindow::openTeamRoom()
     CWindowSystem::bringToFront(this);
 }
 
+namespace {
+template <class Page>
+CSettingsPage *makeSettingsPage(QWidget *parent)
+{
+    return new Page(parent);
+}
+} // namespace
+
 void CMainWindow::showSettingsWidget()
 {
     if (!mpSettingsWidget) {
+        // The dialog's area lies below the areas of these pages.
+        CSettingsWidget::setPageMaker(QStringLiteral("Conversations"), makeSettingsPage<CConversationsSettingsPage>);
+        CSettingsWidget::setPageMaker(QStringLiteral("Screensnap"), makeSettingsPage<CScreensnapSettingsPage>);
+        CSettingsWidget::setPageMaker(QStringLiteral("ShortURL"), makeSettingsPage<CShortUrlSettingsPage>);
         mpSettingsWidget = new CSettingsWidget(this);
         connect(mpSettingsWidget.data(), &CSettingsWidget::settingsChanged, mpTeamRoom,
                 &CTeamRoom::handleSettingsChanged);

@@ -214,8 +214,10 @@ void ConfigV2Private::writeLayer(Layer &layer, const ConfigV2::Values &tree, con
 {
     const QString fileName = layer.file->fileName();
     if (!layer.writable) {
-        if (!written.isEmpty())
+        if (!written.isEmpty()) {
             qWarning() << Z_FUNC << ": changes not saved, the file could not be read:" << fileName;
+            layer.refused = batches > 0;
+        }
         return;
     }
     while (!layer.file->group().isEmpty())
@@ -257,11 +259,29 @@ void ConfigV2Private::writeLayer(Layer &layer, const ConfigV2::Values &tree, con
     if (!changed)
         return;
 
-    layer.file->sync();
     layer.cacheValid = false;
-    if (layer.file->status() != QSettings::NoError)
-        qWarning() << Z_FUNC << ": unable to write" << fileName << "status" << layer.file->status();
+    if (batches > 0) {
+        layer.held = true;
+        return;
+    }
+    syncLayer(layer);
+}
+
+bool ConfigV2Private::syncLayer(Layer &layer)
+{
+    // The toolkit keeps one copy of a file's contents, pending changes
+    // included, for all its settings objects of that file. A writer made
+    // for this write tells whether this write worked: the store's own
+    // object would go on reporting the first error it ever met.
+    const QString fileName = layer.file->fileName();
+    QSettings writer(fileName, QSettings::IniFormat);
+    writer.sync();
+    layer.cacheValid = false;
     tightenFile(fileName);
+    if (writer.status() == QSettings::NoError)
+        return true;
+    qWarning() << Z_FUNC << ": unable to write" << fileName << "status" << writer.status();
+    return false;
 }
 
 ConfigV2::ConfigV2()
@@ -373,4 +393,28 @@ void ConfigV2::writeBack(const Values &user, const QSet<QString> &userWritten,
 quint64 ConfigV2::revision()
 {
     return instance()->d_func()->revision.loadAcquire();
+}
+
+void ConfigV2::beginBatch()
+{
+    Q_D(ConfigV2);
+    QMutexLocker locker(&d->mutex);
+    ++d->batches;
+}
+
+QStringList ConfigV2::endBatch()
+{
+    Q_D(ConfigV2);
+    QMutexLocker locker(&d->mutex);
+    if (d->batches == 0 || --d->batches > 0)
+        return QStringList();
+    QStringList failed;
+    for (ConfigV2Private::Layer *layer : {&d->user, &d->passwords}) {
+        const bool written = !layer->refused && (!layer->held || d->syncLayer(*layer));
+        if (!written)
+            failed << layer->file->fileName();
+        layer->held = false;
+        layer->refused = false;
+    }
+    return failed;
 }

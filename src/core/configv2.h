@@ -5,6 +5,7 @@
 #include <QScopedPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class ConfigV2Private;
@@ -49,6 +50,7 @@ public:
 private:
     friend class CSettingsV2;
     friend class CSettingsV2RW;
+    friend class CSettingsV2Batch;
 
     ConfigV2();
 
@@ -59,6 +61,11 @@ private:
     // equals the default; nothing else in the files is touched.
     void writeBack(const Values &user, const QSet<QString> &userWritten,
                    const Values &passwords, const QSet<QString> &passwordsWritten);
+    // While a batch is open, write-backs change the files' contents in
+    // memory only; the end of the last open batch writes each changed file
+    // once and returns the names of those that could not be written.
+    void beginBatch();
+    QStringList endBatch();
 
     QScopedPointer<ConfigV2Private> d_ptr;
     Q_DECLARE_PRIVATE(ConfigV2)

@@ -39,11 +39,15 @@ public:
         bool cacheValid = false;
         bool writable = true;   // false when the file could not be read
         bool mask = false;      // values are secrets: masked in traces
+        bool held = false;      // changed while a batch is open, not written yet
+        bool refused = false;   // a batch's change could not go to the file
     };
 
     void openLayer(Layer &layer, const QString &fileName, bool mask);
     const ConfigV2::Values &values(Layer &layer);
     void writeLayer(Layer &layer, const ConfigV2::Values &tree, const QSet<QString> &written);
+    // Writes the layer's changes to its file; false when that failed.
+    bool syncLayer(Layer &layer);
 
     QMutex mutex;
     QAtomicInteger<quint64> revision;
@@ -51,6 +55,7 @@ public:
     Layer user;
     Layer passwords;
     ConfigV2::Values defaults;
+    int batches = 0;
 };
 
 #endif // CONFIGV2_P_H

@@ -62,6 +62,11 @@ QVariant CSettingsV2::storedValue(const QString &key) const
     return (ConfigV2::isPasswordKey(key) ? d->passwords : d->user).value(key);
 }
 
+QVariant CSettingsV2::defaultValue(const QString &key) const
+{
+    return d_func()->defaults.value(key);
+}
+
 bool CSettingsV2::contains(const QString &key, int line) const
 {
     Q_D(const CSettingsV2);

@@ -29,6 +29,8 @@ public:
     // back to the default: a key stored with an empty value reads as an
     // empty (null) string here, while value() gives its default.
     QVariant storedValue(const QString &key) const;
+    // The embedded default of key, whatever the files hold.
+    QVariant defaultValue(const QString &key) const;
     // Whether the user or password file holds the key (defaults not counted);
     // line is the caller's source line, for the trace.
     bool contains(const QString &key, int line = 0) const;

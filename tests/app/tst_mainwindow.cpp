@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTextEdit>
 #include <QStyle>
 #include <QStyleFactory>
@@ -34,7 +35,9 @@
 #include "notifications/csuspendreminder.h"
 #include "notifications/memoballoonreminder.h"
 #include "notifications/suspendballoonreminder.h"
+#include "app/cscreensnapsettingspage.h"
 #include "settings/csettingswidget.h"
+#include "screensnap/cscreensnap.h"
 #include "shorturl/clongurldialog.h"
 #include "support/browserstub.h"
 #include "support/fakevideodevices.h"
@@ -585,10 +588,21 @@ private slots:
         preferences->trigger();
         preferences->trigger();
         QCOMPARE(m_window->findChildren<CSettingsWidget *>().size(), 1);
-        CSettingsWidget *dialog = m_window->findChildren<CSettingsWidget *>().first();
+        QPointer<CSettingsWidget> dialog = m_window->findChildren<CSettingsWidget *>().first();
         QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QString("Zirko Team - Preferences"));
+
+        // A page asked for by name, as the screensnap controller does.
+        emit m_window->findChild<CScreensnap *>()->showPreferencesrequest(QStringLiteral("Screensnap"));
+        auto *stack = dialog->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+        QVERIFY(qobject_cast<CScreensnapSettingsPage *>(stack->currentWidget()));
+
+        // Closed, it goes; the next request makes a new one.
         dialog->close();
+        QTRY_VERIFY(!dialog);
+        preferences->trigger();
         QCOMPARE(m_window->findChildren<CSettingsWidget *>().size(), 1);
+        dialog = m_window->findChildren<CSettingsWidget *>().first();
 
         // Saved preferences are read again: here, the exit question.
         TestSupport::storeSetting(QStringLiteral("General/confirmExit"), false);

@@ -1,4 +1,5 @@
 #include "core/configv2.h"
+#include "core/csettingsv2batch.h"
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
 #include "support/testsupport.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 
@@ -84,6 +86,9 @@ private slots:
     void defaultsReadBack_data();
     void defaultsReadBack();
     void defaultFilesShape();
+    void batchWritesOnce();
+    void batchReportsUnwritableFile_data();
+    void batchReportsUnwritableFile();
 };
 
 void tst_SettingsStore::initTestCase()
@@ -518,6 +523,94 @@ void tst_SettingsStore::defaultFilesShape()
     // Last snapshot's hotkey among them: Ctrl+Alt+[L] now, as the code has it.
     QCOMPARE(changed, 18);
 }
+
+// Views that end inside a batch change what later views read at once, and
+// the file once, when the batch commits.
+void tst_SettingsStore::batchWritesOnce()
+{
+    const QString fileName = m_folder + "/KVX.conf";
+    QFile file(fileName);
+    { CSettingsV2RW view; view.setValue("Batch/before", 1); }
+    const QByteArray before = (file.open(QIODevice::ReadOnly), file.readAll());
+    file.close();
+    {
+        CSettingsV2Batch batch;
+        { CSettingsV2RW view; view.setValue("Batch/first", "a"); }
+        { CSettingsV2RW view; view.setValue("Batch/second", "b"); view.remove("Batch/before"); }
+        CSettingsV2RO view;
+        QCOMPARE(view.value("Batch/first").toString(), QString("a"));
+        QVERIFY(!view.contains("Batch/before"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+        QCOMPARE(batch.commit(), QStringList());
+        QCOMPARE(batch.commit(), QStringList());
+    }
+    QCOMPARE(userFile().value("Batch/first"), QString("a"));
+    QCOMPARE(userFile().value("Batch/second"), QString("b"));
+    QVERIFY(!userFile().contains("Batch/before"));
+
+    // Dropped without commit() it writes too.
+    {
+        CSettingsV2Batch batch;
+        CSettingsV2RW view;
+        view.setValue("Batch/third", "c");
+    }
+    QCOMPARE(userFile().value("Batch/third"), QString("c"));
+}
+
+void tst_SettingsStore::batchReportsUnwritableFile_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("read-only file") << false;
+    QTest::newRow("read-only folder") << true;
+}
+
+// A file that cannot be written is named, left as it was, and written with
+// the next write-back once it can be; a plain write-back after the failure
+// reports nothing it did not meet.
+void tst_SettingsStore::batchReportsUnwritableFile()
+{
+    QFETCH(bool, folder);
+    const QString fileName = m_folder + "/KVX.conf";
+    const QString locked = folder ? m_folder : fileName;
+    { CSettingsV2RW view; view.setValue("Locked/value", "old"); }
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    QVERIFY2(TestSupport::setUnwritable(locked, true), "chattr or chmod failed");
+    auto unlock = qScopeGuard([&] { TestSupport::setUnwritable(locked, false); });
+    {
+        CSettingsV2Batch batch;
+        { CSettingsV2RW view; view.setValue("Locked/value", "new"); }
+        QStringList messages;
+        capturedMessages = &messages;
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+        const QStringList failed = batch.commit();
+        qInstallMessageHandler(previous);
+        QCOMPARE(failed, QStringList{ConfigV2::instance()->userFileName()});
+        QCOMPARE(messages.filter("unable to write").size(), 1);
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+    // The program goes on with the value it could not store.
+    QCOMPARE(CSettingsV2RO().value("Locked/value").toString(), QString("new"));
+
+    unlock.dismiss();
+    QVERIFY(TestSupport::setUnwritable(locked, false));
+    QStringList messages;
+    capturedMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    { CSettingsV2RW view; view.setValue("Locked/other", "x"); }
+    qInstallMessageHandler(previous);
+    QCOMPARE(messages.filter("unable to write"), QStringList());
+    QCOMPARE(userFile().value("Locked/value"), QString("new"));
+    QCOMPARE(userFile().value("Locked/other"), QString("x"));
+}
+
 
 QTEST_GUILESS_MAIN(tst_SettingsStore)
 #include "tst_settingsstore.moc"

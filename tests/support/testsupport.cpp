@@ -13,6 +13,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 namespace TestSupport {
 void storeSetting(const QString &key, const QVariant &value)
 {
@@ -37,6 +39,15 @@ bool runTool(const QString &program, const QStringList &arguments)
            && process.exitCode() == 0;
 }
 
+
+bool setUnwritable(const QString &path, bool unwritable)
+{
+    if (::geteuid() == 0)
+        return runTool(QStringLiteral("chattr"), {unwritable ? QStringLiteral("+i") : QStringLiteral("-i"), path});
+    const QFileDevice::Permissions writeBits = QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    const QFileDevice::Permissions now = QFile::permissions(path);
+    return QFile::setPermissions(path, unwritable ? now & ~writeBits : now | writeBits);
+}
 
 QString configDir()
 {

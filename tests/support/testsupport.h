@@ -24,6 +24,12 @@ QVariant storedSetting(const QString &key);
 bool runTool(const QString &program, const QStringList &arguments);
 // A TCP port on 127.0.0.1 that was free a moment ago.
 quint16 freePort();
+// Makes a file or folder unwritable, or writable again: immutable through
+// chattr for root (whom file modes do not stop), its write bits otherwise.
+// False when that could not be done (chattr on a file system without it).
+// Undo it before the folder is removed.
+bool setUnwritable(const QString &path, bool unwritable);
+
 // An INI settings file read without the toolkit's settings classes, for
 // checking what the program wrote: full keys ("Advanced/General/loggingOn",
 // "%20" and "\\" decoded, "[%General]" as group "General") to their values
