@@ -71,9 +71,11 @@ class HotkeysProgramTest : public QObject
     {
         return QStringLiteral("CActionPrivate::_q_handleActivate \"%1\" : action is enabled = true").arg(action);
     }
+    // The screensnap controller's trace as a capture of the action's kind starts.
     static QString snapRequested(const QString &action)
     {
-        return QStringLiteral("CScreensnap: \"%1\" requested").arg(action);
+        static const QStringList kinds{"Snap the whole screen", "Snap the display under mouse", "Snap the active window"};
+        return QStringLiteral("CScreensnapPrivate::startCapture : at [1] kind %1 ").arg(kinds.indexOf(action));
     }
 
     void startPlain(ClientProcess &client)
