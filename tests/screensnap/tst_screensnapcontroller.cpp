@@ -164,7 +164,9 @@ private slots:
         for (const QAction *action : m_snap->menu()->actions())
             texts << action->text();
         QCOMPARE(m_snap->menu()->title(), QStringLiteral("Screensnap"));
-        QCOMPARE(texts, (QStringList{"Snap the whole screen", "Snap the active window", "Snap the display under mouse",
+        // The hotkey actions' entries carry their hotkey after a space.
+        QCOMPARE(texts, (QStringList{"Snap the whole screen ", "Snap the active window Ctrl+Alt+A",
+                                     "Snap the display under mouse Ctrl+Alt+S",
                                      "Delay 0 sec...", "Recent Screensnaps...", "Browse..."}));
         QStringList hotkeys;
         const CActionsModel *model = CHotkeysManager::instance()->model();
