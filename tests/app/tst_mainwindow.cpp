@@ -235,7 +235,8 @@ private slots:
                               "Minicam Ctrl+Alt+M", "Short URL Ctrl+Alt+U", "-", "Sign In", "Exit"}));
         QCOMPARE(entries(entry(menuBarMenu("Tools"), "Screensnap")->menu()),
                  (QStringList{"Snap the whole screen ", "Snap the active window Ctrl+Alt+A",
-                              "Snap the display under mouse Ctrl+Alt+S"}));
+                              "Snap the display under mouse Ctrl+Alt+S", "Delay 0 sec...", "Recent Screensnaps...",
+                              "Browse..."}));
         // One contract menu and one screensnap menu, shown in two places.
         QCOMPARE(entry(m_window->trayMenu(), "Select contract")->menu(), m_window->contractMenu());
         QCOMPARE(entry(menuBarMenu("Status"), "Select contract")->menu(), m_window->contractMenu());
