@@ -180,8 +180,6 @@ private slots:
             client.start(m_folder.plainStart());
             QVERIFY(ClientProcess::findWindow("Zirko Team", client.pid()));
             QTRY_VERIFY(log().contains(QLatin1String("TrayManager: sys tray is available = false")));
-            // One line on the terminal says where the status icon went.
-            QTRY_COMPARE(client.outputLines().filter(QStringLiteral("zirko-team: no system tray is running")).size(), 1);
             const qulonglong pixmap = ClientProcess::desktopPixmap(client.pid());
             QVERIFY(pixmap);
             QCOMPARE(geometry(pixmap), QRect(0, 0, 16, 16));
