@@ -1,8 +1,6 @@
 #include "ctraymanager.h"
 #include "ctraymanager_p.h"
 
-#include <cstdio>
-
 #include "core/atcommandevent.h"
 #include "core/ateventevent.h"
 #include "core/cacheevent.h"
@@ -61,14 +59,10 @@ void CTrayManagerPrivate::checkSystemTray()
     }
     const bool available = QSystemTrayIcon::isSystemTrayAvailable();
     qDebug() << "TrayManager: sys tray is available =" << available;
-    if (available) {
+    if (available)
         initSystemTrayIcon();
-    } else {
-        // The user starting us from a terminal should know where the status
-        // icon went; the program works the same with the desktop icon.
-        std::fprintf(stderr, "zirko-team: no system tray is running; the status icon is shown on the desktop\n");
+    else
         initDesktopPixmap();
-    }
 }
 
 void CTrayManagerPrivate::initSystemTrayIcon()
