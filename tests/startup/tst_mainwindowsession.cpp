@@ -53,7 +53,9 @@ QStringList expectedStates(const QStringList &entries, bool signedIn)
 {
     QStringList states;
     for (const QString &entry : entries) {
-        const bool on = entry == QLatin1String("Chat") ? false : !SignedInEntries.contains(entry) || signedIn;
+        // Chat and "Group users by team" are not offered yet: always off.
+        const bool offered = entry != QLatin1String("Chat") && entry != QLatin1String("Group users by team");
+        const bool on = offered && (!SignedInEntries.contains(entry) || signedIn);
         states << entry + (on ? QStringLiteral(": on") : QStringLiteral(": off"));
     }
     return states;
