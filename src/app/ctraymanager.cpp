@@ -1,6 +1,8 @@
 #include "ctraymanager.h"
 #include "ctraymanager_p.h"
 
+#include <cstdio>
+
 #include "core/atcommandevent.h"
 #include "core/ateventevent.h"
 #include "core/cacheevent.h"
@@ -59,10 +61,14 @@ void CTrayManagerPrivate::checkSystemTray()
     }
     const bool available = QSystemTrayIcon::isSystemTrayAvailable();
     qDebug() << "TrayManager: sys tray is available =" << available;
-    if (available)
+    if (available) {
         initSystemTrayIcon();
-    else
+    } else {
+        // Say where the status icon went; the program works the same with the
+        // desktop icon. Standard error is the log file once logging runs.
+        std::fprintf(stderr, "zirko-team: no system tray is running; the status icon is shown on the desktop\n");
         initDesktopPixmap();
+    }
 }
 
 void CTrayManagerPrivate::initSystemTrayIcon()

@@ -180,6 +180,9 @@ private slots:
             client.start(m_folder.plainStart());
             QVERIFY(ClientProcess::findWindow("Zirko Team", client.pid()));
             QTRY_VERIFY(log().contains(QLatin1String("TrayManager: sys tray is available = false")));
+            // One warning line says where the status icon went; the program's
+            // standard error is its log file once logging has started.
+            QCOMPARE(log().count(QLatin1String("zirko-team: no system tray is running")), 1);
             const qulonglong pixmap = ClientProcess::desktopPixmap(client.pid());
             QVERIFY(pixmap);
             QCOMPARE(geometry(pixmap), QRect(0, 0, 16, 16));
