@@ -85,6 +85,8 @@ CScreensnapPrivate::CScreensnapPrivate(CScreensnap *owner)
 CScreensnapPrivate::~CScreensnapPrivate()
 {
     delete menu;
+    // Its uploads end with the controller.
+    delete mspUploadProgressDialog.data();
 }
 
 void CScreensnapPrivate::init()

@@ -199,6 +199,19 @@ class CaptureProgramTest : public QObject
         ClientProcess::xdotool({"key", "Return"});
         return QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 20000);
     }
+    // Closing a drawing window opens its ready dialog; its Exit closes the
+    // window for good.
+    static void closeDrawingWindows(const ClientProcess &client)
+    {
+        for (const QString &line : listedWindows().filter(WindowPrefix)) {
+            QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", line.section(QLatin1Char(' '), 0, 0)});
+            const qulonglong ready =
+                ClientProcess::findWindow(QStringLiteral("Screensnap is ready - Zirko screensnap"), client.pid(), 10000);
+            QVERIFY(ready);
+            ClientProcess::sendKeys(ready, {"alt+x"});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
+    }
     static void quit(ClientProcess &client)
     {
         ::kill(pid_t(client.pid()), SIGQUIT);
@@ -311,9 +324,7 @@ private slots:
             QVERIFY(chooseScreensnap(client, window, DelayEntry));
             dialog = ClientProcess::findWindow(QStringLiteral("Screensnap capture delay - Zirko Team"), client.pid(),
                                                10000);
-            for (const QString &line : listedWindows().filter(WindowPrefix))
-                QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", line.section(QLatin1Char(' '), 0, 0)});
-            QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
+            closeDrawingWindows(client);
         }
         QVERIFY2(dialog, qPrintable(trail()));
         ClientProcess::sendKeys(dialog, {"ctrl+a", "2", "Return"});

@@ -102,7 +102,6 @@ class ScreensnapUploadTest : public QObject
 {
     Q_OBJECT
 
-    OwnDisplay m_display;
     WebApiStandIn m_server;
     QWidget *m_main = nullptr;
     CScreensnap *m_snap = nullptr;
@@ -113,11 +112,13 @@ class ScreensnapUploadTest : public QObject
 
     CDrawingWindow *openWindow(const QImage &image, const QString &title = QStringLiteral("shot"))
     {
-        const int before = drawingWindows().size();
+        const QList<CDrawingWindow *> before = drawingWindows();
         QMetaObject::invokeMethod(m_snap, "_q_handleImage", Q_ARG(QImage, image), Q_ARG(QString, title));
-        if (drawingWindows().size() != before + 1)
-            return nullptr;
-        return drawingWindows().last();
+        for (CDrawingWindow *window : drawingWindows()) {
+            if (!before.contains(window))
+                return window;
+        }
+        return nullptr;
     }
     CDrawingWindow *openWindow() { return openWindow(noise(QSize(40, 30))); }
     // The upload the ready dialog asks for, as it passes it on.
@@ -150,7 +151,6 @@ class ScreensnapUploadTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_display.isValid());
         registerMetaTypes();
         ConfigV2::set_path2files(TestSupport::configDir());
         QCoreApplication::setApplicationVersion(QStringLiteral("Linux/3.12.19"));
@@ -306,12 +306,17 @@ private slots:
         rule.insert("times", 1);
         QVERIFY(m_server.setRules({rule}));
         CNetworkConfig::setTimeout(unsigned(timeout));
-        // Over 100 KB of body.
-        QPointer<CDrawingWindow> window = openWindow(noise(QSize(200, 200)));
+        // Well over 100 KB of body.
+        QPointer<CDrawingWindow> window = openWindow(noise(QSize(500, 400)));
         upload(window);
         QVERIFY(!window->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(uploadDialog() && !uploadDialog()->errorText().isEmpty(), 20000);
         CScreensnapUploadDialog *dialog = uploadDialog();
+        if (rule.contains("drop_request_at")) {
+            const QJsonObject dropped = uploads().value(0);
+            QCOMPARE(dropped.value("dropped_at").toInt(), 100000);
+            QVERIFY(dropped.value("body_size").toInt() == 100000);
+        }
         if (!error.isEmpty())
             QCOMPARE(dialog->errorText(), error);
         QCOMPARE(dialog->findChild<QLabel *>("errorLabel")->styleSheet(), QStringLiteral("QLabel { color: red; }"));
@@ -395,7 +400,7 @@ private slots:
         QFETCH(bool, on);
         TestSupport::storeSetting(QStringLiteral("Advanced/Connection/uplSpeedLimit4ScreensnapUsing"), on);
         TestSupport::storeSetting(QStringLiteral("Advanced/Connection/uplSpeedLimit4ScreensnapValue"), 80);
-        QPointer<CDrawingWindow> window = openWindow(noise(QSize(120, 100)));
+        QPointer<CDrawingWindow> window = openWindow(noise(QSize(240, 180)));
         upload(window);
         QTRY_VERIFY_WITH_TIMEOUT(!window, 30000);
         const QJsonObject request = uploads().value(0);
@@ -443,5 +448,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreensnapUploadTest)
+ZIRKO_OWN_DISPLAY_TEST_MAIN(ScreensnapUploadTest)
 #include "tst_screensnapupload.moc"

@@ -39,12 +39,10 @@ T *child(QWidget *dialog, const char *name)
 class UploadDialogsTest : public QObject
 {
     Q_OBJECT
-    OwnDisplay m_display;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_display.isValid());
         registerMetaTypes();
         ConfigV2::set_path2files(TestSupport::configDir());
     }
@@ -241,5 +239,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(UploadDialogsTest)
+ZIRKO_OWN_DISPLAY_TEST_MAIN(UploadDialogsTest)
 #include "tst_uploaddialogs.moc"

@@ -45,14 +45,12 @@ bool showLongUrlDialog()
 class ShortUrlTest : public QObject
 {
     Q_OBJECT
-    OwnDisplay m_display;
     WebApiStandIn m_server;
     int m_earlier = 0;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_display.isValid());
         registerMetaTypes();
         ConfigV2::set_path2files(TestSupport::configDir());
         QCoreApplication::setApplicationVersion(QStringLiteral("Linux/3.12.19"));
@@ -170,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ShortUrlTest)
+ZIRKO_OWN_DISPLAY_TEST_MAIN(ShortUrlTest)
 #include "tst_shorturl.moc"
