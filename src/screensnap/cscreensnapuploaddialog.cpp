@@ -101,7 +101,6 @@ void CScreensnapUploadDialog::handleButtonClicked(QAbstractButton *button)
         break;
     case QDialogButtonBox::Abort:
         qDebug() << Z_FUNC << ": at [2] Abort";
-        emit abortRequest();
         reject();
         break;
     default:
@@ -109,12 +108,18 @@ void CScreensnapUploadDialog::handleButtonClicked(QAbstractButton *button)
     }
 }
 
+void CScreensnapUploadDialog::reject()
+{
+    // Abort, Escape and the window's close button alike: whatever upload
+    // the dialog shows is given up, never left running without a dialog.
+    emit abortRequest();
+    QDialog::reject();
+}
+
 void CScreensnapUploadDialog::closeEvent(QCloseEvent *event)
 {
-    // Pending or failed, the upload is given up; only a dialog whose owner
-    // already settled everything closes quietly.
+    // The base closes through reject(), which asks for the abort.
     qDebug() << Z_FUNC << ": at [1] progress" << mpProgressBar->value() << "failed" << mFailed;
-    emit abortRequest();
     QDialog::closeEvent(event);
 }
 

@@ -13,7 +13,7 @@ class QProgressBar;
 // body has gone: the dialog stays until the answer settles the upload (its
 // owner deletes it then). While an upload runs the button is Abort; after an
 // error the buttons are OK and Abort, and either gives the upload up.
-// Closing the window while an upload runs asks for the abort too.
+// Escape and the window's close button ask for the abort too.
 class CScreensnapUploadDialog : public QDialog
 {
     Q_OBJECT
@@ -33,6 +33,7 @@ public slots:
     void setError(const QString &text);
     void clearError();
     void handleButtonClicked(QAbstractButton *button);
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

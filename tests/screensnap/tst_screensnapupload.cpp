@@ -219,10 +219,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!uploads().isEmpty(), 20000);
         const QJsonObject request = uploads().value(0);
         QCOMPARE(request.value("method").toString(), QStringLiteral("POST"));
-        QStringList order;
-        for (const QJsonValue &name : request.value("field_order").toArray())
-            order << name.toString();
-        QCOMPARE(order, (QStringList{"author", "company", "description", "password", "permissions", "screen", "status",
+        QCOMPARE(WebApiStandIn::fieldOrder(request), (QStringList{"author", "company", "description", "password", "permissions", "screen", "status",
                                      "timestamp", "title", "url", "user", "version"}));
         const QJsonObject fields = request.value("fields").toObject();
         QCOMPARE(fields.value("status").toString(), QStringLiteral("C_NORMAL"));

@@ -236,6 +236,9 @@ private slots:
         buttons->button(QDialogButtonBox::Abort)->click();
         QCOMPARE(abort.size(), 3);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QCOMPARE(abort.size(), 4);
     }
 };
 

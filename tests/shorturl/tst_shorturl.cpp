@@ -105,10 +105,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shortUrl.findChildren<QObject *>().isEmpty(), 10000);
         QCoreApplication::sendPostedEvents();
         const QJsonObject request = m_server.requestsTo(Receiver).value(m_earlier);
-        QStringList order;
-        for (const QJsonValue &name : request.value("field_order").toArray())
-            order << name.toString();
-        QCOMPARE(order, (QStringList{"company", "computer", "password", "status", "uid", "url", "user", "version"}));
+        QCOMPARE(WebApiStandIn::fieldOrder(request), (QStringList{"company", "computer", "password", "status", "uid", "url", "user", "version"}));
         const QJsonObject fields = request.value("fields").toObject();
         QCOMPARE(fields.value("status").toString(), QStringLiteral("C_LOGIN"));
         QCOMPARE(fields.value("url").toString(), LongUrl);
