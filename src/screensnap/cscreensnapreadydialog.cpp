@@ -120,6 +120,8 @@ void CScreensnapReadyDialog::buildForm()
     connect(mpDiscard, &QPushButton::clicked, this, &QDialog::reject);
     connect(mpPasswordRadio, &QRadioButton::toggled, mpSetPassword, &QWidget::setEnabled);
     retranslate();
+    // The first of the tab order: the bare letter shortcuts work at once.
+    mpUpload->setFocus();
     resize(391, 448);
 }
 

@@ -209,7 +209,7 @@ class CaptureProgramTest : public QObject
             const qulonglong ready =
                 ClientProcess::findWindow(QStringLiteral("Screensnap is ready - Zirko screensnap"), client.pid(), 10000);
             QVERIFY(ready);
-            ClientProcess::sendKeys(ready, {"alt+x"});
+            ClientProcess::sendKeys(ready, {"x"});
         }
         QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
     }
@@ -387,7 +387,7 @@ private slots:
             const qulonglong ready =
                 ClientProcess::findWindow(QStringLiteral("Screensnap is ready - Zirko screensnap"), client.pid(), 20000);
             QVERIFY2(ready, qPrintable(trail()));
-            ClientProcess::sendKeys(ready, {"alt+u"});
+            ClientProcess::sendKeys(ready, {"u"});
         };
         auto clipboard = [] {
             QProcess xclip;
