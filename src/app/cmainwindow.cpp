@@ -45,7 +45,7 @@
 #include "screensnap/cscreensnap.h"
 #include "app/cconversationssettingspage.h"
 #include "app/cscreensnapsettingspage.h"
-#include "app/cshorturlsettingspage.h"
+#include "shorturl/cshorturlsettingspage.h"
 #include "settings/csettingswidget.h"
 #include "shared/ccredentials.h"
 #include "shared/cglobalnotificator.h"

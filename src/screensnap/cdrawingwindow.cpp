@@ -2,8 +2,10 @@
 
 #include "account/cuserdata.h"
 #include "core/trace.h"
+#include "screensnap/cscreensnapreadydialog.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -90,6 +92,63 @@ void CDrawingWindow::selectTeam(const CTeam &team)
 {
     if (mCompanies.contains(team))
         mTeam = mCompanies.at(mCompanies.indexOf(team));
+    qDebug() << Z_FUNC << ": at [1] chosen" << mTeam.id();
+}
+
+CScreensnapReadyDialog *CDrawingWindow::readyDialog() const
+{
+    return mspReadyDialog.data();
+}
+
+void CDrawingWindow::closeEvent(QCloseEvent *event)
+{
+    if (mExiting) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    // Not inside the close request: a modal loop there would hold up
+    // whoever asked for the close.
+    if (!mReadyDialogQueued) {
+        mReadyDialogQueued = true;
+        QMetaObject::invokeMethod(this, "showReadyDialog", Qt::QueuedConnection);
+    }
+}
+
+void CDrawingWindow::showReadyDialog()
+{
+    mReadyDialogQueued = false;
+    if (mExiting || (mspReadyDialog && mspReadyDialog->isVisible()))
+        return;
+    if (!mspReadyDialog) {
+        mspReadyDialog = new CScreensnapReadyDialog(this);
+        connect(mspReadyDialog.data(), &CScreensnapReadyDialog::exitRequested, this, &CDrawingWindow::handleExitRequext);
+        connect(mspReadyDialog.data(), &CScreensnapReadyDialog::uploadRequest, this,
+                &CDrawingWindow::handleUploadRequest);
+        connect(mspReadyDialog.data(), &CScreensnapReadyDialog::currentTeamChanged, this, &CDrawingWindow::selectTeam);
+        mspReadyDialog->setPixmap(mPixmap);
+        mspReadyDialog->setCompanies(mCompanies);
+        mspReadyDialog->selectTeam(mTeam);
+        mspReadyDialog->setTitle(mTitle);
+    }
+    qDebug() << Z_FUNC << ": at [1]";
+    mspReadyDialog->exec();
+}
+
+void CDrawingWindow::handleExitRequext()
+{
+    qDebug() << Z_FUNC << ": at [1]";
+    mExiting = true;
+    // After the dialog's own reject, so that its modal loop ends first.
+    QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
+}
+
+void CDrawingWindow::handleUploadRequest(const QPixmap &pixmap, const QString &title, const QString &description,
+                                         const CPermissions &permissions, const QString &teamId)
+{
+    qDebug() << Z_FUNC << ": at [1] team" << teamId << permissions;
+    emit uploadRequest(pixmap, title, description, permissions, teamId);
+    hide();
 }
 
 void CDrawingWindow::setCurrentTool(const QString &tool)

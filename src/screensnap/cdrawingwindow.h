@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -12,15 +13,20 @@
 #include "screensnap/cpermissions.h"
 
 class QLabel;
+class CScreensnapReadyDialog;
 
 // The window a capture opens in: its picture, title "Zirko Screensnap -
 // <title>", the user's presets and teams, and "Save as..." to a picture
 // file.
 //
+// Closing the window does not close it: it opens the ready dialog (through
+// a queued call, modal), whose Upload passes the upload request on and
+// hides the window (the screensnap controller deletes it after the upload),
+// whose Exit closes the window for good, and whose Cancel goes back to it.
+//
 // Stand-in: shows the picture without drawing tools and only logs the
-// presets; closing closes (no ready dialog, no upload, no saved state). The
-// drawing window work replaces it with the editor behind the same slots and
-// signals.
+// presets; nothing of its state is saved. The drawing window work replaces
+// it with the editor behind the same slots and signals.
 class CDrawingWindow : public QMainWindow
 {
     Q_OBJECT
@@ -59,12 +65,25 @@ public slots:
     // has none) and, when that worked, emits pixmapSaved().
     bool saveTo(const QString &fileName);
 
+    // The ready dialog once the first close request made it.
+    CScreensnapReadyDialog *readyDialog() const;
+
+    void handleExitRequext();
+    void handleUploadRequest(const QPixmap &pixmap, const QString &title, const QString &description,
+                             const CPermissions &permissions, const QString &teamId);
+
 signals:
     void uploadRequest(const QPixmap &pixmap, const QString &title, const QString &description,
                        const CPermissions &permissions, const QString &teamId);
     void pixmapSaved(const QString &fileName, const QString &teamId, const QString &title,
                      const QString &description, const QPixmap &pixmap);
     void openPreferencesRequest(const QString &page);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void showReadyDialog();
 
 private:
     void handleSaveAs();
@@ -76,6 +95,9 @@ private:
     CPermissions mPermissions;
     QList<CTeam> mCompanies;
     CTeam mTeam;
+    QPointer<CScreensnapReadyDialog> mspReadyDialog;
+    bool mExiting = false;
+    bool mReadyDialogQueued = false;
 };
 
 #endif // CDRAWINGWINDOW_H

@@ -17,9 +17,19 @@
 #include "screensnap/cpermissions.h"
 #include "screensnap/crecentscreensnapsmodel.h"
 #include "screensnap/cscreensnapdelaydialog.h"
+#include "screensnap/cscreensnapuploaddialog.h"
+#include "core/cbiasedtime.h"
+#include "core/shorturlevent.h"
+#include "network/cnetworkconfig.h"
+#include "network/cnetworkrequest.h"
+#include "network/cnetworksession.h"
 #include "shared/czirkoservice.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFile>
+#include <QUrl>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
@@ -75,12 +85,16 @@ CScreensnapPrivate::CScreensnapPrivate(CScreensnap *owner)
 CScreensnapPrivate::~CScreensnapPrivate()
 {
     delete menu;
+    // Its uploads end with the controller.
+    delete mspUploadProgressDialog.data();
 }
 
 void CScreensnapPrivate::init()
 {
     Q_Q(CScreensnap);
     store = new CRecentScreensnapsModel(q);
+    QObject::connect(store, SIGNAL(uploadRequest(QModelIndexList, CPermissions, bool)), q,
+                     SLOT(_q_handleUploadRequest(QModelIndexList, CPermissions, bool)));
     q->readSettings();
     buildMenu();
 }
@@ -229,6 +243,8 @@ void CScreensnapPrivate::_q_handleImage(const QImage &image, const QString &imag
     QObject::connect(window, SIGNAL(pixmapSaved(QString, QString, QString, QString, QPixmap)), store,
                      SLOT(addScreensnap(QString, QString, QString, QString, QPixmap)));
     QObject::connect(window, SIGNAL(openPreferencesRequest(QString)), q, SIGNAL(showPreferencesrequest(QString)));
+    QObject::connect(window, SIGNAL(uploadRequest(QPixmap, QString, QString, CPermissions, QString)), q,
+                     SLOT(_q_handleUploadRequest(QPixmap, QString, QString, CPermissions, QString)));
     CZirko::centerOnCursorScreen(window);
     window->show();
 }
@@ -312,6 +328,267 @@ void CScreensnapPrivate::_q_handleDelayAccepted()
     updateDelayText();
 }
 
+void CScreensnapPrivate::_q_handleUploadRequest(const QPixmap &picture, const QString &uploadTitle,
+                                                const QString &description, const CPermissions &permissions,
+                                                const QString &team)
+{
+    _q_handleUploadRequest(picture, uploadTitle, description, permissions, team, true);
+}
+
+void CScreensnapPrivate::_q_handleUploadRequest(const QPixmap &picture, const QString &uploadTitle,
+                                                const QString &description, const CPermissions &permissions,
+                                                const QString &team, bool addInModel)
+{
+    Q_Q(CScreensnap);
+    UploadInfo info;
+    info.window = qobject_cast<CDrawingWindow *>(q->sender());
+    info.picture = picture;
+    info.title = uploadTitle;
+    info.description = description;
+    info.team = team;
+    info.permissions = permissions;
+    queueUpload(info, addInModel);
+}
+
+void CScreensnapPrivate::_q_handleUploadRequest(const QModelIndexList &indexes, const CPermissions &permissions,
+                                                bool removeLocalCopy)
+{
+    for (const QModelIndex &index : indexes) {
+        const quint64 id = store->id(index);
+        if (id == 0) {
+            qDebug() << Z_FUNC << ": id is invalid";
+            continue;
+        }
+        UploadInfo info;
+        info.picture = store->pixmap(index);
+        info.title = store->title(index);
+        info.description = store->description(index);
+        info.team = store->teamId(index);
+        info.permissions = permissions;
+        info.storeId = id;
+        queueUpload(info, false);
+        if (!removeLocalCopy)
+            continue;
+        const QString local = store->localPath(index);
+        if (local.isEmpty() || !CRecentScreensnapsModel::isUsablePath(local))
+            continue;
+        if (QFile::remove(local))
+            store->setLocalPath(id, QString());
+        else
+            qDebug() << Z_FUNC << ": can't remove file " << local;
+    }
+}
+
+void CScreensnapPrivate::queueUpload(const UploadInfo &request, bool addInModel)
+{
+    // A window asks once: a second request while its first waits adds
+    // nothing. Entries of the recent list have no window and are all sent.
+    if (request.window) {
+        for (const UploadInfo &queued : qAsConst(mUploadInfo)) {
+            if (queued == request) {
+                qDebug() << Z_FUNC << ": at [1] already queued for this window";
+                return;
+            }
+        }
+    }
+    UploadInfo info = request;
+    if (addInModel)
+        info.storeId = store->addScreensnap(info.picture, info.title, info.description, info.team);
+    mUploadInfo.append(info);
+    qDebug() << Z_FUNC << ": at [2] queued" << mUploadInfo.size() << "store id" << info.storeId;
+    _q_sendNext();
+}
+
+void CScreensnapPrivate::_q_sendNext()
+{
+    // The oldest record goes first; the next waits until it is settled.
+    if (mUploadInfo.isEmpty() || mUploadInfo.first().session || mUploadInfo.first().failed)
+        return;
+    uploadScreensnap(mUploadInfo.first());
+}
+
+void CScreensnapPrivate::uploadScreensnap(UploadInfo &info)
+{
+    Q_Q(CScreensnap);
+    CNetworkRequest request(QUrl(CNetworkConfig::path(CNetworkConfig::ScreenSnapPath)), CNetworkRequest::Post);
+    const QString company = info.team.isEmpty() ? CUserData::currentCompany().id() : info.team;
+    const QString user = CUserData::userId();
+    request.setName(QStringLiteral("Screensnap"));
+    request.setParameter(QStringLiteral("status"), QStringLiteral("C_NORMAL"));
+    request.setParameter(QStringLiteral("company"), company);
+    request.setParameter(QStringLiteral("user"), user);
+    request.setParameter(QStringLiteral("password"), CUserData::password());
+    request.setParameter(QStringLiteral("author"), CUserData::userName());
+    request.setParameter(QStringLiteral("title"), info.title);
+    request.setParameter(QStringLiteral("description"), info.description);
+    request.setParameter(QStringLiteral("permissions"), info.permissions.toString());
+    request.setParameter(QStringLiteral("screen"), info.picture);
+    request.setParameter(QStringLiteral("timestamp"), CBiasedTime::currentDateTimeUtc());
+    request.setParameter(QStringLiteral("version"), QCoreApplication::applicationVersion());
+    const QString encodedCompany = QString::fromLatin1(QUrl::toPercentEncoding(company));
+    const QString encodedUser = QString::fromLatin1(QUrl::toPercentEncoding(user));
+    request.setParameter(QStringLiteral("url"),
+                         CNetworkConfig::path(CNetworkConfig::ScriptsPath)
+                             + QStringLiteral("/screensnap?company_id=%1&user_id=%2&client_ts=%3")
+                                   .arg(encodedCompany, encodedUser)
+                                   .arg(CBiasedTime::currentDateTimeUtc().toSecsSinceEpoch()));
+    initUploadProgressDialog();
+
+    auto *session = new CNetworkSession(q);
+    {
+        CSettingsV2RO settings;
+        settings.beginGroup(QStringLiteral("Advanced"));
+        settings.beginGroup(QStringLiteral("Connection"));
+        if (settings.value(QStringLiteral("uplSpeedLimit4ScreensnapUsing"), false).toBool())
+            session->setUploadSpeedLimit(settings.value(QStringLiteral("uplSpeedLimit4ScreensnapValue"), 0).toInt());
+        settings.endGroup();
+        settings.endGroup();
+    }
+    session->setRequest(request);
+    info.session = session;
+    QObject::connect(session, SIGNAL(finished()), q, SLOT(_q_handleSessionFinished()));
+    QObject::connect(session, &CNetworkSession::uploadProgress, mspUploadProgressDialog.data(),
+                     &CScreensnapUploadDialog::setProgress);
+    mspUploadProgressDialog->clearError();
+    mspUploadProgressDialog->setProgress(0);
+    // The request itself holds the account password: only its shape is traced.
+    qDebug() << Z_FUNC << ": at [1] company" << company << "permissions" << info.permissions.type() << "limit"
+             << session->uploadSpeedLimit() << "store id" << info.storeId;
+    session->startTransmission();
+}
+
+void CScreensnapPrivate::initUploadProgressDialog()
+{
+    Q_Q(CScreensnap);
+    if (!mspUploadProgressDialog) {
+        mspUploadProgressDialog = new CScreensnapUploadDialog(parentWidget());
+        mspUploadProgressDialog->setWindowFlags(mspUploadProgressDialog->windowFlags() | Qt::Window);
+        mspUploadProgressDialog->setWindowModality(Qt::NonModal);
+        mspUploadProgressDialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(mspUploadProgressDialog.data(), SIGNAL(abortRequest()), q, SLOT(_q_handleUploadCanceled()));
+    }
+    mspUploadProgressDialog->show();
+    CZirko::centerOnCursorScreen(mspUploadProgressDialog);
+}
+
+int CScreensnapPrivate::uploadRow(const CNetworkSession *session) const
+{
+    for (int row = 0; row < mUploadInfo.size(); ++row) {
+        if (mUploadInfo.at(row).session == session)
+            return row;
+    }
+    return -1;
+}
+
+void CScreensnapPrivate::_q_handleSessionFinished()
+{
+    Q_Q(CScreensnap);
+    auto *session = qobject_cast<CNetworkSession *>(q->sender());
+    if (!session) {
+        qDebug() << Z_FUNC << ": can't get pointer to sender";
+        return;
+    }
+    session->disconnect(q);
+    // A time-out leaves the connection open: it goes with the session.
+    session->abort();
+    session->deleteLater();
+    const int row = uploadRow(session);
+    if (row < 0) {
+        qDebug() << Z_FUNC << ": at [1] the upload was given up already";
+        return;
+    }
+    mUploadInfo[row].session.clear();
+    if (session->isTimeoutExpired()) {
+        handleFailed(row, CScreensnap::tr("The server did not answer in time"));
+        return;
+    }
+    const CNetworkError error = session->lastError();
+    if (error.isError()) {
+        handleFailed(row, error.errorString());
+        return;
+    }
+    CNetworkResponse response = session->response();
+    response.parseAccording2DetectedFormat();
+    const QString status = response.value(QStringLiteral("status"));
+    const QString link = response.value(QStringLiteral("shorturl")).trimmed();
+    // Answers are traced by their outcome only.
+    qDebug() << Z_FUNC << ": at [2] http" << response.httpStatusCode() << "size" << response.rawData().size()
+             << "status" << status << "short url" << link;
+    if (status == QLatin1String("S_OK") && !link.isEmpty()) {
+        handleUploaded(row, link);
+        return;
+    }
+    if (link.isEmpty())
+        qDebug() << Z_FUNC << ": shortURL is epmty";
+    const QString errmsg = response.value(QStringLiteral("errmsg")).trimmed();
+    handleFailed(row, errmsg.isEmpty() ? CScreensnap::tr("no short URL in the answer") : errmsg);
+}
+
+void CScreensnapPrivate::handleUploaded(int row, const QString &shortUrl)
+{
+    Q_Q(CScreensnap);
+    const UploadInfo info = mUploadInfo.takeAt(row);
+    if (CDrawingWindow *window = info.window.data()) {
+        editorWindows.removeAll(info.window);
+        window->deleteLater();
+    }
+    QGuiApplication::clipboard()->setText(shortUrl);
+    ZirkoEventManager::instance()->sendEvent(new ShortUrlEvent(QUrl(shortUrl), QUrl()), nullptr);
+    if (info.storeId != 0) {
+        store->setShortUrl(info.storeId, shortUrl);
+        store->submit();
+    }
+    qDebug() << Z_FUNC << ": at [1] store id" << info.storeId << "left" << mUploadInfo.size();
+    if (mUploadInfo.isEmpty()) {
+        delete mspUploadProgressDialog.data();
+        return;
+    }
+    QMetaObject::invokeMethod(q, "_q_sendNext", Qt::QueuedConnection);
+}
+
+void CScreensnapPrivate::handleFailed(int row, const QString &error)
+{
+    mUploadInfo[row].failed = true;
+    qWarning() << Z_FUNC << ": at [1] upload failed:" << error << "store id" << mUploadInfo.at(row).storeId;
+    if (mspUploadProgressDialog)
+        mspUploadProgressDialog->setError(error);
+    else
+        qDebug() << Z_FUNC << ": mspUploadProgressDialog is NULL";
+}
+
+void CScreensnapPrivate::_q_handleUploadCanceled()
+{
+    Q_Q(CScreensnap);
+    if (!mUploadInfo.isEmpty()) {
+        const UploadInfo info = mUploadInfo.takeFirst();
+        if (CNetworkSession *session = info.session.data()) {
+            session->disconnect(q);
+            session->abort();
+            session->deleteLater();
+        }
+        qDebug() << Z_FUNC << ": at [1] given up, store id" << info.storeId << "left" << mUploadInfo.size();
+        if (CDrawingWindow *window = info.window.data())
+            CWindowSystem::bringToFront(window);
+    } else if (!editorWindows.isEmpty() && editorWindows.last()) {
+        CWindowSystem::bringToFront(editorWindows.last());
+    }
+    // The dialog closes after this signal; the next upload opens it anew.
+    QMetaObject::invokeMethod(q, "_q_sendNext", Qt::QueuedConnection);
+}
+
+void CScreensnapPrivate::dropUploads()
+{
+    for (const UploadInfo &info : qAsConst(mUploadInfo)) {
+        if (CNetworkSession *session = info.session.data()) {
+            session->disconnect(q_ptr);
+            session->abort();
+            session->deleteLater();
+        }
+    }
+    mUploadInfo.clear();
+    delete mspUploadProgressDialog.data();
+}
+
 CScreensnap::CScreensnap(QObject *parent)
     : CAbstractCoreObject(parent)
     , d_ptr(new CScreensnapPrivate(this))
@@ -370,6 +647,7 @@ void CScreensnap::reset()
     if (!d->setAside.isEmpty())
         qDebug() << Z_FUNC << ": at [1] set-aside captures dropped:" << d->setAside.size();
     d->setAside.clear();
+    d->dropUploads();
 }
 
 void CScreensnap::readSettings()

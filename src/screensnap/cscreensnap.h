@@ -2,10 +2,13 @@
 #define CSCREENSNAP_H
 
 #include <QImage>
+#include <QModelIndexList>
+#include <QPixmap>
 #include <QScopedPointer>
 #include <QStringList>
 
 #include "account/cabstractcoreobject.h"
+#include "screensnap/cpermissions.h"
 
 class QMenu;
 class CRecentScreensnapsModel;
@@ -19,6 +22,14 @@ class CScreensnapPrivate;
 // the pop-up manager counts down in a balloon (event 1024 there and back).
 // Every capture opens in a new drawing window with the user's presets of
 // group "Screensnap"; pictures saved from there become recent screensnaps.
+//
+// A drawing window's upload request (and the recent screensnaps list's)
+// is queued and sent to the screensnap receiver one at a time, oldest first,
+// with the progress in the upload dialog. An upload succeeds on "S_OK" with
+// a short link: the link goes to the clipboard, a balloon and the upload's
+// recent screensnaps entry, and the drawing window closes for good. Any
+// other outcome shows the error; the picture and its hidden window stay
+// until the user gives the upload up, which brings the window back.
 //
 // Events: 1007 brings the teams the drawing windows offer; 1017 with kind
 // 1 (sign-out) closes the drawing windows and forgets the teams.
@@ -67,6 +78,12 @@ private:
     Q_PRIVATE_SLOT(d_func(), void _q_snapScreenUnderMouseSlot())
     Q_PRIVATE_SLOT(d_func(), void _q_snapScreenUnderMouse())
     Q_PRIVATE_SLOT(d_func(), void _q_handleImage(QImage, QString))
+    Q_PRIVATE_SLOT(d_func(), void _q_handleUploadRequest(QPixmap, QString, QString, CPermissions, QString))
+    Q_PRIVATE_SLOT(d_func(), void _q_handleUploadRequest(QPixmap, QString, QString, CPermissions, QString, bool))
+    Q_PRIVATE_SLOT(d_func(), void _q_handleUploadRequest(QModelIndexList, CPermissions, bool))
+    Q_PRIVATE_SLOT(d_func(), void _q_handleSessionFinished())
+    Q_PRIVATE_SLOT(d_func(), void _q_handleUploadCanceled())
+    Q_PRIVATE_SLOT(d_func(), void _q_sendNext())
 
     QScopedPointer<CScreensnapPrivate> d_ptr;
 };

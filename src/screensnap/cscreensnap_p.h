@@ -2,11 +2,14 @@
 #define CSCREENSNAP_P_H
 
 #include <QImage>
+#include <QModelIndexList>
+#include <QPixmap>
 #include <QList>
 #include <QPointer>
 #include <QString>
 
 #include "network/cteam.h"
+#include "screensnap/cpermissions.h"
 #include "screensnap/cscreensnap.h"
 
 class QAction;
@@ -16,6 +19,28 @@ class CAction;
 class CDrawingWindow;
 class CRecentScreensnapsModel;
 class CScreensnapDelayDialog;
+class CScreensnapUploadDialog;
+class CNetworkSession;
+
+// One queued upload. Equal when their drawing windows are (uploads from the
+// recent screensnaps list have none). Each keeps the store entry its link
+// goes to and the session that carries it, so every answer settles its own
+// record.
+struct UploadInfo
+{
+    QPixmap picture;
+    QString title;
+    QString description;
+    QString team;
+    CPermissions permissions = CPermissions(CPermissions::Public);
+    QPointer<CDrawingWindow> window;
+    quint64 storeId = 0;
+    QPointer<CNetworkSession> session;
+    // The upload failed; the record waits until the user gives it up.
+    bool failed = false;
+
+    bool operator==(const UploadInfo &other) const { return window == other.window; }
+};
 
 class CScreensnapPrivate
 {
@@ -50,6 +75,24 @@ public:
     void _q_handleDelayAction();
     void _q_handleDelayAccepted();
 
+    // The upload road: one upload at a time, oldest first.
+    void _q_handleUploadRequest(const QPixmap &picture, const QString &title, const QString &description,
+                                const CPermissions &permissions, const QString &team);
+    void _q_handleUploadRequest(const QPixmap &picture, const QString &title, const QString &description,
+                                const CPermissions &permissions, const QString &team, bool addInModel);
+    void _q_handleUploadRequest(const QModelIndexList &indexes, const CPermissions &permissions,
+                                bool removeLocalCopy);
+    void _q_handleSessionFinished();
+    void _q_handleUploadCanceled();
+    void _q_sendNext();
+    void queueUpload(const UploadInfo &info, bool addInModel);
+    void uploadScreensnap(UploadInfo &info);
+    void initUploadProgressDialog();
+    void handleUploaded(int row, const QString &shortUrl);
+    void handleFailed(int row, const QString &error);
+    void dropUploads();
+    int uploadRow(const CNetworkSession *session) const;
+
     CScreensnap *q_ptr;
     QMenu *menu = nullptr;
     QString title;
@@ -61,6 +104,8 @@ public:
     QAction *delayAction = nullptr;
     QPointer<CScreensnapDelayDialog> delayDialog;
     QList<QImage> setAside;
+    QList<UploadInfo> mUploadInfo;
+    QPointer<CScreensnapUploadDialog> mspUploadProgressDialog;
 };
 
 #endif // CSCREENSNAP_P_H

@@ -3,13 +3,16 @@
 
 #include <QDialog>
 
+class QCheckBox;
+class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 
 // Shows the long URL from the clipboard so that the user can correct it
-// before a short link is asked for.
-//
-// Stand-in: the line edit and OK/Cancel; the short-link work brings the
-// form, its validator and the "Do not show this window" box.
+// before a short link is asked for. The line edit takes only what the URL
+// expression accepts (or could still grow into); OK is enabled while it is
+// not empty. "Do not show this window" stores ShortUrl/showLongUrlDialog at
+// once.
 class CLongUrlDialog : public QDialog
 {
     Q_OBJECT
@@ -18,11 +21,25 @@ public:
 
     QString url() const;
 
+    // "\b((https?|ftp)://|www.)[^\s]+\b", case-sensitive.
+    static QString urlExpression();
+
 public slots:
     void setUrl(const QString &url);
+    void handleUrlChanged(const QString &text);
+    void saveSettings(int state);
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
+    void retranslate();
+
+    QString mUrl;
+    QLabel *mpLabel;
     QLineEdit *mpEdit;
+    QCheckBox *mpShowCheck;
+    QDialogButtonBox *mpButtons;
 };
 
 #endif // CLONGURLDIALOG_H

@@ -2,7 +2,8 @@
 // stand-in on a display of the test's own (openbox): the Tools ▸ Screensnap
 // menu, the drawing window and its presets, "Save as..." into the recent
 // screensnaps store (read back by a reader of the file format of its own),
-// the delay dialog and its countdown balloon, a restart, sign-out and a user
+// the delay dialog and its countdown balloon, a restart, sign-out, the
+// upload through the ready dialog to a link on the clipboard, and a user
 // without a valid company.
 #include <QtTest>
 
@@ -199,6 +200,19 @@ class CaptureProgramTest : public QObject
         ClientProcess::xdotool({"key", "Return"});
         return QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 20000);
     }
+    // Closing a drawing window opens its ready dialog; its Exit closes the
+    // window for good.
+    static void closeDrawingWindows(const ClientProcess &client)
+    {
+        for (const QString &line : listedWindows().filter(WindowPrefix)) {
+            QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", line.section(QLatin1Char(' '), 0, 0)});
+            const qulonglong ready =
+                ClientProcess::findWindow(QStringLiteral("Screensnap is ready - Zirko screensnap"), client.pid(), 10000);
+            QVERIFY(ready);
+            ClientProcess::sendKeys(ready, {"x"});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
+    }
     static void quit(ClientProcess &client)
     {
         ::kill(pid_t(client.pid()), SIGQUIT);
@@ -311,9 +325,7 @@ private slots:
             QVERIFY(chooseScreensnap(client, window, DelayEntry));
             dialog = ClientProcess::findWindow(QStringLiteral("Screensnap capture delay - Zirko Team"), client.pid(),
                                                10000);
-            for (const QString &line : listedWindows().filter(WindowPrefix))
-                QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", line.section(QLatin1Char(' '), 0, 0)});
-            QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
+            closeDrawingWindows(client);
         }
         QVERIFY2(dialog, qPrintable(trail()));
         ClientProcess::sendKeys(dialog, {"ctrl+a", "2", "Return"});
@@ -350,6 +362,77 @@ private slots:
         QCOMPARE(entries.at(1).toObject().value("localPath").toString(), file);
         quit(client);
         TestSupport::stopProcess(probe);
+    }
+
+    // Close the drawing window, Upload in its ready dialog: the request
+    // reaches the stand-in, the link the clipboard and the index, and the
+    // windows go. A refused upload keeps the window: closing the upload
+    // dialog brings it back, and the next Upload succeeds.
+    void uploadThroughReadyDialog()
+    {
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, true);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        const int earlier = m_server.requestsTo(QStringLiteral("/client/receiverScreenSnap/")).size();
+        QVERIFY(m_server.setRules({QJsonObject{{"path", "/client/receiverScreenSnap/"}, {"times", 1},
+                                               {"status_word", "S_ERROR"}, {"errmsg", "quota"}},
+                                   QJsonObject{{"path", "/client/receiverScreenSnap/"}, {"times", 1},
+                                               {"status_word", "S_OK"},
+                                               {"response", QJsonObject{{"shorturl", "https://s.test/a1"}}}}}));
+        QVERIFY(chooseScreensnap(client, window, SnapWholeScreen));
+        const qulonglong drawing = ClientProcess::findWindow(WindowPrefix + QStringLiteral("Whole desktop"), client.pid());
+        QVERIFY2(drawing, qPrintable(trail()));
+        auto uploadFromReadyDialog = [&] {
+            QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", QString::number(drawing)});
+            const qulonglong ready =
+                ClientProcess::findWindow(QStringLiteral("Screensnap is ready - Zirko screensnap"), client.pid(), 20000);
+            QVERIFY2(ready, qPrintable(trail()));
+            ClientProcess::sendKeys(ready, {"u"});
+        };
+        auto clipboard = [] {
+            QProcess xclip;
+            xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+            xclip.waitForFinished(10000);
+            return QString::fromUtf8(xclip.readAllStandardOutput());
+        };
+
+        // Refused: the error, and the window waits hidden.
+        uploadFromReadyDialog();
+        QTRY_VERIFY2_WITH_TIMEOUT(!logLines(QStringLiteral("upload failed: \"quota\"")).isEmpty(), qPrintable(trail()), 30000);
+        QCOMPARE(listedDrawingWindows(), 0);
+        QVERIFY(clipboard() != QLatin1String("https://s.test/a1"));
+        const qulonglong progress = ClientProcess::findWindow(QStringLiteral("Uploading - Zirko Screensnap"), client.pid(), 10000);
+        QVERIFY(progress);
+        QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", QString::number(progress)});
+        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 1, 20000);
+
+        // Accepted: the link everywhere, the windows gone.
+        uploadFromReadyDialog();
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard(), QStringLiteral("https://s.test/a1"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(listedWindows().filter(QStringLiteral("Uploading - Zirko Screensnap")).size(), 0, 20000);
+        const QList<QJsonObject> uploads = m_server.requestsTo(QStringLiteral("/client/receiverScreenSnap/")).mid(earlier);
+        QCOMPARE(uploads.size(), 2);
+        const QJsonObject request = uploads.at(1);
+        QCOMPARE(WebApiStandIn::fieldOrder(request), (QStringList{"author", "company", "description", "password", "permissions", "screen", "status",
+                                     "timestamp", "title", "url", "user", "version"}));
+        const QJsonObject fields = request.value("fields").toObject();
+        QCOMPARE(fields.value("status").toString(), QStringLiteral("C_NORMAL"));
+        QCOMPARE(fields.value("company").toString(), QStringLiteral("acme"));
+        QCOMPARE(fields.value("title").toString(), QStringLiteral("Whole desktop"));
+        QVERIFY(fields.value("url").toString().contains(QStringLiteral("/screensnap?company_id=acme&user_id=bob&client_ts=")));
+        QVERIFY(WebApiStandIn::filePart(request, QStringLiteral("screen")).startsWith("\xff\xd8"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QJsonValue &entry : readIndex(indexFile()).value("entries").toArray()) {
+                    if (entry.toObject().value("shortUrl").toString() == QLatin1String("https://s.test/a1"))
+                        return true;
+                }
+                return false;
+            }(),
+            20000);
+        QVERIFY(!log().contains(QStringLiteral("B0b pass")));
+        quit(client);
     }
 
     // Without a valid company (no contract chosen) no window opens.

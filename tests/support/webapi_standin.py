@@ -66,6 +66,9 @@ An ANSWER (a rule, or what a path handler returns) may hold:
       bytes (the body is then count*size bytes of a JSON array, see
       "json_array_bytes"), without pauses
   "json_array_bytes": the body is a JSON array of about that many bytes
+  "drop_request_at": close the connection once that many bytes of the
+      request's body have arrived, without an answer (matched by "path" and
+      "method" only, before the body is read; the log line has "dropped_at")
 
 The account table answers the sign-in requests (see ACCOUNTS below for an
 ACCOUNT's keys): a "C_LOGIN" POST to /client/receiver/ without "contract_id"
@@ -90,7 +93,8 @@ fields, field_order, files (filename, size, content_type and the offset of the d
 of ms after the header block and bytes received so far), the answer's
 "answered_by" and, for an answer of the path table, its number "table_seq"), "handshake-failed" for a TLS handshake the client broke off,
 "client-closed" (path, time) when the client closed a connection that the
-stand-in was holding open ("silence", "keep_open_ms").
+stand-in was holding open ("silence", "keep_open_ms") or before the whole
+request body had come (the request's line then has "body_complete": false).
 """
 
 import argparse
@@ -182,10 +186,31 @@ def answer_receiver(request):
                     ("first_name", "last_name", "login", "cache_size", "teams", "contracts")
                     if key in account}
         return {"status_word": "S_AUTHZERR", "errmsg": "No contract chosen", "response": response}
+    if fields.get("status") == "C_LOGIN" and "url" in fields:
+        # A short link for the URL.
+        return {"status_word": "S_OK", "response": {"shorturl": "https://zrk.example.com/%d" % next_link()}}
     if fields.get("status") == "C_PING":
         # The server's clock, for the client's fall-back time.
         return {"status_word": "S_OK", "response": {"servertime": str(int(time.time()))}}
     return {"status_word": "S_OK"}
+
+
+LINKS = [0]
+LINKS_LOCK = threading.Lock()
+
+
+def next_link():
+    with LINKS_LOCK:
+        LINKS[0] += 1
+        return LINKS[0]
+
+
+SCREENSNAP_PATH = "/client/receiverScreenSnap/"
+
+
+def answer_screensnap(request):
+    # A screensnap upload: its short link.
+    return {"status_word": "S_OK", "response": {"shorturl": "https://s.test/s%d" % next_link()}}
 
 
 # Session ids the login path gave out; the task-list paths take only these.
@@ -343,6 +368,7 @@ PATHS = {
     LOGIN_PATH: answer_login,
     "/client/receiverPrefs": answer_versions,
     "/api/tickets/v1/tickets": answer_ticket,
+    SCREENSNAP_PATH: answer_screensnap,
 }
 OUT_DIR = "."
 
@@ -404,6 +430,20 @@ class State:
     def add_rule(self, rule):
         with self.lock:
             self.rules.append([rule, rule.get("times")])
+
+    def take_drop(self, method, path):
+        """The rule that drops this request mid-body, taken, or None."""
+        with self.lock:
+            for entry in self.rules:
+                rule, left = entry
+                if "drop_request_at" not in rule or (left is not None and left <= 0):
+                    continue
+                if rule.get("path", "*") not in ("*", path) or rule.get("method", method) != method:
+                    continue
+                if left is not None:
+                    entry[1] = left - 1
+                return rule, "rule %d" % self.rules.index(entry)
+        return None
 
     def take_answer(self, request):
         refused = strict_refusal(request)
@@ -609,6 +649,15 @@ class Handler(socketserver.BaseRequestHandler):
             return
         if request is None:
             return
+        if request.get("dropped_by"):
+            request["answered_by"] = request.pop("dropped_by")
+            state.log(request)
+            return
+        if not request["body_complete"]:
+            request["answered_by"] = "none"
+            state.log(request)
+            state.log({"event": "client-closed", "path": request["path"], "time": time.time()})
+            return
         answer, answered_by = state.take_answer(request)
         request["answered_by"] = answered_by
         if isinstance(self.conn, ssl.SSLSocket):
@@ -645,13 +694,22 @@ class Handler(socketserver.BaseRequestHandler):
             length = int(length) if length is not None else 0
         except ValueError:
             length = 0
-        while len(body) < length:
-            got = self.conn.recv(65536)
+        split = urllib.parse.urlsplit(target)
+        drop = self.server.state.take_drop(method, split.path)
+        limit = length if drop is None else min(length, int(drop[0]["drop_request_at"]))
+        complete = True
+        while len(body) < limit:
+            try:
+                got = self.conn.recv(min(65536, limit - len(body)))
+            except OSError:
+                got = b""
             if not got:
+                complete = False
                 break
             body += got
             arrivals.append([round((time.monotonic() - head_end) * 1000), len(body)])
-        split = urllib.parse.urlsplit(target)
+        if drop is not None:
+            body = body[:limit]
         fields, order, files = parse_form(headers, body)
         return {
             "event": "request",
@@ -671,6 +729,9 @@ class Handler(socketserver.BaseRequestHandler):
             "sni": getattr(self.conn, "zirko_sni", None),
             "ms_accept_to_head": round((head_end - self.accepted) * 1000),
             "body_arrivals": arrivals,
+            "body_complete": complete and len(body) >= length,
+            "dropped_at": None if drop is None else limit,
+            "dropped_by": None if drop is None else drop[1],
         }
 
     def send_answer(self, answer):

@@ -260,3 +260,11 @@ QByteArray WebApiStandIn::body(const QJsonObject &request)
 {
     return QByteArray::fromBase64(request.value(QStringLiteral("body_b64")).toString().toLatin1());
 }
+
+QStringList WebApiStandIn::fieldOrder(const QJsonObject &request)
+{
+    QStringList names;
+    for (const QJsonValue &name : request.value(QStringLiteral("field_order")).toArray())
+        names << name.toString();
+    return names;
+}

@@ -95,6 +95,9 @@ public:
     bool waitForRequests(int count, int timeoutMs = 5000) const;
     // Decoded body of a logged request.
     static QByteArray body(const QJsonObject &request);
+    // The names of the form fields and file parts of a logged request, in
+    // the order of the body.
+    static QStringList fieldOrder(const QJsonObject &request);
     // The first value of a header of a logged request, empty when absent.
     static QString header(const QJsonObject &request, const QString &name);
     // The bytes of one file part of a logged multipart request; empty when
