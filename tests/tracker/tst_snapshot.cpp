@@ -92,6 +92,9 @@ public:
             QTimer::singleShot(10, this, [this] { emit error(QStringLiteral("device busy")); });
     }
     void sendLateFrame() { emit frameAvailable(frame); }
+    void setDevice(const CDeviceDescription &device) override { mDevice = device; }
+    void start() override {}
+    void stop() override {}
 };
 
 // Four quadrants: red, blue above; green, yellow below.
