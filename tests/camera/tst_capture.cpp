@@ -64,6 +64,8 @@ private slots:
     void snapshotDuringLiveCapture();
     void stopWhileReadBlocks();
     void deviceVanishes();
+    void streamFiles_data();
+    void streamFiles();
     void factoryKeys();
 };
 
@@ -309,6 +311,40 @@ void tst_Capture::deviceVanishes()
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(), QString("Could not read frame from camera"));
     QVERIFY(frames.first().first().value<CAvFrame>().toImage().size() == QSize(320, 240));
+}
+
+void tst_Capture::streamFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<QStringList>("errors");
+    QTest::newRow("three frames") << "three-frames.mjpeg" << 3 << QStringList{"Could not read frame from camera"};
+    // Refused before the decoder or the converter allocates for it.
+    QTest::newRow("wider than 16384") << "wide-frames.mjpeg" << 0 << QStringList{"Invalid frame size 16400x16"};
+}
+
+// Recorded streams through the same demuxer and decoder road: the frames,
+// then the end of the stream as a read error.
+void tst_Capture::streamFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(int, frames);
+    QFETCH(QStringList, errors);
+    CFFmpegVideoCaptureThread::setTestInput("mjpeg", QStringLiteral(ZIRKO_TEST_DATA "/data/") + file);
+    CFFmpegVideoCaptureThread thread;
+    thread.setDevice(FakeCam);
+    QSignalSpy delivered(&thread, &CFFmpegVideoCaptureThread::frameAvailable);
+    QSignalSpy failures(&thread, &CFFmpegVideoCaptureThread::error);
+    QSignalSpy finished(&thread, &QThread::finished);
+    thread.start();
+    QVERIFY(finished.wait(10000));
+    QTRY_COMPARE(delivered.size(), frames);
+    QStringList texts;
+    for (const QList<QVariant> &failure : failures)
+        texts << failure.first().toString();
+    QCOMPARE(texts, errors);
+    if (frames)
+        QCOMPARE(delivered.last().first().value<CAvFrame>().toImage().size(), QSize(64, 48));
 }
 
 // One camera per card name and node: two cameras of one model are two
