@@ -12,14 +12,10 @@ namespace {
 // A card name alone names the first present device of that name.
 CDeviceDescription resolved(const CDeviceDescription &device)
 {
-    if (!device.path().isEmpty() || device.deviceName().isEmpty())
+    if (!device.path().isEmpty())
         return device;
-    const QList<CDeviceDescription> present = CDeviceManager::devices();
-    for (const CDeviceDescription &candidate : present) {
-        if (candidate.deviceName() == device.deviceName())
-            return candidate;
-    }
-    return device;
+    const CDeviceDescription found = CDeviceManager::present(device);
+    return found.isEmpty() ? device : found;
 }
 } // namespace
 

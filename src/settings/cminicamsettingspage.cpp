@@ -81,13 +81,11 @@ void CMinicamSettingsPage::readSettings(bool defaults)
         mpMirrorModeCheck->setChecked(storedBool(settings, QStringLiteral("mirrorMode")));
     }
     const CDeviceDescription camera = CDeviceManager::minicamCamera();
-    int index = camera.path().isEmpty() ? -1 : mpCameraComboBox->findData(camera.path());
+    int index = mpCameraComboBox->findData(camera.path());
     // A stored card name without its node (older settings) finds its camera
     // by the name.
-    for (int i = 0; index < 0 && !camera.deviceName().isEmpty() && i < mpCameraComboBox->count(); ++i) {
-        if (mpCameraComboBox->itemText(i).startsWith(camera.deviceName() + QStringLiteral(" (")))
-            index = i;
-    }
+    if (index < 0 && camera.path().isEmpty())
+        index = mpCameraComboBox->findData(CDeviceManager::present(camera).path());
     if (index >= 0)
         mpCameraComboBox->setCurrentIndex(index);
 }
@@ -103,15 +101,8 @@ void CMinicamSettingsPage::writeSettings()
         qDebug() << Z_FUNC << ": no camera present, the stored camera is kept";
         return;
     }
-    CDeviceDescription chosen;
-    const QString path = mpCameraComboBox->currentData().toString();
-    const QList<CDeviceDescription> devices = CDeviceManager::devices();
-    for (const CDeviceDescription &device : devices) {
-        if (device.path() == path) {
-            chosen = device;
-            break;
-        }
-    }
+    const CDeviceDescription chosen =
+        CDeviceManager::present(CDeviceDescription(QString(), mpCameraComboBox->currentData().toString(), QString()));
     settings.setValue(QStringLiteral("currentCamera"), QVariant::fromValue(chosen));
 }
 

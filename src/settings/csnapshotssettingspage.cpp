@@ -162,16 +162,8 @@ void CSnapshotsSettingsPage::makeCameraSourcesList()
 CDeviceDescription CSnapshotsSettingsPage::selectedDevice()
 {
     CDeviceDescription found;
-    if (mpCameraSrc->currentIndex() >= 0) {
-        const QString path = mpCameraSrc->currentData().toString();
-        const QList<CDeviceDescription> devices = CDeviceManager::devices();
-        for (const CDeviceDescription &device : devices) {
-            if (device.path() == path) {
-                found = device;
-                break;
-            }
-        }
-    }
+    if (mpCameraSrc->currentIndex() >= 0)
+        found = CDeviceManager::present(CDeviceDescription(QString(), mpCameraSrc->currentData().toString(), QString()));
     qDebug() << Z_FUNC << ": dev =" << found;
     return found;
 }
@@ -179,18 +171,11 @@ CDeviceDescription CSnapshotsSettingsPage::selectedDevice()
 void CSnapshotsSettingsPage::restoreSelectedDevice()
 {
     const CDeviceDescription device = CDeviceManager::snapshotsCamera();
+    int index = mpCameraSrc->findData(device.path());
     // A stored card name without its node (older settings) finds its camera
     // by the name.
-    int index = device.path().isEmpty() ? -1 : mpCameraSrc->findData(device.path());
-    if (index < 0 && !device.deviceName().isEmpty()) {
-        const QList<CDeviceDescription> devices = CDeviceManager::devices();
-        for (const CDeviceDescription &present : devices) {
-            if (present.deviceName() == device.deviceName()) {
-                index = mpCameraSrc->findData(present.path());
-                break;
-            }
-        }
-    }
+    if (index < 0 && device.path().isEmpty())
+        index = mpCameraSrc->findData(CDeviceManager::present(device).path());
     qDebug() << Z_FUNC << ": device" << device.deviceName() << "index" << index;
     if (index >= 0)
         mpCameraSrc->setCurrentIndex(index);

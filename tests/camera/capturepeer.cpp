@@ -62,12 +62,15 @@ bool MjpegFifo::startWriter()
     // One process, so killing it closes the FIFO's only writing end.
     m_writer.start(QStringLiteral("python3"),
                    {"-c",
-                    "import sys, time\n"
+                    "import os, sys, time\n"
+                    "parent = os.getppid()\n"
                     "data = open(sys.argv[1], 'rb').read()\n"
-                    "out = open(sys.argv[2], 'wb')\n"
-                    "out.write(data)\n"
-                    "out.flush()\n"
-                    "time.sleep(600)\n",
+                    "# Read-write: the open does not wait for the capture.\n"
+                    "out = os.open(sys.argv[2], os.O_RDWR)\n"
+                    "os.write(out, data)\n"
+                    "# Silent from now on, until killed or orphaned.\n"
+                    "while os.getppid() == parent:\n"
+                    "    time.sleep(0.2)\n",
                     m_stream, m_fifo});
     return m_writer.waitForStarted(10000);
 }

@@ -13,6 +13,7 @@
 #include "camera/cdevicedescription.h"
 #include "camera/cdevicemanager.h"
 #include "core/configv2.h"
+#include "pagetools.h"
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
 #include "settings/cminicamsettingspage.h"
@@ -23,22 +24,11 @@
 
 #include <linux/videodev2.h>
 
+using PageTools::child;
+using PageTools::userFile;
+
 namespace {
 const quint32 Yuyv = v4l2_fourcc('Y', 'U', 'Y', 'V');
-
-template<typename T = QCheckBox>
-T *child(QWidget *page, const char *name)
-{
-    T *found = page->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no widget %s", name);
-    return found;
-}
-
-QMap<QString, QString> userFile()
-{
-    return TestSupport::readIniFile(ConfigV2::instance()->userFileName());
-}
 
 CDeviceDescription storedCamera(const QString &key)
 {
