@@ -24,6 +24,7 @@ CMinicamSettingsPage::CMinicamSettingsPage(QWidget *parent)
     setObjectName(QStringLiteral("CMinicamSettingsPage"));
     setWindowTitle(tr("Form"));
     auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
     mpGroupBox = new QGroupBox(tr("Camera"), this);
     mpGroupBox->setObjectName(QStringLiteral("groupBox"));
     auto *group = new QVBoxLayout(mpGroupBox);

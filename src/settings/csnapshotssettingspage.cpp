@@ -64,10 +64,14 @@ void CSnapshotsSettingsPage::buildForm()
     setObjectName(QStringLiteral("CSnapshotsSettingsPage"));
     setWindowTitle(tr("Form"));
     auto *page = new QVBoxLayout(this);
+    // The dialog keeps the height its other pages give it.
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(2);
 
     mpNotifyEnable = named(new QGroupBox(tr("Snapshot notification"), this), "notifyEnable");
     mpNotifyEnable->setCheckable(true);
     auto *notify = new QVBoxLayout(mpNotifyEnable);
+    notify->setSpacing(2);
     auto *timeRow = new QHBoxLayout;
     timeRow->addWidget(new QLabel(tr("Show notification for"), mpNotifyEnable));
     mpTimeSpinBox = named(new QSpinBox(mpNotifyEnable), "timeSpinBox");
@@ -79,6 +83,7 @@ void CSnapshotsSettingsPage::buildForm()
     mpSoundEnable = named(new QGroupBox(tr("Sound"), mpNotifyEnable), "soundEnable");
     mpSoundEnable->setCheckable(true);
     auto *sound = new QVBoxLayout(mpSoundEnable);
+    sound->setSpacing(2);
     mpDefaultSound = named(new QRadioButton(tr("Default"), mpSoundEnable), "defaultSound");
     mpDefaultSound->setChecked(true);
     sound->addWidget(mpDefaultSound);
@@ -105,6 +110,7 @@ void CSnapshotsSettingsPage::buildForm()
     mpEnableCamera->setCheckable(true);
     mpEnableCamera->setChecked(false);
     auto *camera = new QGridLayout(mpEnableCamera);
+    camera->setSpacing(2);
     camera->addWidget(new QLabel(tr("Camera source:"), mpEnableCamera), 0, 0);
     mpCameraSrc = named(new QComboBox(mpEnableCamera), "cameraSrc");
     camera->addWidget(mpCameraSrc, 0, 1);
@@ -120,6 +126,7 @@ void CSnapshotsSettingsPage::buildForm()
 
     auto *capture = named(new QGroupBox(tr("Snapshot capture"), this), "groupBox");
     auto *captureLayout = new QVBoxLayout(capture);
+    captureLayout->setSpacing(2);
     mpWholeDesktop = named(new QRadioButton(tr("The whole desktop"), capture), "rb_whole_desktop");
     mpActiveDisplay = named(new QRadioButton(tr("Active display only"), capture), "rb_active_display");
     captureLayout->addWidget(mpWholeDesktop);

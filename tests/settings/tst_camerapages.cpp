@@ -18,6 +18,7 @@
 #include "core/csettingsv2rw.h"
 #include "settings/cminicamsettingspage.h"
 #include "settings/csnapshotssettingspage.h"
+#include "settings/ctimetrackingsettingspage.h"
 #include "support/fakevideodevices.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
@@ -189,6 +190,18 @@ private slots:
         QVERIFY(trace.contains("enableSnapshotNotification is no yes or no"));
         QVERIFY(trace.contains("mirrorMode is no yes or no"));
         QVERIFY(trace.contains("Snapshots/cameraDeviceName holds a"));
+    }
+
+    // The camera pages fit the room the other pages give the dialog.
+    void fitTheDialog()
+    {
+        FakeVideoDevices nodes;
+        addCameras(nodes);
+        CTimeTrackingSettingsPage timeTracking;
+        CSnapshotsSettingsPage snapshots;
+        CMinicamSettingsPage minicam;
+        QVERIFY(snapshots.sizeHint().height() <= timeTracking.sizeHint().height());
+        QVERIFY(minicam.sizeHint().height() <= timeTracking.sizeHint().height());
     }
 
     // The Minicam page stores its three values; "Camera settings" never shows.
