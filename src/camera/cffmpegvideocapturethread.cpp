@@ -355,22 +355,23 @@ void CFFmpegVideoCaptureThread::capture(Run &run)
                 setErrorString(tr("Invalid frame size %1").arg(sizeText(width, height)));
                 break;
             }
-            const CAvFrame rgb =
-                converter.convertFrame(CAvFrame(run.picture, width, height, PixelFormat(pixelFormat)));
+            CAvFrame rgb = converter.convertPicture(run.picture, width, height, pixelFormat);
             bool deliver = false;
             {
-                // A frame decoded after stop() stays unseen: a stopped
-                // capture has no last frame.
                 QMutexLocker lock(&mMutex);
-                if (!mStopped && !rgb.isNull()) {
-                    mLastFrame = rgb;
-                    deliver = true;
-                }
+                deliver = !mStopped && !rgb.isNull();
                 snapshot = mSnapshot;
             }
-            // The same picture as the last frame, without a copy more.
-            if (deliver)
+            if (deliver) {
+                // The queued signal takes its own copy; the last frame then
+                // takes this one over instead of a copy more.
                 emit frameAvailable(rgb);
+                QMutexLocker lock(&mMutex);
+                // A frame decoded after stop() stays unseen: a stopped
+                // capture has no last frame.
+                if (!mStopped)
+                    mLastFrame = std::move(rgb);
+            }
         }
         ffmpeg->unrefPacket(run.packet);
         if (snapshot)
