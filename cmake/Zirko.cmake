@@ -6,7 +6,7 @@ set(ZIRKO_AREAS
   core
   log network shared
   account
-  audio camera hotkeys ffmpeg automated_tests notifications tasks tracker settings
+  audio ffmpeg camera hotkeys automated_tests notifications tasks tracker settings
   screensnap screensnap/drawing_tools shorturl tickets update xmpp
   teamroom/history teamroom
   app)

@@ -165,3 +165,6 @@ w('videodevices', 'interrupted', interrupted + stored.ljust(len(interrupted), b'
 for folder in ('tests/support/data/pictures', 'tests/support/data/hostile-pictures'):
     for name in sorted(os.listdir(folder)):
         w('picturereader', name, open(os.path.join(folder, name), 'rb').read())
+# Camera streams: the capture test's recorded Motion-JPEG streams.
+for name in ('three-frames.mjpeg', 'wide-frames.mjpeg'):
+    w('capturestream', name, open(os.path.join('tests/camera/data', name), 'rb').read())

@@ -11,3 +11,9 @@ void CAbstractWebCam::setFrameSize(const QSize &size)
 {
     m_frameSize = size;
 }
+
+void CAbstractWebCam::setTurnedOff(bool off)
+{
+    if (off)
+        emit turnedOff();
+}

@@ -6,8 +6,12 @@
 #include <QSize>
 #include <QString>
 
-// A camera: asked for one frame at a time, it answers with frameAvailable()
-// or error(), or not at all when the device hangs.
+#include "camera/cdevicedescription.h"
+
+// A camera: captures from one device, live (start() to stop()) or one
+// picture at a time (createSnapshot(), answered with frameAvailable() or
+// error(), or not at all when the device hangs). turnedOff() follows every
+// end of a capture.
 class CAbstractWebCam : public QObject
 {
     Q_OBJECT
@@ -15,15 +19,23 @@ public:
     explicit CAbstractWebCam(QObject *parent = nullptr);
     ~CAbstractWebCam() override;
 
+    CDeviceDescription device() const { return mDevice; }
+
 public slots:
+    virtual void setDevice(const CDeviceDescription &device) = 0;
     virtual void setFrameSize(const QSize &size);
+    virtual void start() = 0;
+    virtual void stop() = 0;
     virtual void createSnapshot() = 0;
+    void setTurnedOff(bool off = true);
 
 signals:
-    void frameAvailable(const QImage &frame);
     void error(const QString &message);
+    void turnedOff();
+    void frameAvailable(const QImage &frame);
 
 protected:
+    CDeviceDescription mDevice;
     QSize m_frameSize;
 };
 

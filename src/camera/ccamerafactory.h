@@ -1,28 +1,44 @@
 #ifndef CCAMERAFACTORY_H
 #define CCAMERAFACTORY_H
 
+#include <QObject>
 #include <QPointer>
+#include <QScopedPointer>
+#include <QSize>
 
 #include "camera/cabstractwebcam.h"
+#include "camera/cdevicedescription.h"
 
-// The process-wide maker of the snapshot camera.
-//
-// Stand-in until the web camera is built: no device is looked for, so
-// camera() is null unless a camera was handed in with setCamera() (the
-// tests hand in a camera without hardware).
-class CCameraFactory
+class CCameraFactoryPrivate;
+
+// The process-wide maker of cameras: one camera per device (card name and
+// device node, so two cameras of the same model are two cameras), kept as
+// the factory's children until the camera turns off. GUI thread only.
+class CCameraFactory : public QObject
 {
+    Q_OBJECT
 public:
     static CCameraFactory *instance();
+    ~CCameraFactory() override;
 
-    // The camera of the snapshot device; null when there is none.
+    static QSize defaultFrameSize() { return QSize(640, 480); }
+
+    // The camera of that device, made when there is none. A description
+    // with a card name only (as older settings hold it) stands for the
+    // first present device of that name.
+    CAbstractWebCam *camera(const CDeviceDescription &device);
+    // The camera of the snapshots (CDeviceManager::snapshotsCamera()), or
+    // the one handed in with setCamera().
     CAbstractWebCam *camera();
-    // Takes the camera over (the factory deletes the previous one).
+    // Takes a camera for the snapshots over instead of the device's (the
+    // factory deletes the previous one); null gives the device's back.
     void setCamera(CAbstractWebCam *camera);
 
 private:
-    CCameraFactory() = default;
-    QPointer<CAbstractWebCam> mspCamera;
+    CCameraFactory();
+    QScopedPointer<CCameraFactoryPrivate> d_ptr;
+    QPointer<CAbstractWebCam> mpHandedIn;
+    Q_DECLARE_PRIVATE(CCameraFactory)
 };
 
 #endif // CCAMERAFACTORY_H

@@ -82,6 +82,19 @@ QList<CDeviceDescription> CDeviceManager::devices()
     return found;
 }
 
+CDeviceDescription CDeviceManager::present(const CDeviceDescription &device)
+{
+    const bool byName = device.path().isEmpty();
+    if (byName && device.deviceName().isEmpty())
+        return CDeviceDescription();
+    const QList<CDeviceDescription> found = devices();
+    for (const CDeviceDescription &candidate : found) {
+        if (byName ? candidate.deviceName() == device.deviceName() : candidate.path() == device.path())
+            return candidate;
+    }
+    return CDeviceDescription();
+}
+
 CDeviceDescription CDeviceManager::snapshotsCamera()
 {
     return storedOrFirst(QStringLiteral("Snapshots"), QStringLiteral("cameraDeviceName"));

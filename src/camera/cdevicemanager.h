@@ -18,6 +18,10 @@ public:
     // /dev/video0 to /dev/video64, each that answers the capability query,
     // in node order.
     static QList<CDeviceDescription> devices();
+    // The present device of the description's node; for a description with
+    // a card name only (as older settings hold it), the first present device
+    // of that name. Empty when there is none.
+    static CDeviceDescription present(const CDeviceDescription &device);
     // The stored snapshot camera ("cameraDeviceName" of "Snapshots"), else
     // the first listed one, else an empty description.
     static CDeviceDescription snapshotsCamera();

@@ -1,5 +1,7 @@
 #include "cavframe.h"
 
+#include <utility>
+
 #include "core/trace.h"
 #include "ffmpeg/cffmpeg.h"
 
@@ -64,6 +66,18 @@ CAvFrame &CAvFrame::operator=(const CAvFrame &other)
     mHeight = other.mHeight;
     mPixelFormat = other.mPixelFormat;
     copyFrom(other.frame());
+    return *this;
+}
+
+CAvFrame &CAvFrame::operator=(CAvFrame &&other) noexcept
+{
+    if (&other == this || other.isNull())
+        return *this;
+    mpPicture.swap(other.mpPicture);
+    mpBuffer.swap(other.mpBuffer);
+    std::swap(mWidth, other.mWidth);
+    std::swap(mHeight, other.mHeight);
+    std::swap(mPixelFormat, other.mPixelFormat);
     return *this;
 }
 

@@ -20,6 +20,9 @@ public:
     CAvFrame(const CAvFrame &other);
     // A null source, or the frame itself, changes nothing.
     CAvFrame &operator=(const CAvFrame &other);
+    // Takes the other's picture without a copy (the other gets this one's);
+    // a null source changes nothing.
+    CAvFrame &operator=(CAvFrame &&other) noexcept;
     ~CAvFrame();
 
     bool isNull() const { return !mpPicture; }

@@ -57,6 +57,7 @@ enum CFFMpeg::EntryPoint : int {
     E_av_image_get_buffer_size,
     E_av_image_fill_arrays,
     E_av_image_copy,
+    E_avformat_alloc_context,
     E_Count
 };
 
@@ -123,6 +124,7 @@ const Entry Entries[] = {
     {"av_image_get_buffer_size", CFFMpeg::AvUtil},
     {"av_image_fill_arrays", CFFMpeg::AvUtil},
     {"av_image_copy", CFFMpeg::AvUtil},
+    {"avformat_alloc_context", CFFMpeg::AvFormat},
 };
 
 // The parameter block of av_open_input_file is smaller than this; width and
@@ -645,6 +647,14 @@ void CFFMpeg::closeInput(AVFormatContext **context)
         closeFile(*context);
     }
     *context = nullptr;
+}
+
+AVFormatContext *CFFMpeg::allocInputContext(int (*interrupt)(void *), void *opaque)
+{
+    if (!formatIsProfile())
+        return nullptr;
+    void *alloc = entryPoint(E_avformat_alloc_context);
+    return alloc ? FFmpegProfile::allocInputContext(alloc, interrupt, opaque) : nullptr;
 }
 
 int CFFMpeg::decodeVideo(AVCodecContext *context, AVFrame *picture, int *gotPicture, AVPacket *packet)

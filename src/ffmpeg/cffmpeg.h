@@ -148,6 +148,11 @@ public:
     void releaseCodec(AVCodecContext *context);
     // Closes an input opened with avformat_open_input; the pointer becomes null.
     void closeInput(AVFormatContext **context);
+    // An empty input context whose blocking reads give up as soon as
+    // interrupt(opaque) answers non-zero, for avformat_open_input; null where
+    // the loaded generation cannot be given one (the open then makes its own,
+    // without the callback).
+    AVFormatContext *allocInputContext(int (*interrupt)(void *), void *opaque);
     // Decodes one packet: like avcodec_decode_video2, negative on an error,
     // with *gotPicture set when a picture was made.
     int decodeVideo(AVCodecContext *context, AVFrame *picture, int *gotPicture, AVPacket *packet);
@@ -187,7 +192,7 @@ private:
     // The slots of the entry points: the getters above, then the ones only
     // FFmpeg 5.1 has.
     enum EntryPoint : int;
-    static constexpr int EntryPointCount = 42;
+    static constexpr int EntryPointCount = 43;
 
     void *m_handles[LibraryCount];
     std::atomic<void *> m_slots[EntryPointCount];

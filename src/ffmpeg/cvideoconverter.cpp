@@ -58,14 +58,18 @@ CVideoConverter::~CVideoConverter() = default;
 
 CAvFrame CVideoConverter::convertFrame(const CAvFrame &frame)
 {
-    Q_D(CVideoConverter);
     if (frame.isNull()) {
         qDebug() << "CVideoConverter: frame to convert is invalid";
         return CAvFrame();
     }
-    const int width = frame.width();
-    const int height = frame.height();
-    const int format = frame.pixelFormat();
+    return convertPicture(frame.frame(), frame.width(), frame.height(), frame.pixelFormat());
+}
+
+CAvFrame CVideoConverter::convertPicture(AVFrame *source, int width, int height, int format)
+{
+    Q_D(CVideoConverter);
+    if (!source)
+        return CAvFrame();
     if (!CAvFrame::isAcceptedSize(width, height)) {
         qWarning() << Z_FUNC << ": refused a frame of" << width << "x" << height;
         return CAvFrame();
@@ -87,7 +91,7 @@ CAvFrame CVideoConverter::convertFrame(const CAvFrame &frame)
         qWarning() << Z_FUNC << ": no scaling context for format" << format << width << "x" << height;
         return CAvFrame();
     }
-    if (ffmpeg->scale(d->mpContext, frame.frame(), picture, height) < 0)
+    if (ffmpeg->scale(d->mpContext, source, picture, height) < 0)
         return CAvFrame();
     return target;
 }

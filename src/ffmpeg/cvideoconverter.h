@@ -21,6 +21,8 @@ public:
 public slots:
     // The frame as RGB24 in new memory; a null frame when it cannot be made.
     CAvFrame convertFrame(const CAvFrame &frame);
+    // The same for a picture the decoder holds, without copying it first.
+    CAvFrame convertPicture(AVFrame *picture, int width, int height, int pixelFormat);
     // Drops the scaling context.
     void clear();
 

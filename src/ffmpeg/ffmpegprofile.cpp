@@ -198,4 +198,14 @@ void closeInput(void *avformat_close_input, AVFormatContext **context)
 {
     FFMPEG_ENTRY(avformat_close_input, avformat_close_input)(context);
 }
+
+AVFormatContext *allocInputContext(void *avformat_alloc_context, int (*interrupt)(void *), void *opaque)
+{
+    AVFormatContext *context = FFMPEG_ENTRY(avformat_alloc_context, avformat_alloc_context)();
+    if (context) {
+        context->interrupt_callback.callback = interrupt;
+        context->interrupt_callback.opaque = opaque;
+    }
+    return context;
+}
 } // namespace FFmpegProfile

@@ -41,6 +41,7 @@ bool fillImage(void *av_image_fill_arrays, AVFrame *picture, uint8_t *buffer, in
                int height);
 void copyImage(void *av_image_copy, AVFrame *target, const AVFrame *source, int pixelFormat, int width, int height);
 void closeInput(void *avformat_close_input, AVFormatContext **context);
+AVFormatContext *allocInputContext(void *avformat_alloc_context, int (*interrupt)(void *), void *opaque);
 } // namespace FFmpegProfile
 
 #endif // FFMPEGPROFILE_H

@@ -46,3 +46,19 @@ int CSettingsPage::boundedInt(const CSettingsV2 &settings, const QString &key, i
     }
     return number;
 }
+
+bool CSettingsPage::storedBool(const CSettingsV2 &settings, const QString &key)
+{
+    const QVariant stored = settings.value(key);
+    if (!stored.isValid() || stored.userType() == QMetaType::Bool)
+        return stored.toBool();
+    const QString text = stored.toString().trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("1"))
+        return true;
+    if (text == QLatin1String("false") || text == QLatin1String("0"))
+        return false;
+    const bool fallback = settings.defaultValue(key).toBool();
+    qWarning().noquote() << QStringLiteral("CSettingsPage: the stored %1 is no yes or no (%2), %3 is shown")
+                                .arg(key, stored.toString(), fallback ? QStringLiteral("yes") : QStringLiteral("no"));
+    return fallback;
+}

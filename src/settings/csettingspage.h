@@ -23,6 +23,9 @@ public:
     // with one warning line naming the key; a key without a value or a
     // default reads as 0. Nothing is written.
     static int boundedInt(const CSettingsV2 &settings, const QString &key, int minimum, int maximum);
+    // A yes or no stored under key: a value that is neither (a list, a
+    // word) gives the embedded default, with one warning line naming the key.
+    static bool storedBool(const CSettingsV2 &settings, const QString &key);
 
 public slots:
     // Shows the embedded defaults; they are stored with the next store.

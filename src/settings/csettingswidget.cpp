@@ -15,7 +15,9 @@
 #include "settings/cadvancedeventssettingspage.h"
 #include "settings/cgeneralsettingspage.h"
 #include "settings/chotkeysettingspage.h"
+#include "settings/cminicamsettingspage.h"
 #include "settings/cplaceholdersettingspage.h"
+#include "settings/csnapshotssettingspage.h"
 #include "settings/ctimetrackingsettingspage.h"
 
 namespace {
@@ -41,14 +43,14 @@ CSettingsWidget::CSettingsWidget(QWidget *parent)
 
     addPage(new CGeneralSettingsPage(this), tr("General"));
     QStandardItem *timeTracking = addPage(new CTimeTrackingSettingsPage(this), tr("Time Tracking"));
-    addPage(makePage(QStringLiteral("Snapshots")), tr("Snapshots"), timeTracking);
+    addPage(new CSnapshotsSettingsPage(this), tr("Snapshots"), timeTracking);
     addPage(makePage(QStringLiteral("Conversations")), tr("Conversations"));
 
     CSettingsPage *screensnap = makePage(QStringLiteral("Screensnap"));
     auto *tools = new QStandardItem(tr("Tools"));
     mpModel->appendRow(tools);
     tools->setData(addPage(screensnap, tr("Screensnap"), tools)->data(PageIndexRole), PageIndexRole);
-    addPage(makePage(QStringLiteral("Minicam")), tr("Minicam"), tools);
+    addPage(new CMinicamSettingsPage(this), tr("Minicam"), tools);
     addPage(makePage(QStringLiteral("ShortURL")), tr("ShortURL"), tools);
 
     auto *advanced = new QStandardItem(tr("Advanced"));

@@ -12,24 +12,14 @@
 #include "settings/cadvancedeventssettingspage.h"
 #include "settings/cgeneralsettingspage.h"
 #include "settings/ctimetrackingsettingspage.h"
+#include "pagetools.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 
+using PageTools::child;
+using PageTools::userFile;
+
 namespace {
-template<typename T = QCheckBox>
-T *child(QWidget *page, const char *name)
-{
-    T *found = page->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no widget %s", name);
-    return found;
-}
-
-QMap<QString, QString> userFile()
-{
-    return TestSupport::readIniFile(ConfigV2::instance()->userFileName());
-}
-
 void clearGroup(const QString &group)
 {
     CSettingsV2RW settings;

@@ -9,6 +9,10 @@
 #include <QProcess>
 
 #include "camera/ccamerafactory.h"
+#include "camera/cffmpegvideocapturethread.h"
+#include "support/fakevideodevices.h"
+
+#include <QScopeGuard>
 #include "core/configv2.h"
 #include "account/cuserdata.h"
 #include "core/czirko.h"
@@ -92,6 +96,9 @@ public:
             QTimer::singleShot(10, this, [this] { emit error(QStringLiteral("device busy")); });
     }
     void sendLateFrame() { emit frameAvailable(frame); }
+    void setDevice(const CDeviceDescription &device) override { mDevice = device; }
+    void start() override {}
+    void stop() override {}
 };
 
 // Four quadrants: red, blue above; green, yellow below.
@@ -298,6 +305,34 @@ private slots:
         QCOMPARE(QStringList({colourAt(camera, 16, 12), colourAt(camera, 48, 12), colourAt(camera, 16, 36),
                               colourAt(camera, 48, 36)}),
                  corners);
+    }
+
+    // The device's own camera (FFmpeg's test picture behind a node of the
+    // test's own): the snapshot carries its picture.
+    void deviceCamera()
+    {
+        FakeVideoDevices nodes;
+        nodes.addCamera(0, "Fake Cam");
+        CFFmpegVideoCaptureThread::setTestInput("lavfi", "testsrc=size=320x240:rate=10,realtime");
+        TestSupport::storeSetting("Minicam/delay", 0);
+        CCameraFactory::instance()->setCamera(nullptr);
+        m_camera = nullptr;
+        auto restore = qScopeGuard([this] {
+            CFFmpegVideoCaptureThread::setTestInput(QByteArray(), QString());
+            m_camera = new StandInCamera;
+            m_camera->frame = quadrants();
+            CCameraFactory::instance()->setCamera(m_camera);
+        });
+        CTimeTracker tracker;
+        tracker.start();
+        QVERIFY(waitForRequests(2));
+        QByteArray format;
+        const QImage camera = decoded(WebApiStandIn::filePart(mine().at(1), "camera"), &format);
+        QCOMPARE(format, QByteArray("jpeg"));
+        QCOMPARE(camera.size(), QSize(320, 240));
+        QCOMPARE(field(mine().at(1), "camera_width"), QString("320"));
+        tracker.stop();
+        QVERIFY(waitForRequests(3));
     }
 
     // Login, first snapshot, sampling snapshot with real input, logout.

@@ -1,0 +1,29 @@
+#ifndef CFFMPEGCAMERA_P_H
+#define CFFMPEGCAMERA_P_H
+
+#include <QImage>
+#include <QPointer>
+
+#include "camera/cffmpegcamera.h"
+#include "camera/cffmpegvideocapturethread.h"
+
+class CFFmpegCameraPrivate
+{
+    Q_DECLARE_PUBLIC(CFFmpegCamera)
+public:
+    explicit CFFmpegCameraPrivate(CFFmpegCamera *camera);
+    ~CFFmpegCameraPrivate();
+
+    // A new capture thread, wired to the camera.
+    void createThread();
+    // Leaves a thread that does not end to finish on its own; it deletes
+    // itself once it has.
+    void abandonThread();
+    void _q_handleAvFrame(const CAvFrame &frame);
+
+    CFFmpegCamera *q_ptr;
+    QPointer<CFFmpegVideoCaptureThread> mpThread;
+    QImage mPicture;
+};
+
+#endif // CFFMPEGCAMERA_P_H
