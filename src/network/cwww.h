@@ -3,6 +3,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QIODevice>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QNetworkReply>
@@ -45,6 +46,10 @@ public:
     static const qint64 DefaultMaxAnswerSize = 64 * 1024 * 1024;
 
     CNetworkReply *post(const QNetworkRequest &request, const QByteArray &body);
+    // The body is read from the device (opened for reading, size() its
+    // length) as the socket takes it; the client owns it from now on. A
+    // read that fails ends the request with the device's error string.
+    CNetworkReply *post(const QNetworkRequest &request, QIODevice *body);
     CNetworkReply *get(const QNetworkRequest &request);
     // In kbit/s (1 kbit = 1024 bits); 0 means no limit.
     void setUploadSpeedLimit(int kbps);
@@ -75,12 +80,14 @@ private:
         bool abandoned = false;
     };
 
-    CNetworkReply *start(const QNetworkRequest &request, const QByteArray &body);
+    CNetworkReply *start(const QNetworkRequest &request, QIODevice *body);
     void startTunnel(const QUrl &target);
     void abandonTunnel();
     void connectSocket();
     void upload();
     void feed();
+    // The next bytes of the body into m_piece; false when the body failed.
+    bool takePiece(int bytes);
     // Counts bytes handed to the socket and reports upload progress.
     void advance(int bytes);
     void try2parse();
@@ -98,7 +105,10 @@ private:
     QPointer<CSslSocket> msp_socket;
     QPointer<CNetworkReply> msp_reply;
     QNetworkRequest *mp_request;
-    QByteArray m_data;
+    // The body being sent, its size, and the piece on its way to the socket.
+    std::unique_ptr<QIODevice> m_data;
+    qint64 m_size = 0;
+    QByteArray m_piece;
     QByteArray m_res;
     int m_kbps;
     int m_left;
