@@ -23,7 +23,8 @@ class CSslSocket;
 // TLS socket (direct, or adopted from an HTTPS-proxy tunnel), GET as
 // HTTP/1.0 and POST as HTTP/1.1 with "Connection: close". With an upload
 // speed limit the body is written in 1024-byte pieces paced to it; without
-// one in larger pieces as the socket takes them. The answer is
+// one in larger pieces as the socket takes them, read from the body's device
+// only then (a file part is not held in memory). The answer is
 // complete by chunked coding, by Content-Length, or, without either, once
 // its XML or JSON body is a whole document; it is delivered through the
 // returned CNetworkReply, which is then marked finished. Once the answer has
