@@ -21,6 +21,7 @@
 #include "notifications/cabstractreminder.h"
 #include "notifications/cresourcemanager.h"
 #include "screensnap/cscreensnap.h"
+#include "shared/ccaretrest.h"
 #include "tasks/cpreviousmemosmodel.h"
 #include "teamroom/crosternotification.h"
 #include "teamroom/quickrendering.h"
@@ -158,6 +159,7 @@ int submain(int argc, char **argv)
     QObject::connect(signalHelper, &CSignalHelper::bang_exit, mainWindow, qOverload<>(&CMainWindow::exit));
     qDebug() << Z_FUNC << ": args =" << arguments;
     CMainWindow::setupApplicationStyle(style);
+    new CCaretRest(CCaretRest::DefaultRestMs, &app);
     const bool shown = !mainWindow->startMinimized();
     if (shown)
         mainWindow->show();

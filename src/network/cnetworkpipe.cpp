@@ -4,6 +4,7 @@
 #include "core/csettingsv2ro.h"
 #include "core/trace.h"
 #include "network/cacceptedcertificates.h"
+#include "network/cmultipartbody.h"
 #include "network/cnetworkconfig.h"
 #include "network/cnetworkreply.h"
 #include "network/csslerror.h"
@@ -105,10 +106,10 @@ void CNetworkPipe::sendRequest()
     QNetworkRequest request(QUrl::fromEncoded(d->mRequest.url().toEncoded()));
     CNetworkReply *reply = nullptr;
     if (d->mRequest.method() == CNetworkRequest::Post) {
-        QByteArray boundary;
-        const QByteArray body = d->mRequest.multipartBody(&boundary);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, CNetworkRequest::contentType(boundary));
-        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        // Made while it is sent: files are read as the socket drains.
+        auto *body = new CMultipartBody(d->mRequest);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, CNetworkRequest::contentType(body->boundary()));
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
         request.setRawHeader("Accept", "application/json");
         const QMap<QString, QString> headers = d->mRequest.rawHeaders();
         for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)

@@ -9,26 +9,15 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPixmap>
-#include <QRandomGenerator>
-#include <QVector>
 
-#include <cstring>
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <limits>
-
 #include <new>
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 
 #include "core/csettingsv2ro.h"
 #include "core/cstoredvariant.h"
 #include "core/czirko.h"
 #include "core/trace.h"
+#include "network/cmultipartbody.h"
 
 namespace {
 
@@ -77,220 +66,6 @@ std::vector<CNetworkRequestPrivate::Part> CNetworkRequestPrivate::parts() const
             result.push_back(std::move(part));
     }
     return result;
-}
-
-namespace {
-
-// Whether needle occurs in [data, data + size). The first and last bytes of
-// the needle are tested many places at a time, so that a file part of many
-// megabytes is looked through at about the speed it is copied.
-bool matchesAt(const char *at, const QByteArray &needle)
-{
-    return std::memcmp(at + 1, needle.constData() + 1, size_t(needle.size() - 2)) == 0;
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) bool containsWide(const char *data, qsizetype size, const QByteArray &needle,
-                                                  qsizetype &i)
-{
-    const qsizetype m = needle.size();
-    const __m256i first = _mm256_set1_epi8(needle.at(0));
-    const __m256i last = _mm256_set1_epi8(needle.at(m - 1));
-    for (; i + m - 1 + 32 <= size; i += 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i + m - 1));
-        unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
-        while (mask) {
-            if (matchesAt(data + i + __builtin_ctz(mask), needle))
-                return true;
-            mask &= mask - 1;
-        }
-    }
-    return false;
-}
-#endif
-
-bool contains(const char *data, qsizetype size, const QByteArray &needle)
-{
-    const qsizetype m = needle.size();
-    if (m < 2 || size < m)
-        return m > 0 && size >= m && memchr(data, needle.at(0), size_t(size)) != nullptr;
-    qsizetype i = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide && containsWide(data, size, needle, i))
-        return true;
-#endif
-#ifdef __SSE2__
-    const __m128i first = _mm_set1_epi8(needle.at(0));
-    const __m128i last = _mm_set1_epi8(needle.at(m - 1));
-    for (; i + m - 1 + 16 <= size; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + m - 1));
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-        while (mask) {
-            if (matchesAt(data + i + __builtin_ctz(mask), needle))
-                return true;
-            mask &= mask - 1;
-        }
-    }
-#endif
-    return memmem(data + i, size_t(size - i), needle.constData(), size_t(m)) != nullptr;
-}
-
-bool anyHolds(const QByteArray &body, const QVector<QPair<int, int>> &ranges, const QByteArray &boundary)
-{
-    for (const auto &range : ranges) {
-        if (contains(body.constData() + range.first, range.second - range.first, boundary))
-            return true;
-    }
-    return false;
-}
-
-// A body of many megabytes is written once, front to back: backed by huge
-// pages it takes a few page faults instead of one per 4 KiB, which otherwise
-// cost more than reading the file itself.
-void preferHugePages(QByteArray &body)
-{
-#ifdef Q_OS_LINUX
-    const quintptr huge = 2 * 1024 * 1024;
-    if (body.capacity() < int(2 * huge))
-        return;
-    const quintptr start = quintptr(body.data());
-    const quintptr from = (start + huge - 1) & ~(huge - 1);
-    const quintptr to = (start + quintptr(body.capacity())) & ~(huge - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(body);
-#endif
-}
-
-void appendDelimiter(QByteArray &body, const QByteArray &boundary)
-{
-    body.append("--", 2);
-    body.append(boundary);
-    body.append(crlf);
-}
-
-// Builds the body and looks for the boundary in each part as the part is
-// written, while its bytes are still in the cache.
-class BodyWriter
-{
-public:
-    BodyWriter(QByteArray &body, const QByteArray &boundary)
-        : m_body(body)
-        , m_boundary(boundary)
-    {
-    }
-
-    void startPart()
-    {
-        appendDelimiter(m_body, m_boundary);
-        m_partStart = m_scanned = m_body.size();
-    }
-    void append(const QByteArray &bytes)
-    {
-        m_body.append(bytes);
-        scan();
-    }
-    // Reads the whole file onto the end of the body, a slice at a time; the
-    // buffer already has room for the size the file had when it was opened.
-    void appendFile(QFile &file)
-    {
-        const qint64 slice = 64 * 1024;
-        for (;;) {
-            const int at = m_body.size();
-            const qint64 room = qMax<qint64>(m_body.capacity() - at, 0);
-            const qint64 want = qMin(slice, qMax<qint64>(file.size() - file.pos(), 0));
-            if (want == 0 || want > room)
-                break;
-            m_body.resize(at + int(want));
-            const qint64 n = file.read(m_body.data() + at, want);
-            m_body.resize(at + int(qMax<qint64>(n, 0)));
-            if (n <= 0)
-                return;
-            scan();
-        }
-        // A file that grew since it was opened is still read to its end.
-        append(file.readAll());
-    }
-    QPair<int, int> endPart() const { return qMakePair(m_partStart, m_body.size()); }
-    bool clash() const { return m_clash; }
-
-private:
-    void scan()
-    {
-        if (m_clash)
-            return;
-        const int from = qMax(m_partStart, m_scanned - (m_boundary.size() - 1));
-        m_clash = contains(m_body.constData() + from, m_body.size() - from, m_boundary);
-        m_scanned = m_body.size();
-    }
-
-    QByteArray &m_body;
-    const QByteArray &m_boundary;
-    int m_partStart = 0;
-    int m_scanned = 0;
-    bool m_clash = false;
-};
-
-} // namespace
-
-QByteArray CNetworkRequestPrivate::assemble(std::vector<Part> &parts, QByteArray *usedBoundary)
-{
-    QByteArray boundary = CNetworkRequest::boundary();
-    if (usedBoundary)
-        *usedBoundary = boundary;
-    if (parts.empty())
-        return QByteArray();
-
-    const int delimiterSize = 2 + boundary.size() + 2;
-    qint64 total = delimiterSize;
-    for (const Part &part : parts)
-        total += delimiterSize + part.head.size() + (part.file ? part.file->size() : part.content.size()) + 2;
-    QByteArray body;
-    body.reserve(int(qMin<qint64>(total, std::numeric_limits<int>::max() / 2)));
-    preferHugePages(body);
-
-    // Where each part lies in the body, delimiter line excluded.
-    QVector<QPair<int, int>> ranges;
-    ranges.reserve(int(parts.size()));
-    BodyWriter writer(body, boundary);
-    for (Part &part : parts) {
-        writer.startPart();
-        writer.append(part.head);
-        if (part.file)
-            writer.appendFile(*part.file);
-        else
-            writer.append(part.content);
-        writer.append(crlf);
-        ranges.append(writer.endPart());
-    }
-
-    if (writer.clash()) {
-        qDebug() << Z_FUNC << ": a part holds the boundary, using a fresh one";
-        while (anyHolds(body, ranges, boundary)) {
-            static const char alphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-            QByteArray suffix(24, '0');
-            for (char &c : suffix)
-                c = alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet) - 1))];
-            boundary = CNetworkRequest::boundary() + '_' + suffix;
-        }
-        QByteArray fresh;
-        fresh.reserve(body.size() + int(ranges.size() + 1) * (boundary.size() - CNetworkRequest::boundary().size()));
-        for (const auto &range : qAsConst(ranges)) {
-            appendDelimiter(fresh, boundary);
-            fresh.append(body.constData() + range.first, range.second - range.first);
-        }
-        body = fresh;
-        if (usedBoundary)
-            *usedBoundary = boundary;
-    }
-    body.append("--", 2);
-    body.append(boundary);
-    body.append("--", 2);
-    return body;
 }
 
 bool CNetworkRequestPrivate::valuePart(const QString &name, const QVariant &value, Part &part)
@@ -577,8 +352,21 @@ void CNetworkRequest::clear()
 
 QByteArray CNetworkRequest::multipartBody(QByteArray *usedBoundary) const
 {
-    std::vector<CNetworkRequestPrivate::Part> parts = d_func()->parts();
-    return CNetworkRequestPrivate::assemble(parts, usedBoundary);
+    CMultipartBody source(*this);
+    if (usedBoundary)
+        *usedBoundary = source.boundary();
+    QByteArray body(int(qMin<qint64>(source.size(), std::numeric_limits<int>::max() / 2)), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < body.size()) {
+        const qint64 n = source.read(body.data() + done, body.size() - done);
+        if (n <= 0) {
+            // A body that lost bytes would pass for a whole one.
+            qWarning() << Z_FUNC << ":" << source.errorString();
+            return QByteArray();
+        }
+        done += n;
+    }
+    return body;
 }
 
 QByteArray CNetworkRequest::boundary()

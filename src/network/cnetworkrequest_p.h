@@ -40,9 +40,6 @@ public:
     // Parts in name order, then files; values and files that yield nothing
     // are left out (with their log lines).
     std::vector<Part> parts() const;
-    // The whole body in one buffer reserved once; files are read straight
-    // into it. A part that holds the boundary makes a fresh one.
-    static QByteArray assemble(std::vector<Part> &parts, QByteArray *usedBoundary);
 
     static bool valuePart(const QString &name, const QVariant &value, Part &part);
     // The name as it may stand between the quotes of Content-Disposition:

@@ -9,6 +9,7 @@
 #include "network/jsonparser.h"
 
 #include <QAtomicInt>
+#include <QBuffer>
 #include <QHostAddress>
 #include <QMutex>
 #include <QThread>
@@ -124,6 +125,14 @@ void CWww::setUploadSpeedLimit(int kbps)
 
 CNetworkReply *CWww::post(const QNetworkRequest &request, const QByteArray &body)
 {
+    auto *device = new QBuffer;
+    device->setData(body);
+    device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    return post(request, device);
+}
+
+CNetworkReply *CWww::post(const QNetworkRequest &request, QIODevice *body)
+{
     m_method = 0;
     return start(request, body);
 }
@@ -131,10 +140,10 @@ CNetworkReply *CWww::post(const QNetworkRequest &request, const QByteArray &body
 CNetworkReply *CWww::get(const QNetworkRequest &request)
 {
     m_method = 1;
-    return start(request, QByteArray());
+    return start(request, nullptr);
 }
 
-CNetworkReply *CWww::start(const QNetworkRequest &request, const QByteArray &body)
+CNetworkReply *CWww::start(const QNetworkRequest &request, QIODevice *body)
 {
     // What is left of an earlier request on this client goes; later, since
     // this may run inside one of their own signals.
@@ -202,7 +211,10 @@ CNetworkReply *CWww::start(const QNetworkRequest &request, const QByteArray &bod
     m_host = host;
     m_port = port;
     m_https = url.scheme() == QLatin1String("https");
-    m_data = body;
+    if (body)
+        body->setParent(nullptr);
+    m_data.reset(body);
+    m_size = body ? body->size() : 0;
     if (CProxyConnectionGetter::isProxyEnabled(CProxyConnectionGetter::HttpsProxy)) {
         // The tunnel is built in a thread of its own: it blocks, and may wait
         // for the user's proxy credentials, which must not happen inside
@@ -341,10 +353,10 @@ void CWww::handle_encrypted()
     head += "\r\n";
     msp_socket->write(head);
 
-    m_left = m_data.size();
-    qDebug() << Z_FUNC << tag(m_id) << ": at [1.1] m_data.size()=" << m_data.size();
-    if (m_kbps != 0 && m_data.size() / 128.0 / m_kbps >= 180.0) {
-        const int minimum = ((m_data.size() + 127) / 128 + 179) / 180;
+    m_left = int(m_size);
+    qDebug() << Z_FUNC << tag(m_id) << ": at [1.1] m_data.size()=" << m_size;
+    if (m_kbps != 0 && m_size / 128.0 / m_kbps >= 180.0) {
+        const int minimum = int(((m_size + 127) / 128 + 179) / 180);
         qWarning() << Z_FUNC << tag(m_id)
                    << qPrintable(QStringLiteral(": at [1.2] WARNING: upload speed limit %1 kbit/s is too few. "
                                                 "Set the speed at at least %2 kbit/s")
@@ -376,7 +388,9 @@ void CWww::upload()
     m_pacing = true;
     while (m_left != 0) {
         const int piece = qMin(m_left, PieceSize);
-        msp_socket->write(m_data.constData() + m_pos, piece);
+        if (!takePiece(piece))
+            break;
+        msp_socket->write(m_piece.constData(), piece);
         msp_socket->flush();
         advance(piece);
         const int delay = uploadDelay();
@@ -401,10 +415,33 @@ void CWww::feed()
     qint64 room = UnpacedWindow - msp_socket->bytesToWrite() - msp_socket->encryptedBytesToWrite();
     while (m_left != 0 && room > 0) {
         const int piece = int(qMin<qint64>(m_left, room));
-        msp_socket->write(m_data.constData() + m_pos, piece);
+        if (!takePiece(piece))
+            return;
+        msp_socket->write(m_piece.constData(), piece);
         advance(piece);
         room -= piece;
     }
+}
+
+bool CWww::takePiece(int bytes)
+{
+    if (m_piece.size() < bytes)
+        m_piece.resize(int(UnpacedWindow));
+    qint64 got = 0;
+    while (m_data && got < bytes) {
+        const qint64 n = m_data->read(m_piece.data() + got, bytes - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    if (got == bytes)
+        return true;
+    // The Content-Length is out already: a body that cannot be given whole
+    // ends the request.
+    const QString why = m_data ? m_data->errorString() : tr("The request's body could not be read");
+    qWarning() << Z_FUNC << tag(m_id) << ": at [1] body read failed at" << m_pos << "of" << m_size;
+    refuseAnswer(why);
+    return false;
 }
 
 void CWww::advance(int bytes)
@@ -412,7 +449,7 @@ void CWww::advance(int bytes)
     // Progress is told as the 1024-byte pieces of the paced upload would
     // tell it, whatever the size of the write: the first piece, then about
     // every 5 %, at most once a piece, and the last with (size, size).
-    const int size = m_data.size();
+    const int size = int(m_size);
     const int end = m_pos + bytes;
     while (m_pos < end) {
         const int step = qMin(end - m_pos, PieceSize - m_pos % PieceSize);
@@ -427,6 +464,8 @@ void CWww::advance(int bytes)
             m_next_progress = qMin(1.0, m_progress_count * 0.05);
         }
     }
+    if (m_left == 0)
+        m_data.reset();
 }
 
 int CWww::uploadDelay()
@@ -741,6 +780,7 @@ void CWww::closeConnection()
 {
     m_timer.stop();
     m_left = 0;
+    m_data.reset();
     if (!msp_socket)
         return;
     msp_socket->disconnect(this);

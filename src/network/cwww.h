@@ -3,6 +3,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QIODevice>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QNetworkReply>
@@ -22,7 +23,8 @@ class CSslSocket;
 // TLS socket (direct, or adopted from an HTTPS-proxy tunnel), GET as
 // HTTP/1.0 and POST as HTTP/1.1 with "Connection: close". With an upload
 // speed limit the body is written in 1024-byte pieces paced to it; without
-// one in larger pieces as the socket takes them. The answer is
+// one in larger pieces as the socket takes them, read from the body's device
+// only then (a file part is not held in memory). The answer is
 // complete by chunked coding, by Content-Length, or, without either, once
 // its XML or JSON body is a whole document; it is delivered through the
 // returned CNetworkReply, which is then marked finished. Once the answer has
@@ -45,6 +47,10 @@ public:
     static const qint64 DefaultMaxAnswerSize = 64 * 1024 * 1024;
 
     CNetworkReply *post(const QNetworkRequest &request, const QByteArray &body);
+    // The body is read from the device (opened for reading, size() its
+    // length) as the socket takes it; the client owns it from now on. A
+    // read that fails ends the request with the device's error string.
+    CNetworkReply *post(const QNetworkRequest &request, QIODevice *body);
     CNetworkReply *get(const QNetworkRequest &request);
     // In kbit/s (1 kbit = 1024 bits); 0 means no limit.
     void setUploadSpeedLimit(int kbps);
@@ -75,12 +81,14 @@ private:
         bool abandoned = false;
     };
 
-    CNetworkReply *start(const QNetworkRequest &request, const QByteArray &body);
+    CNetworkReply *start(const QNetworkRequest &request, QIODevice *body);
     void startTunnel(const QUrl &target);
     void abandonTunnel();
     void connectSocket();
     void upload();
     void feed();
+    // The next bytes of the body into m_piece; false when the body failed.
+    bool takePiece(int bytes);
     // Counts bytes handed to the socket and reports upload progress.
     void advance(int bytes);
     void try2parse();
@@ -98,7 +106,10 @@ private:
     QPointer<CSslSocket> msp_socket;
     QPointer<CNetworkReply> msp_reply;
     QNetworkRequest *mp_request;
-    QByteArray m_data;
+    // The body being sent, its size, and the piece on its way to the socket.
+    std::unique_ptr<QIODevice> m_data;
+    qint64 m_size = 0;
+    QByteArray m_piece;
     QByteArray m_res;
     int m_kbps;
     int m_left;

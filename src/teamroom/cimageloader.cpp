@@ -13,11 +13,10 @@ const char *const RefusedProperty = "zirkoRefused";
 
 CImageLoader::CImageLoader(QObject *parent)
     : QObject(parent)
-    , mManager(new QNetworkAccessManager(this))
+    , mManager(nullptr)
     , mpReader(new CPictureReader)
 {
     readSettings();
-    connect(mManager, &QNetworkAccessManager::finished, this, &CImageLoader::handleFinished);
     // A large picture takes a while to decode: never in the windows' thread.
     mDecoderThread.setObjectName(QStringLiteral("pictures"));
     mpReader->moveToThread(&mDecoderThread);
@@ -83,6 +82,13 @@ void CImageLoader::startNext()
         // The bound counts the bytes as they come: a compressed answer
         // could unpack far beyond it in one read.
         request.setRawHeader("Accept-Encoding", "identity");
+        if (!mManager) {
+            // Made with the first picture: the toolkit's network manager
+            // watches the network's state with timers of its own, which
+            // would wake the program for as long as it runs.
+            mManager = new QNetworkAccessManager(this);
+            connect(mManager, &QNetworkAccessManager::finished, this, &CImageLoader::handleFinished);
+        }
         QNetworkReply *reply = mManager->get(request);
         reply->setObjectName(id);
         // The body is taken out of the reply as it comes (which holds no

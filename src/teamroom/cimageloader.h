@@ -54,6 +54,7 @@ private:
     // Ends a download that went past the bound; true when it did.
     bool refuseOversized(QNetworkReply *reply);
 
+    // Made when the first picture is fetched.
     QNetworkAccessManager *mManager;
     QHash<QString, QUrl> mQueue;
     int mActiveCount = 0;

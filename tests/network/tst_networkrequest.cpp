@@ -12,6 +12,7 @@
 #include "core/configv2.h"
 #include "core/csettingsv2rw.h"
 #include "core/czirko.h"
+#include "network/cmultipartbody.h"
 #include "network/cnetworkrequest.h"
 #include "support/testsupport.h"
 
@@ -565,6 +566,93 @@ private slots:
         QByteArray again;
         request.multipartBody(&again);
         QVERIFY(again != used);
+    }
+
+    // The body read as the socket would take it, in pieces of any size:
+    // the announced size, the boundary and every field, also when a file
+    // holds the boundary across a joint of the pieces it is read in.
+    void streamedBody_data()
+    {
+        QTest::addColumn<int>("piece");
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray plain = filler(300 * 1024 + 11);
+        QByteArray forged = filler(64 * 1024 - 7);
+        forged += "--" + B + "\r\n" + filler(100);
+        QTest::newRow("one byte at a time") << 1 << filler(5000);
+        QTest::newRow("odd pieces") << 1000 << plain;
+        QTest::newRow("pieces larger than a file slice") << 70000 << plain;
+        QTest::newRow("boundary in the file") << 4096 << forged;
+    }
+    void streamedBody()
+    {
+        QFETCH(int, piece);
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("shot.bin")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        CNetworkRequest request;
+        request.setParameter(QStringLiteral("status"), QStringLiteral("C_NORMAL"));
+        request.addFile(QStringLiteral("attachment"), file.fileName());
+
+        CMultipartBody source(request);
+        QByteArray body;
+        QByteArray buffer(piece, Qt::Uninitialized);
+        while (!source.atEnd()) {
+            const qint64 n = source.read(buffer.data(), piece);
+            QVERIFY2(n > 0, qPrintable(source.errorString()));
+            body.append(buffer.constData(), int(n));
+        }
+        QCOMPARE(qint64(body.size()), source.size());
+        QCOMPARE(source.boundary() == B, !content.contains(B));
+        const auto fields = readForm(body, source.boundary());
+        QCOMPARE(fields.size(), 2);
+        QCOMPARE(fields.at(1).first, QByteArray("attachment"));
+        QCOMPARE(fields.at(1).second, content);
+        if (source.boundary() == B)
+            QCOMPARE(body, request.multipartBody());
+    }
+
+    // The size is announced before the file is read: a file that changes
+    // size or goes away meanwhile fails the body, naming the file, and so
+    // does multipartBody().
+    void fileChangesWhileRead_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("shrinks") << "shrinks";
+        QTest::newRow("grows") << "grows";
+        QTest::newRow("vanishes") << "vanishes";
+    }
+    void fileChangesWhileRead()
+    {
+        QFETCH(QString, change);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("shot.bin")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(filler(200 * 1024));
+        file.close();
+        CNetworkRequest request;
+        request.addFile(QStringLiteral("attachment"), file.fileName());
+        CMultipartBody source(request);
+        QByteArray buffer(1024, Qt::Uninitialized);
+        QCOMPARE(source.read(buffer.data(), buffer.size()), qint64(buffer.size()));
+
+        if (change == QLatin1String("shrinks")) {
+            QVERIFY(file.resize(10 * 1024));
+        } else if (change == QLatin1String("grows")) {
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("more");
+            file.close();
+        } else {
+            QVERIFY(file.remove());
+        }
+        qint64 n = 0;
+        while ((n = source.read(buffer.data(), buffer.size())) > 0) {
+        }
+        QCOMPARE(n, qint64(-1));
+        QVERIFY2(source.errorString().contains(file.fileName()), qPrintable(source.errorString()));
+        QVERIFY(!source.atEnd());
     }
 
     void debugDump_data()

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "core/ateventevent.h"
@@ -98,6 +99,7 @@ private slots:
     void cacheAfterServerAnswer();
     void acceptAndReject();
     void destroyedWhileRunning();
+    void fileChangedWhileSentIsCached();
     void cacheWriteFails_data();
     void cacheWriteFails();
     void replacedWhileRunning_data();
@@ -494,6 +496,42 @@ void TestNetworkSession::destroyedWhileRunning()
 }
 
 // A cache that cannot be written: the request is not reported as cached.
+// A file part that shrinks while it is paced out fails the request before
+// the server has it whole: nothing was answered, so the request is cached.
+void TestNetworkSession::fileChangedWhileSentIsCached()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("shot.bin")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3000, 's'));
+    file.close();
+    QVERIFY(m_server.addRule(QJsonObject{{"path", Path}, {"status_word", "S_OK"}}));
+    CNetworkRequest request = snapshotRequest(m_server.url(Path));
+    request.addFile(QStringLiteral("attachment"), file.fileName());
+
+    // The next paced piece comes a second later: past the short time-out.
+    CNetworkConfig::setTimeout(30000);
+    const auto restore = qScopeGuard([] { CNetworkConfig::setTimeout(TimeoutMs); });
+    CNetworkSession session;
+    SignalLog log(&session);
+    bool shrunk = false;
+    connect(&session, &CNetworkSession::uploadProgress, this, [&] {
+        if (!shrunk)
+            shrunk = file.resize(10);
+    });
+    session.setRequest(request);
+    session.setUsingCache(true);
+    session.setUploadSpeedLimit(8);
+    session.startTransmission();
+
+    QTRY_VERIFY_WITH_TIMEOUT(log.log.contains(QStringLiteral("finished")), 10000);
+    QVERIFY(shrunk);
+    QVERIFY2(log.log.contains(QStringLiteral("networkError")), qPrintable(log.log.join(", ")));
+    QVERIFY2(log.log.contains(QStringLiteral("status:Cached")), qPrintable(log.log.join(", ")));
+    QCOMPARE(cacheFiles().size(), 1);
+    QVERIFY(!log.log.contains(QStringLiteral("responseAvailable:200")));
+}
+
 void TestNetworkSession::cacheWriteFails_data()
 {
     QTest::addColumn<QString>("folder");

@@ -2,7 +2,9 @@
 
 #include "core/configv2.h"
 #include "core/csettingsv2rw.h"
+#include "network/cmultipartbody.h"
 #include "network/cnetworkreply.h"
+#include "network/cnetworkrequest.h"
 #include "network/cwww.h"
 #include "network/cxmlflattener.h"
 #include "support/testsupport.h"
@@ -83,7 +85,8 @@ class WwwTest : public QObject
     // connection failed.
     Outcome send(const QByteArray &method, const QUrl &url, const QByteArray &body = QByteArray(),
                  const Headers &headers = Headers(), int kbps = 0, bool ignoreSsl = false,
-                 bool abortAtOnce = false)
+                 bool abortAtOnce = false, QIODevice *bodyDevice = nullptr,
+                 const std::function<void()> &atFirstProgress = {})
     {
         Outcome out;
         CWww www;
@@ -93,7 +96,9 @@ class WwwTest : public QObject
         QNetworkRequest request(url);
         for (const auto &header : headers)
             request.setRawHeader(header.first, header.second);
-        CNetworkReply *reply = method == "GET" ? www.get(request) : www.post(request, body);
+        CNetworkReply *reply = method == "GET" ? www.get(request)
+            : bodyDevice                         ? www.post(request, bodyDevice)
+                                                 : www.post(request, body);
         QElapsedTimer clock;
         clock.start();
         bool socketEnded = false;
@@ -118,6 +123,8 @@ class WwwTest : public QObject
             out.progressSent << sent;
             out.progressTotal << total;
             out.progressMs << clock.elapsed();
+            if (out.progressSent.size() == 1 && atFirstProgress)
+                atFirstProgress();
         });
         connect(reply, &QNetworkReply::sslErrors, this, [&](const QList<QSslError> &errors) {
             out.sslErrors = errors;
@@ -532,6 +539,29 @@ private slots:
             }
             QVERIFY2(seen, qPrintable(QJsonDocument(arrivals).toJson(QJsonDocument::Compact)));
         }
+    }
+
+    // A file part that changes while it is paced out ends the request with
+    // an error naming the file, before its announced length is complete.
+    void fileChangesWhileSent()
+    {
+        QVERIFY(m_server.clearRules());
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("shot.bin")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1500, 'f'));
+        file.close();
+        CNetworkRequest request;
+        request.addFile(QStringLiteral("attachment"), file.fileName());
+        auto *body = new CMultipartBody(request);
+        const Headers headers{{"Content-Length", QByteArray::number(body->size())}};
+
+        const Outcome out = send("POST", m_server.url("/client/receiver/"), QByteArray(), headers, 8, false, false,
+                                 body, [&file] { QVERIFY(file.resize(100)); });
+
+        QCOMPARE(out.progressSent, QList<qint64>{1024});
+        QCOMPARE(out.events, QStringList{QStringLiteral("error %1").arg(int(QNetworkReply::ProtocolFailure))});
+        QVERIFY2(out.errorTexts.value(0).contains(file.fileName()), qPrintable(out.errorTexts.join(' ')));
     }
 
     void speedWarning_data()

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QFile>
+#include <QNetworkAccessManager>
 
 #include "core/configv2.h"
 #include "support/picturehost.h"
@@ -53,6 +54,20 @@ private slots:
         CImageLoader loader;
         QCOMPARE(loader.maxPictureSize(), qint64(4 * 1024 * 1024));
         QCOMPARE(CPictureReader::maxSize(), QSize(4096, 4096));
+    }
+
+    // The toolkit's network manager watches the network with timers of its
+    // own: a loader that has fetched nothing must not have one yet.
+    void noNetworkManagerBeforeTheFirstPicture()
+    {
+        CImageLoader loader;
+        QSignalSpy images(&loader, &CImageLoader::imageAvailable);
+        QVERIFY(loader.findChildren<QNetworkAccessManager *>().isEmpty());
+        loader.appendUrls({{QStringLiteral("m1_avatar"), QUrl(QStringLiteral("file:///etc/passwd"))}});
+        QVERIFY(loader.findChildren<QNetworkAccessManager *>().isEmpty());
+        loader.appendUrls({{QStringLiteral("m2_avatar"), m_host.url(QStringLiteral("/bob.png"))}});
+        QTRY_COMPARE_WITH_TIMEOUT(images.count(), 1, 30000);
+        QCOMPARE(loader.findChildren<QNetworkAccessManager *>().size(), 1);
     }
 
     void reader_data()
