@@ -159,21 +159,25 @@ void CAdvancedGeneralSettingsPage::writeSettings()
     if (folder.isEmpty())
         qDebug() << Z_FUNC << ": at [1] log folder refused, the stored one stays";
 
-    CSettingsV2RW settings;
-    enterGroup(settings);
-    for (const Switch &item : Switches)
-        settings.setValue(QLatin1String(item.key), (ui.data()->*item.box)->isChecked());
-    if (!folder.isEmpty())
-        settings.setValue(QStringLiteral("logLocation"), folder);
+    {
+        CSettingsV2RW settings;
+        enterGroup(settings);
+        for (const Switch &item : Switches)
+            settings.setValue(QLatin1String(item.key), (ui.data()->*item.box)->isChecked());
+        if (!folder.isEmpty())
+            settings.setValue(QStringLiteral("logLocation"), folder);
 
-    if (ui->limitLogSizeCheck->isChecked()) {
-        const qint64 megabytes = ui->logSizesComboBox->currentText().toLongLong();
-        settings.setValue(QStringLiteral("logFileMaxSize"), megabytes << 20);
-    } else {
-        settings.remove(QStringLiteral("logFileMaxSize"));
+        // Without the limit the size is left as stored, so switching the
+        // limit on again offers the size chosen last.
+        if (ui->limitLogSizeCheck->isChecked()) {
+            const qint64 megabytes = ui->logSizesComboBox->currentText().toLongLong();
+            settings.setValue(QStringLiteral("logFileMaxSize"), megabytes << 20);
+        }
+        settings.setValue(QStringLiteral("loggingOn"), loggingIsOn());
     }
-    settings.setValue(QStringLiteral("loggingOn"), loggingIsOn());
 
+    // The logger reads its sizes from the stored settings: the view above
+    // has written them by now.
     CLogger *logger = CLogger::instance();
     if (!folder.isEmpty() && logger->logLocation() != folder)
         logger->setLogLocation(folder);

@@ -69,6 +69,7 @@ QString CTestConnectionThread::requestId(int testType)
 void CTestConnectionThread::run()
 {
     setStopped(false);
+    mOutcomeTaken.storeRelease(0);
     delete mpSession.data();
     auto *session = new CNetworkSession();
     mpSession = session;
@@ -112,6 +113,13 @@ void CTestConnectionThread::run()
     qDebug() << Z_FUNC << ": at [2] test ended";
 }
 
+bool CTestConnectionThread::takeOutcome()
+{
+    // One outcome per test: a refused answer comes as an error and then as
+    // an answer; a stopped test reports none.
+    return !isStopped() && mOutcomeTaken.testAndSetOrdered(0, 1);
+}
+
 void CTestConnectionThread::putOutcomeTime()
 {
     emit putline(8, QStringLiteral("Received response at %1").arg(timeOfDay()));
@@ -125,8 +133,7 @@ void CTestConnectionThread::slot_timeout()
 
 void CTestConnectionThread::slot_responseReceived(const CNetworkResponse &response)
 {
-    // A stopped test reports no outcome.
-    if (isStopped())
+    if (!takeOutcome())
         return;
     CNetworkResponse answer(response);
     answer.parseAccording2DetectedFormat();
@@ -145,8 +152,7 @@ void CTestConnectionThread::slot_responseReceived(const CNetworkResponse &respon
 
 void CTestConnectionThread::slot_networkError(const CNetworkError &error)
 {
-    // A stopped test reports no outcome.
-    if (isStopped())
+    if (!takeOutcome())
         return;
     putOutcomeTime();
     emit putline(10, QStringLiteral("Connection FAILED"));
@@ -156,8 +162,7 @@ void CTestConnectionThread::slot_networkError(const CNetworkError &error)
 
 void CTestConnectionThread::slot_timeoutExpired()
 {
-    // A stopped test reports no outcome.
-    if (isStopped())
+    if (!takeOutcome())
         return;
     putOutcomeTime();
     emit putline(10, QStringLiteral("Connection timeout"));

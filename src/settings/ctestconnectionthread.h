@@ -1,6 +1,7 @@
 #ifndef CTESTCONNECTIONTHREAD_H
 #define CTESTCONNECTIONTHREAD_H
 
+#include <QAtomicInt>
 #include <QPointer>
 #include <QStringList>
 
@@ -51,11 +52,14 @@ protected:
     void run() override;
 
 private:
+    bool takeOutcome();
     void putOutcomeTime();
 
     QPointer<CNetworkSession> mpSession;
     QTimer *mpTick;
     int mTestType = 0;
+    // Cleared by run(), taken by the first outcome.
+    QAtomicInt mOutcomeTaken;
 };
 
 #endif // CTESTCONNECTIONTHREAD_H

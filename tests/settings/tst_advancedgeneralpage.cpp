@@ -111,14 +111,14 @@ private slots:
             child<QComboBox>(&page, "logSizesComboBox")->setCurrentText("5");
             page.writeSettings();
         }
-        QCOMPARE(userFile().value("Advanced/General\\logFileMaxSize"), QString("5242880"));
+        QCOMPARE(userFile().value("Advanced/General/logFileMaxSize"), QString("5242880"));
         QCOMPARE(CLogger::instance()->maxFileSize(), qint64(5242880));
 
         CAdvancedGeneralSettingsPage page;
         child<QCheckBox>(&page, "limitLogSizeCheck")->setChecked(false);
         page.writeSettings();
-        QCOMPARE(userFile().value("Advanced/General\\logFileMaxSize"), QString("5242880"));
-        QCOMPARE(userFile().value("Advanced/General\\limitSizeOfLog"), QString("false"));
+        QCOMPARE(userFile().value("Advanced/General/logFileMaxSize"), QString("5242880"));
+        QCOMPARE(userFile().value("Advanced/General/limitSizeOfLog"), QString("false"));
         CAdvancedGeneralSettingsPage again;
         QCOMPARE(child<QComboBox>(&again, "logSizesComboBox")->currentText(), QString("5"));
     }
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(field->styleSheet().contains("red"), !accepted);
         QCOMPARE(field->toolTip().isEmpty(), accepted);
         page.writeSettings();
-        QCOMPARE(userFile().value("Advanced/General\\logLocation"), accepted ? folder : previous);
+        QCOMPARE(userFile().value("Advanced/General/logLocation"), accepted ? folder : previous);
         QCOMPARE(CLogger::instance()->logLocation(), accepted ? folder : QString());
         QFile::setPermissions(typed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -181,9 +181,9 @@ private slots:
         button->click();
         QCOMPARE(CLogger::instance()->type(), 1);
         QCOMPARE(button->text(), QString("Start logging"));
-        QVERIFY(!userFile().contains("Advanced/General\\loggingOn"));
+        QVERIFY(!userFile().contains("Advanced/General/loggingOn"));
         page.writeSettings();
-        QCOMPARE(userFile().value("Advanced/General\\loggingOn"), QString("false"));
+        QCOMPARE(userFile().value("Advanced/General/loggingOn"), QString("false"));
         button->click();
         QCOMPARE(CLogger::instance()->type(), 0);
         CLogger::instance()->setType(1);
@@ -196,7 +196,8 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         CLogger::instance()->setLogFilePath(folder + "/zirko.log");
         QVERIFY(writeFile(folder + "/zirko.log", "live\n"));
-        QVERIFY(writeFile(CLogger::instance()->rotatedFileName(1), "rotated\n"));
+        const QString rotated = CLogger::instance()->rotatedFileName(1);
+        QVERIFY(writeFile(rotated, "rotated\n"));
         setArchiver("/bin/tar", "-cvjf {fileName}.tar.bz2 {args}");
         const QString target = folder + "/ZirkoAppLogs_20261215_120000.tar.bz2";
         const QString before = QDir::currentPath();
@@ -216,8 +217,8 @@ private slots:
         tar.start("tar", {"-tjf", target});
         QVERIFY(tar.waitForFinished(30000));
         const QString listing = QString::fromUtf8(tar.readAllStandardOutput());
-        QVERIFY2(listing.contains("zirko.log.1"), qPrintable(listing));
-        QVERIFY2(listing.contains("zirko.log_"), qPrintable(listing));
+        QVERIFY2(listing.contains(QFileInfo(rotated).fileName()), qPrintable(listing));
+        QVERIFY2(listing.contains("_zirko.log"), qPrintable(listing));
         QVERIFY(!QFile::exists(mTmp->path() + "/x"));
         QVERIFY(!QFile::exists(folder + "/x"));
         QVERIFY(!QFile::exists("x"));
@@ -254,7 +255,9 @@ private slots:
     {
         CLogger::instance()->setLogFilePath(mTmp->path() + "/zirko.log");
         QVERIFY(writeFile(mTmp->path() + "/zirko.log", "live\n"));
-        setArchiver("/bin/sleep", "600 {fileName}");
+        // A long run with no output and a command line of its own.
+        const QString pattern = "sleep 599.25";
+        setArchiver("/bin/sleep", "599.25");
         QPointer<LogCompressThread> thread;
         {
             CAdvancedGeneralSettingsPage page;
@@ -264,14 +267,14 @@ private slots:
             QTRY_VERIFY(thread->isRunning());
             QProcess pgrep;
             QTRY_VERIFY([&] {
-                pgrep.start("pgrep", {"-f", "sleep 600 " + mTmp->path()});
+                pgrep.start("pgrep", {"-f", pattern});
                 pgrep.waitForFinished();
                 return pgrep.exitCode() == 0;
             }());
         }
         QVERIFY(thread.isNull());
         QProcess pgrep;
-        pgrep.start("pgrep", {"-f", "sleep 600 " + mTmp->path()});
+        pgrep.start("pgrep", {"-f", pattern});
         QVERIFY(pgrep.waitForFinished());
         QCOMPARE(pgrep.exitCode(), 1);
     }

@@ -206,10 +206,10 @@ private slots:
             page.writeSettings();
         }
         const QMap<QString, QString> stored = TestSupport::readIniFile(ConfigV2::instance()->userFileName());
-        QCOMPARE(stored.value("Advanced/Connection\\persistentProxyType"), QString("SOCKS 5"));
-        QCOMPARE(stored.value("Advanced/Connection\\computerName"), QString("desk-1"));
-        QCOMPARE(stored.value("Advanced/Connection\\persistentProxyPort"), QString("1080"));
-        QCOMPARE(stored.value("Advanced/Connection\\uplSpeedLimit4SnapshotValue"), QString("42"));
+        QCOMPARE(stored.value("Advanced/Connection/persistentProxyType"), QString("SOCKS 5"));
+        QCOMPARE(stored.value("Advanced/Connection/computerName"), QString("desk-1"));
+        QCOMPARE(stored.value("Advanced/Connection/persistentProxyPort"), QString("1080"));
+        QCOMPARE(stored.value("Advanced/Connection/uplSpeedLimit4SnapshotValue"), QString("42"));
         for (const QString &file : {ConfigV2::instance()->userFileName(), passwordFileName()}) {
             QVERIFY(!fileText(file).contains("Sekr3t-proxy"));
             QVERIFY(!fileText(file).contains("Other-s3cret"));
