@@ -118,7 +118,7 @@ private slots:
         child<QCheckBox>(&page, "limitLogSizeCheck")->setChecked(false);
         page.writeSettings();
         QCOMPARE(userFile().value("Advanced/General/logFileMaxSize"), QString("5242880"));
-        QCOMPARE(userFile().value("Advanced/General/limitSizeOfLog"), QString("false"));
+        QVERIFY(!TestSupport::storedSetting("Advanced/General/limitSizeOfLog").toBool());
         CAdvancedGeneralSettingsPage again;
         QCOMPARE(child<QComboBox>(&again, "logSizesComboBox")->currentText(), QString("5"));
     }
