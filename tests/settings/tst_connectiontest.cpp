@@ -15,6 +15,7 @@
 #include "settings/cconnectionsettingspage.h"
 #include "settings/ctestconnectionresultsdialog.h"
 #include "settings/ctestconnectionthread.h"
+#include "support/proxyserver.h"
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
 
@@ -270,6 +271,27 @@ private slots:
         name->clear();
         QTest::keyClicks(name, "my/pc;$(x)");
         QCOMPARE(name->text(), QString("mypcx"));
+    }
+
+    // The proxy typed on the page carries the test, its password read back
+    // from the password file.
+    void throughProxy()
+    {
+        ProxyServer proxy(ProxyServer::Tinyproxy);
+        proxy.setAccount("tester", "Pr0xy-pass");
+        QVERIFY2(proxy.start(), qPrintable(proxy.errorString()));
+        CConnectionSettingsPage page;
+        child<QGroupBox>(&page, "httpsProxy")->setChecked(true);
+        child<QLineEdit>(&page, "httpsProxyHostName")->setText("127.0.0.1");
+        child<QSpinBox>(&page, "httpsProxyPort")->setValue(proxy.port());
+        child<QLineEdit>(&page, "httpsProxyUserName")->setText("tester");
+        child<QLineEdit>(&page, "httpsProxyPassword")->setText("Pr0xy-pass");
+        page.writeSettings();
+        QVERIFY(!fileText(passwordFileName()).contains("Pr0xy-pass"));
+
+        const QStringList shown = runTest();
+        QVERIFY2(shown.value(9) == "Connection: OK", qPrintable(shown.join('|')));
+        QVERIFY(proxy.waitForLog(QStringLiteral("CONNECT localhost:%1").arg(mServer.port())));
     }
 
     // A second Test while the first still waits (its window closed) stops
