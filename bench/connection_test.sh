@@ -9,7 +9,7 @@ tmp=$(mktemp -d /tmp/zirko-bench.XXXXXX)
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=localhost" \
   -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" -addext "basicConstraints=critical,CA:TRUE" \
   -keyout "$tmp/key.pem" -out "$tmp/cert.pem" 2>/dev/null
-tr -dc 'a-z' < /dev/urandom | head -c 131072 > "$tmp/filler.txt"
+python3 -c 'import random, string; print("".join(random.choice(string.ascii_lowercase) for _ in range(131072)), end="")' > "$tmp/filler.txt"
 exec 3< <(python3 bench/upload/sink.py "$tmp/cert.pem" "$tmp/key.pem" & echo "$!")
 read -r sink_pid <&3
 read -r port <&3

@@ -75,6 +75,7 @@ double tarOnce(const QString &folder)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QTemporaryDir tmp;
     ConfigV2::set_path2files(tmp.path() + QStringLiteral("/config"));
     const QString folder = tmp.path() + QStringLiteral("/logs");
