@@ -165,6 +165,8 @@ private slots:
                    + QDateTime::fromSecsSinceEpoch(0).toLocalTime().toString("MM/dd/yyyy HH:mm:ss");
         QTest::newRow("HTTP 500") << QJsonObject{{"status", 500}, {"body", "broken"}} << "Connection FAILED"
                                   << "Error: ";
+        QTest::newRow("50 MB answer") << QJsonObject{{"json_array_bytes", 50 * 1000 * 1000}, {"content_type", "text/plain"}}
+                                      << "Connection: OK" << "Server timestamp: ";
         QTest::newRow("silent server") << QJsonObject{{"silence", true}} << "Connection timeout" << "Connection timeout";
         QTest::newRow("closed mid-answer") << QJsonObject{{"json_array_bytes", 4096}, {"cut_body_at", 100}}
                                            << "Connection FAILED" << "Error: ";
