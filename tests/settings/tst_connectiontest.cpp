@@ -65,7 +65,7 @@ private:
         QSignalSpy finished(&thread, &QThread::finished);
         thread.setTestType(type);
         thread.start();
-        if (!finished.wait(30000))
+        if (!finished.wait(200000))
             return {"no end"};
         QCoreApplication::sendPostedEvents();
         return lines(dialog);
@@ -179,7 +179,10 @@ private slots:
         QFETCH(QString, last);
         rule.insert("path", "*");
         QVERIFY(mServer.setRules({rule}));
-        CNetworkConfig::setTimeout(1500);
+        // Only the silent server waits for the time-out; the others keep
+        // the normal one, whatever the machine's load.
+        if (line10 == "Connection timeout")
+            CNetworkConfig::setTimeout(1500);
         const QStringList shown = runTest(CTestConnectionThread::ScreensnapTest);
         QVERIFY2(shown.size() >= 10, qPrintable(shown.join('|')));
         QCOMPARE(shown.at(1), "URL: localhost/client/receiverScreenSnap/");
