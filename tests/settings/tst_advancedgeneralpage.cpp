@@ -13,16 +13,9 @@
 #include "settings/cadvancedgeneralsettingspage.h"
 #include "support/testsupport.h"
 
-namespace {
-template<typename T>
-T *child(QWidget *page, const char *name)
-{
-    T *found = page->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no widget %s", name);
-    return found;
-}
+using TestSupport::namedChild;
 
+namespace {
 QMap<QString, QString> userFile()
 {
     return TestSupport::readIniFile(ConfigV2::instance()->userFileName());
@@ -98,7 +91,7 @@ private slots:
         if (!stored.isEmpty())
             TestSupport::storeSetting("Advanced/General/logFileMaxSize", stored.toLongLong());
         CAdvancedGeneralSettingsPage page;
-        QCOMPARE(child<QComboBox>(&page, "logSizesComboBox")->currentText(), shown);
+        QCOMPARE(namedChild<QComboBox>(&page, "logSizesComboBox")->currentText(), shown);
     }
 
     // The limit stores megabytes as bytes; switched off it leaves the value.
@@ -106,21 +99,21 @@ private slots:
     {
         {
             CAdvancedGeneralSettingsPage page;
-            child<QCheckBox>(&page, "limitLogSizeCheck")->setChecked(true);
-            QVERIFY(child<QComboBox>(&page, "logSizesComboBox")->isEnabled());
-            child<QComboBox>(&page, "logSizesComboBox")->setCurrentText("5");
+            namedChild<QCheckBox>(&page, "limitLogSizeCheck")->setChecked(true);
+            QVERIFY(namedChild<QComboBox>(&page, "logSizesComboBox")->isEnabled());
+            namedChild<QComboBox>(&page, "logSizesComboBox")->setCurrentText("5");
             page.writeSettings();
         }
         QCOMPARE(userFile().value("Advanced/General/logFileMaxSize"), QString("5242880"));
         QCOMPARE(CLogger::instance()->maxFileSize(), qint64(5242880));
 
         CAdvancedGeneralSettingsPage page;
-        child<QCheckBox>(&page, "limitLogSizeCheck")->setChecked(false);
+        namedChild<QCheckBox>(&page, "limitLogSizeCheck")->setChecked(false);
         page.writeSettings();
         QCOMPARE(userFile().value("Advanced/General/logFileMaxSize"), QString("5242880"));
         QVERIFY(!TestSupport::storedSetting("Advanced/General/limitSizeOfLog").toBool());
         CAdvancedGeneralSettingsPage again;
-        QCOMPARE(child<QComboBox>(&again, "logSizesComboBox")->currentText(), QString("5"));
+        QCOMPARE(namedChild<QComboBox>(&again, "logSizesComboBox")->currentText(), QString("5"));
     }
 
     void logFolder_data()
@@ -160,7 +153,7 @@ private slots:
             QVERIFY(QDir().mkpath(typed) && QFile::setPermissions(typed, QFile::ReadOwner | QFile::ExeOwner));
 
         CAdvancedGeneralSettingsPage page;
-        auto *field = child<QLineEdit>(&page, "logLocation");
+        auto *field = namedChild<QLineEdit>(&page, "logLocation");
         field->setText(typed);
         QCOMPARE(field->styleSheet().contains("red"), !accepted);
         QCOMPARE(field->toolTip().isEmpty(), accepted);
@@ -176,7 +169,7 @@ private slots:
     {
         CLogger::instance()->setType(0);
         CAdvancedGeneralSettingsPage page;
-        auto *button = child<QPushButton>(&page, "loggingButton");
+        auto *button = namedChild<QPushButton>(&page, "loggingButton");
         QCOMPARE(button->text(), QString("Stop logging"));
         button->click();
         QCOMPARE(CLogger::instance()->type(), 1);
@@ -205,10 +198,10 @@ private slots:
 
         CAdvancedGeneralSettingsPage page;
         page.show();
-        auto *packButton = child<QPushButton>(&page, "packLogsButton");
+        auto *packButton = namedChild<QPushButton>(&page, "packLogsButton");
         page.packLogsInto(target);
         QVERIFY(!packButton->isEnabled());
-        QVERIFY(child<QWidget>(&page, "terminal")->isVisible());
+        QVERIFY(namedChild<QWidget>(&page, "terminal")->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(packButton->isEnabled(), 30000);
         QDir::setCurrent(before);
 
@@ -223,7 +216,7 @@ private slots:
         QVERIFY(!QFile::exists(folder + "/x"));
         QVERIFY(!QFile::exists("x"));
         page.hide();
-        QVERIFY(!child<QWidget>(&page, "terminal")->isVisible());
+        QVERIFY(!namedChild<QWidget>(&page, "terminal")->isVisible());
     }
 
     void packFails_data()
@@ -243,7 +236,7 @@ private slots:
         QVERIFY(writeFile(mTmp->path() + "/zirko.log", "live\n"));
         setArchiver(command, "-cvjf {fileName}.tar.bz2 {args}");
         CAdvancedGeneralSettingsPage page;
-        auto *packButton = child<QPushButton>(&page, "packLogsButton");
+        auto *packButton = namedChild<QPushButton>(&page, "packLogsButton");
         page.packLogsInto(mTmp->path() + "/" + name);
         QTRY_VERIFY_WITH_TIMEOUT(packButton->isEnabled(), 30000);
         QCOMPARE(takeMessageBoxes(), QStringList{"packLogsFailedBox"});
@@ -284,7 +277,7 @@ private slots:
     {
         CAdvancedGeneralSettingsPage page;
         QSignalSpy requests(&page, &CAdvancedGeneralSettingsPage::restoreDefaultsRequest);
-        auto *button = child<QPushButton>(&page, "resetToDefaultButton");
+        auto *button = namedChild<QPushButton>(&page, "resetToDefaultButton");
         button->click();
         button->click();
         QMessageBox *question = TestSupport::visibleTopLevel<QMessageBox>();

@@ -19,16 +19,9 @@
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
 
-namespace {
-template<typename T>
-T *child(QWidget *page, const char *name)
-{
-    T *found = page->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no widget %s", name);
-    return found;
-}
+using TestSupport::namedChild;
 
+namespace {
 QString fileText(const QString &path)
 {
     QFile file(path);
@@ -199,16 +192,16 @@ private slots:
     {
         {
             CConnectionSettingsPage page;
-            child<QLineEdit>(&page, "computerName")->setText("desk-1");
-            child<QGroupBox>(&page, "proxy")->setChecked(true);
-            child<QComboBox>(&page, "proxyType")->setCurrentText("SOCKS 5");
-            child<QLineEdit>(&page, "proxyAddress")->setText("127.0.0.1");
-            child<QSpinBox>(&page, "proxyPort")->setValue(1080);
-            child<QLineEdit>(&page, "proxyUserName")->setText("pat");
-            child<QLineEdit>(&page, "proxyPassword")->setText("Sekr3t-proxy");
-            child<QGroupBox>(&page, "httpsProxy")->setChecked(true);
-            child<QLineEdit>(&page, "httpsProxyPassword")->setText("Other-s3cret");
-            child<QSpinBox>(&page, "snapUploadSpeedSpinBox")->setValue(42);
+            namedChild<QLineEdit>(&page, "computerName")->setText("desk-1");
+            namedChild<QGroupBox>(&page, "proxy")->setChecked(true);
+            namedChild<QComboBox>(&page, "proxyType")->setCurrentText("SOCKS 5");
+            namedChild<QLineEdit>(&page, "proxyAddress")->setText("127.0.0.1");
+            namedChild<QSpinBox>(&page, "proxyPort")->setValue(1080);
+            namedChild<QLineEdit>(&page, "proxyUserName")->setText("pat");
+            namedChild<QLineEdit>(&page, "proxyPassword")->setText("Sekr3t-proxy");
+            namedChild<QGroupBox>(&page, "httpsProxy")->setChecked(true);
+            namedChild<QLineEdit>(&page, "httpsProxyPassword")->setText("Other-s3cret");
+            namedChild<QSpinBox>(&page, "snapUploadSpeedSpinBox")->setValue(42);
             page.writeSettings();
         }
         const QMap<QString, QString> stored = TestSupport::readIniFile(ConfigV2::instance()->userFileName());
@@ -222,14 +215,14 @@ private slots:
         }
 
         CConnectionSettingsPage page;
-        QCOMPARE(child<QLineEdit>(&page, "proxyPassword")->text(), QString("Sekr3t-proxy"));
-        QCOMPARE(child<QLineEdit>(&page, "httpsProxyPassword")->text(), QString("Other-s3cret"));
-        QCOMPARE(child<QComboBox>(&page, "proxyType")->currentText(), QString("SOCKS 5"));
+        QCOMPARE(namedChild<QLineEdit>(&page, "proxyPassword")->text(), QString("Sekr3t-proxy"));
+        QCOMPARE(namedChild<QLineEdit>(&page, "httpsProxyPassword")->text(), QString("Other-s3cret"));
+        QCOMPARE(namedChild<QComboBox>(&page, "proxyType")->currentText(), QString("SOCKS 5"));
         page.restoreDefaults();
-        QVERIFY(!child<QGroupBox>(&page, "proxy")->isChecked());
-        QCOMPARE(child<QComboBox>(&page, "proxyType")->currentText(), QString("HTTP"));
-        QCOMPARE(child<QSpinBox>(&page, "proxyPort")->value(), 0);
-        QCOMPARE(child<QLineEdit>(&page, "computerName")->text(), QString("desk-1"));
+        QVERIFY(!namedChild<QGroupBox>(&page, "proxy")->isChecked());
+        QCOMPARE(namedChild<QComboBox>(&page, "proxyType")->currentText(), QString("HTTP"));
+        QCOMPARE(namedChild<QSpinBox>(&page, "proxyPort")->value(), 0);
+        QCOMPARE(namedChild<QLineEdit>(&page, "computerName")->text(), QString("desk-1"));
     }
 
     void storedValuesChecked_data()
@@ -257,7 +250,7 @@ private slots:
         QFETCH(QVariant, shown);
         TestSupport::storeSetting("Advanced/Connection/" + key, stored);
         CConnectionSettingsPage page;
-        QWidget *field = child<QWidget>(&page, widget.toLatin1().constData());
+        QWidget *field = namedChild<QWidget>(&page, widget.toLatin1().constData());
         if (auto *combo = qobject_cast<QComboBox *>(field))
             QCOMPARE(combo->currentText(), shown.toString());
         else if (auto *spin = qobject_cast<QSpinBox *>(field))
@@ -272,7 +265,7 @@ private slots:
     void computerNameTyping()
     {
         CConnectionSettingsPage page;
-        auto *name = child<QLineEdit>(&page, "computerName");
+        auto *name = namedChild<QLineEdit>(&page, "computerName");
         name->clear();
         QTest::keyClicks(name, "my/pc;$(x)");
         QCOMPARE(name->text(), QString("mypcx"));
@@ -286,11 +279,11 @@ private slots:
         proxy.setAccount("tester", "Pr0xy-pass");
         QVERIFY2(proxy.start(), qPrintable(proxy.errorString()));
         CConnectionSettingsPage page;
-        child<QGroupBox>(&page, "httpsProxy")->setChecked(true);
-        child<QLineEdit>(&page, "httpsProxyHostName")->setText("127.0.0.1");
-        child<QSpinBox>(&page, "httpsProxyPort")->setValue(proxy.port());
-        child<QLineEdit>(&page, "httpsProxyUserName")->setText("tester");
-        child<QLineEdit>(&page, "httpsProxyPassword")->setText("Pr0xy-pass");
+        namedChild<QGroupBox>(&page, "httpsProxy")->setChecked(true);
+        namedChild<QLineEdit>(&page, "httpsProxyHostName")->setText("127.0.0.1");
+        namedChild<QSpinBox>(&page, "httpsProxyPort")->setValue(proxy.port());
+        namedChild<QLineEdit>(&page, "httpsProxyUserName")->setText("tester");
+        namedChild<QLineEdit>(&page, "httpsProxyPassword")->setText("Pr0xy-pass");
         page.writeSettings();
         QVERIFY(!fileText(passwordFileName()).contains("Pr0xy-pass"));
 
@@ -307,7 +300,7 @@ private slots:
                                   QJsonObject{{"path", "*"}, {"status_word", "S_OK"},
                                               {"response", QJsonObject{{"servertime", "1700000000"}}}}}));
         CConnectionSettingsPage page;
-        auto *test = child<QPushButton>(&page, "testButton");
+        auto *test = namedChild<QPushButton>(&page, "testButton");
         test->click();
         QVERIFY(!test->isEnabled());
         auto *window = page.findChild<CTestConnectionResultsDialog *>();

@@ -12,10 +12,7 @@
 namespace {
 QLineEdit *field(QWidget *page, const char *name)
 {
-    auto *found = page->findChild<QLineEdit *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no widget %s", name);
-    return found;
+    return TestSupport::namedChild<QLineEdit>(page, name);
 }
 
 int openVerifyWindows()
