@@ -51,6 +51,11 @@ QString LogCompressThread::archiveFileName()
                          QStringLiteral("ZirkoAppLogs_") + CBiasedTime::currentDateTime().toString(format));
 }
 
+bool LogCompressThread::archiverSucceeded() const
+{
+    return mSucceeded.loadAcquire() != 0;
+}
+
 void LogCompressThread::stop()
 {
     emit killRequest();
@@ -67,6 +72,8 @@ void LogCompressThread::run()
         const QString folder = QFileInfo(CLogger::instance()->logFilePath()).absolutePath();
         mOutputFileName = folder + QDir::separator() + archiveFileName();
     }
+    mSucceeded = 0;
     compressor.setOutputFileName(mOutputFileName);
     compressor.compressFile();
+    mSucceeded = compressor.succeeded() ? 1 : 0;
 }

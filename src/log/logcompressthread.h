@@ -1,6 +1,7 @@
 #ifndef LOGCOMPRESSTHREAD_H
 #define LOGCOMPRESSTHREAD_H
 
+#include <QAtomicInt>
 #include <QThread>
 
 // Runs one LogFileCompressor on a worker thread. Without an output file name
@@ -15,6 +16,9 @@ public:
     void setOutputFileName(const QString &fileName);
     QString outputFileName() const;
     static QString archiveFileName();
+    // After finished(): whether the archiver of the last run ended by itself
+    // with exit code 0 (a killed, failed or missing one did not).
+    bool archiverSucceeded() const;
 
 public slots:
     void stop();
@@ -28,6 +32,7 @@ protected:
 
 private:
     QString mOutputFileName;
+    QAtomicInt mSucceeded;
 };
 
 #endif // LOGCOMPRESSTHREAD_H

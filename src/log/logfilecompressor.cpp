@@ -4,7 +4,9 @@
 #include "core/csettingsv2ro.h"
 #include "core/trace.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -14,6 +16,37 @@
 
 namespace {
 const int FirstOutputTimeout = 30000;
+const int WaitSlice = 100;
+
+// The waits run in slices with this thread's posted calls delivered between
+// them, so that kill() queued from the owner's thread ends a long packing.
+bool waitForOutput(QProcess *process, int total)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (process->state() != QProcess::NotRunning) {
+        if (process->waitForReadyRead(WaitSlice))
+            return true;
+        QCoreApplication::sendPostedEvents(process->parent());
+        if (clock.elapsed() >= total)
+            break;
+    }
+    return process->bytesAvailable() > 0;
+}
+
+bool waitForEnd(QProcess *process, int total)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (process->state() != QProcess::NotRunning) {
+        if (process->waitForFinished(WaitSlice))
+            return true;
+        QCoreApplication::sendPostedEvents(process->parent());
+        if (clock.elapsed() >= total)
+            return false;
+    }
+    return true;
+}
 
 // The archiver creates the archive under a user-only umask: the archive
 // holds the logs and is never readable by others, not even for a moment,
@@ -82,8 +115,14 @@ CLinuxCommand LogFileCompressor::compressCommand()
     return command;
 }
 
+bool LogFileCompressor::succeeded() const
+{
+    return mSucceeded;
+}
+
 void LogFileCompressor::compressFile()
 {
+    mSucceeded = false;
     const CLinuxCommand command = compressCommand();
     int waitTime;
     {
@@ -106,13 +145,15 @@ void LogFileCompressor::compressFile()
         qDebug() << "LogFileCompressor: process doesn't start";
         return;
     }
-    if (!mProcess->waitForReadyRead(FirstOutputTimeout))
+    if (!waitForOutput(mProcess, FirstOutputTimeout))
         qWarning() << Z_FUNC << ": waitForReadyRead failed, " << mProcess->readAllStandardError();
 
-    if (mProcess->waitForFinished(waitTime))
+    if (waitForEnd(mProcess, waitTime)) {
         setOutput(QString::fromUtf8(mProcess->readAllStandardOutput()), Info);
-    else
+        mSucceeded = mProcess->exitStatus() == QProcess::NormalExit && mProcess->exitCode() == 0;
+    } else {
         setOutput(QString::fromUtf8(mProcess->readAllStandardError()), Error);
+    }
 
     qDebug() << Z_FUNC << ": exit code " << mProcess->exitCode();
     qDebug() << Z_FUNC << ": exit status " << mProcess->exitStatus();

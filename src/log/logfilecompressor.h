@@ -23,6 +23,9 @@ public:
     // Moves the live log aside, so it is not const in deed.
     CLinuxCommand compressCommand();
     void setOutput(const QString &text, MessageStatus status);
+    // Whether the last compressFile() saw the archiver end by itself with
+    // exit code 0.
+    bool succeeded() const;
 
 public slots:
     void setOutputFileName(const QString &fileName);
@@ -35,6 +38,7 @@ signals:
 private:
     QString mOutputFileName;
     QProcess *mProcess;
+    bool mSucceeded = false;
 };
 
 #endif // LOGFILECOMPRESSOR_H

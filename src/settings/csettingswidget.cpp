@@ -13,16 +13,18 @@
 #include "core/trace.h"
 #include "hotkeys/cglobalshortcutmanager.h"
 #include "settings/cadvancedeventssettingspage.h"
+#include "settings/cadvancedgeneralsettingspage.h"
+#include "settings/cconnectionsettingspage.h"
 #include "settings/cgeneralsettingspage.h"
 #include "settings/chotkeysettingspage.h"
 #include "settings/cminicamsettingspage.h"
 #include "settings/cplaceholdersettingspage.h"
 #include "settings/csnapshotssettingspage.h"
+#include "settings/cnativesettingspage.h"
 #include "settings/ctimetrackingsettingspage.h"
 
 namespace {
 const QString Group = QStringLiteral("CSettingsWidget");
-const QString LinuxSpecific = QStringLiteral("Linux specific");
 
 QHash<QString, CSettingsPageMaker> &pageMakers()
 {
@@ -55,13 +57,15 @@ CSettingsWidget::CSettingsWidget(QWidget *parent)
 
     auto *advanced = new QStandardItem(tr("Advanced"));
     mpModel->appendRow(advanced);
-    advanced->setData(addPage(makePage(QStringLiteral("Advanced General")), tr("General"), advanced)
-                          ->data(PageIndexRole),
-                      PageIndexRole);
+    auto *advancedGeneral = new CAdvancedGeneralSettingsPage(this);
+    connect(advancedGeneral, &CAdvancedGeneralSettingsPage::restoreDefaultsRequest, this,
+            &CSettingsWidget::restoreDefaults);
+    connect(advancedGeneral, &CAdvancedGeneralSettingsPage::openPage, this, &CSettingsWidget::setCurrentPage);
+    advanced->setData(addPage(advancedGeneral, tr("General"), advanced)->data(PageIndexRole), PageIndexRole);
     addPage(new CAdvancedEventsSettingsPage(this), tr("Events"), advanced);
     addPage(new CHotkeySettingsPage(this), tr("Hotkeys"), advanced);
-    addPage(makePage(QStringLiteral("Connection")), tr("Connection"), advanced);
-    addPage(makePage(LinuxSpecific), tr("Linux specific"), advanced);
+    addPage(new CConnectionSettingsPage(this), tr("Connection"), advanced);
+    addPage(new CNativeSettingsPage(this), tr("Linux specific"), advanced);
 
     connect(ui->treeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &CSettingsWidget::handleCurrentChanged);

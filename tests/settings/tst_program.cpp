@@ -4,8 +4,10 @@
 // artefacts), the General, Time Tracking and Events pages reach the settings
 // file and the desktop's autostart folder, Apply and Ok each report the
 // change once, the last page comes back at the next opening, an out of range
-// count is stored as the nearest allowed one, and a settings file that
-// cannot be written is named in a message box and left as it was.
+// count is stored as the nearest allowed one, the Linux specific, Connection
+// and Advanced General pages store a change each and reset all after the
+// question, and a settings file that cannot be written is named in a message
+// box and left as it was.
 #include <QtTest>
 
 #include <QDir>
@@ -52,6 +54,16 @@ const int HotkeysRow = 11;
 const int ConnectionRow = 12;
 const int TimeTrackingRow = 1;
 const int EventsRow = 10;
+const int AdvancedGeneralRow = 9;
+const int LinuxSpecificRow = 13;
+// Fields of the Connection and Advanced General pages.
+const QPoint ComputerNameField(600, 31);
+const QPoint PersistentProxyBox(301, 315);
+const QPoint ProxyTypeCombo(380, 346);
+const QPoint ProxyPasswordField(820, 376);
+const QPoint LimitLogSizeBox(304, 364);
+const QPoint LogSizesCombo(490, 364);
+const QPoint ResetAllButton(381, 434);
 // The hotkeys page: its search field, and its rows (Action, Shortcut).
 const QPoint SearchField(640, 31);
 const int FirstHotkeyY = 85;
@@ -295,6 +307,69 @@ private slots:
         ClientProcess::click(dialog, CancelButton, 1);
         QTRY_VERIFY_WITH_TIMEOUT(ClientProcess::windowsTitled(DialogTitle, pid) == 0, 15000);
         QVERIFY(!log().contains("preferences not saved"));
+    }
+
+    // The last pages store through the dialog: the Linux specific page takes
+    // the focus in its command field (a missing program is stored as typed);
+    // the Connection page stores the computer name and a SOCKS 5 proxy whose
+    // password no settings file holds in clear; the Advanced General page
+    // stores the size limit in bytes; its reset, after the question, brings
+    // back the defaults with the next Apply.
+    void lastPages()
+    {
+        ClientProcess client;
+        qulonglong window = 0;
+        qulonglong dialog = startWithPreferences(client, &window);
+        QVERIFY2(dialog, qPrintable(client.errorText() + trail()));
+        const QString applied = QStringLiteral("CMainWindow::readRemindersSettings : TT is on");
+
+        QVERIFY(showRow(dialog, LinuxSpecificRow));
+        ClientProcess::sendKeys(dialog, {"ctrl+a", "slash", "b", "i", "n", "slash", "t", "a"});
+        QVERIFY(!WindowProbe::grab(dialog, QStringLiteral("preferences-linux-specific-missing-command")).isEmpty());
+
+        QVERIFY(showRow(dialog, ConnectionRow));
+        ClientProcess::click(dialog, ComputerNameField, 1);
+        ClientProcess::xdotool({"key", "ctrl+a", "d", "e", "s", "k", "minus", "e", "2", "e"});
+        ClientProcess::click(dialog, PersistentProxyBox, 1);
+        ClientProcess::click(dialog, ProxyPasswordField, 1);
+        ClientProcess::xdotool({"type", "Sekr3tPass"});
+        ClientProcess::click(dialog, ProxyTypeCombo, 1);
+        ClientProcess::xdotool({"key", "--delay", "200", "Up", "Return"});
+        QVERIFY(!WindowProbe::grab(dialog, QStringLiteral("preferences-connection-changed")).isEmpty());
+        QVERIFY2(clickFor(dialog, ApplyButton, applied), qPrintable(trail()));
+        QCOMPARE(stored("Native/archiveCommand").toString(), QString("/bin/ta"));
+        QCOMPARE(stored("Advanced/Connection/computerName").toString(), QString("desk-e2e"));
+        QCOMPARE(stored("Advanced/Connection/usePersistentProxy").toBool(), true);
+        QVERIFY2(ClientSandbox::readText(userFile()).contains("Connection\\persistentProxyType=SOCKS 5"),
+                 qPrintable(ClientSandbox::readText(userFile())));
+        const QString passwords = QFileInfo(userFile()).absolutePath() + QStringLiteral("/KVX_passwords.conf");
+        QVERIFY(ClientSandbox::readText(passwords).contains("persistentProxyPassword="));
+        for (const QString &file : {userFile(), passwords})
+            QVERIFY(!ClientSandbox::readText(file).contains("Sekr3tPass"));
+
+        QVERIFY(showRow(dialog, AdvancedGeneralRow));
+        ClientProcess::click(dialog, LimitLogSizeBox, 1);
+        ClientProcess::click(dialog, LogSizesCombo, 1);
+        ClientProcess::xdotool({"key", "--delay", "200", "Down", "Down", "Down", "Return"});
+        QVERIFY2(clickFor(dialog, ApplyButton, applied), qPrintable(trail()));
+        QCOMPARE(stored("Advanced/General/logFileMaxSize").toLongLong(), qint64(5242880));
+
+        // Reset all: the question, Yes, and the defaults reach the file
+        // with Apply.
+        ClientProcess::click(dialog, ResetAllButton, 1);
+        const qulonglong question = ClientProcess::findWindow(QStringLiteral("Preferences - Zirko Team"), client.pid(), 10000);
+        QVERIFY2(question, qPrintable(trail()));
+        ClientProcess::sendKeys(question, {"Return"});
+        QTRY_VERIFY_WITH_TIMEOUT(ClientProcess::windowsTitled("Preferences - Zirko Team", client.pid()) == 0, 10000);
+        QVERIFY2(clickFor(dialog, ApplyButton, applied), qPrintable(trail()));
+        // A value equal to its default leaves the file.
+        QCOMPARE(QSettings(userFile(), QSettings::IniFormat).value("Native/archiveCommand", "/bin/tar").toString(),
+                 QString("/bin/tar"));
+        QCOMPARE(stored("Advanced/Connection/usePersistentProxy").toBool(), false);
+        QCOMPARE(stored("Advanced/General/limitSizeOfLog").toBool(), false);
+        QCOMPARE(stored("Advanced/Connection/computerName").toString(), QString("desk-e2e"));
+        ClientProcess::click(dialog, CancelButton, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(ClientProcess::windowsTitled(DialogTitle, client.pid()) == 0, 15000);
     }
 
     // The hotkeys page: the search filters the rows; a combination of

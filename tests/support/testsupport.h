@@ -68,6 +68,17 @@ T *visibleTopLevel()
     return nullptr;
 }
 
+// The child of class T named name; the test program stops when there is
+// none, as the form it checks has changed.
+template<typename T>
+T *namedChild(QObject *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
 // Lets the event loop run until a count (paints, signals received) has not
 // changed for 300 ms: what was still in flight has arrived.
 template<typename Count>

@@ -1,0 +1,166 @@
+#include "cconnectionsettingspage.h"
+#include "ui_cconnectionsettingspage.h"
+
+#include <QHostInfo>
+
+#include "core/cpassword.h"
+#include "core/csettingsv2ro.h"
+#include "core/csettingsv2rw.h"
+#include "core/czirko.h"
+#include "core/trace.h"
+#include "settings/ctestconnectionresultsdialog.h"
+#include "settings/ctestconnectionthread.h"
+
+namespace {
+const QString DisabledChars = QStringLiteral("~!@#$%^&*()=+[]{}/|;:'\",<>/?");
+
+void enterGroup(CSettingsV2 &settings)
+{
+    settings.beginGroup(QStringLiteral("Advanced"));
+    settings.beginGroup(QStringLiteral("Connection"));
+}
+
+QString storedPassword(const CSettingsV2 &settings, const QString &key)
+{
+    const QString stored = settings.value(key).toString();
+    return stored.isEmpty() ? stored : CPassword(stored).decrypted(CPassword::Tovani);
+}
+
+QString scrambled(const QString &password)
+{
+    return password.isEmpty() ? password : CPassword(password).encrypted(CPassword::Tovani);
+}
+} // namespace
+
+CConnectionSettingsPage::CConnectionSettingsPage(QWidget *parent)
+    : CSettingsPage(parent)
+    , ui(new Ui::CConnectionSettingsPage)
+{
+    ui->setupUi(this);
+    connect(ui->testButton, &QPushButton::clicked, this, &CConnectionSettingsPage::slot_testConnection);
+    readSettings(false);
+    ui->computerName->setDisabledChars(DisabledChars);
+}
+
+CConnectionSettingsPage::~CConnectionSettingsPage()
+{
+    endLastTest();
+}
+
+int CConnectionSettingsPage::previousTestWait()
+{
+    return CZirko::threadStopTimeout();
+}
+
+void CConnectionSettingsPage::readSettings(bool defaults)
+{
+    CSettingsV2RO settings(defaults);
+    enterGroup(settings);
+    // Always the user's own name, also among the defaults.
+    ui->computerName->setText(CZirko::computerName());
+
+    ui->httpsProxy->setChecked(settings.value(QStringLiteral("useHttpsProxy")).toBool());
+    ui->httpsProxyHostName->setText(settings.value(QStringLiteral("httpsProxyAddress")).toString());
+    ui->httpsProxyPort->setValue(boundedInt(settings, QStringLiteral("httpsProxyPort"), 0, 65535));
+    ui->httpsProxyUserName->setText(settings.value(QStringLiteral("httpsProxyUserName")).toString());
+    ui->httpsProxyPassword->setText(storedPassword(settings, QStringLiteral("httpsProxyPassword")));
+
+    ui->proxy->setChecked(settings.value(QStringLiteral("usePersistentProxy")).toBool());
+    ui->proxyAddress->setText(settings.value(QStringLiteral("persistentProxyAddress")).toString());
+    ui->proxyPort->setValue(boundedInt(settings, QStringLiteral("persistentProxyPort"), 0, 65535));
+    ui->proxyUserName->setText(settings.value(QStringLiteral("persistentProxyUserName")).toString());
+    ui->proxyPassword->setText(storedPassword(settings, QStringLiteral("persistentProxyPassword")));
+    const int type = ui->proxyType->findText(settings.value(QStringLiteral("persistentProxyType")).toString(),
+                                             Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ui->proxyType->setCurrentIndex(type < 0 ? 0 : type);
+
+    ui->ssSpeedLimitCheck->setChecked(settings.value(QStringLiteral("uplSpeedLimit4ScreensnapUsing")).toBool());
+    ui->ssUploadSpeedSpinBox->setValue(boundedInt(settings, QStringLiteral("uplSpeedLimit4ScreensnapValue"),
+                                                  ui->ssUploadSpeedSpinBox->minimum(),
+                                                  ui->ssUploadSpeedSpinBox->maximum()));
+    ui->snapSpeedLimitCheck->setChecked(settings.value(QStringLiteral("uplSpeedLimit4SnapshotUsing")).toBool());
+    ui->snapUploadSpeedSpinBox->setValue(boundedInt(settings, QStringLiteral("uplSpeedLimit4SnapshotValue"),
+                                                    ui->snapUploadSpeedSpinBox->minimum(),
+                                                    ui->snapUploadSpeedSpinBox->maximum()));
+}
+
+void CConnectionSettingsPage::writeSettings()
+{
+    CSettingsV2RW settings;
+    enterGroup(settings);
+    const QString name = ui->computerName->text();
+    settings.setValue(QStringLiteral("computerName"), name.isEmpty() ? QHostInfo::localHostName() : name);
+
+    settings.setValue(QStringLiteral("useHttpsProxy"), ui->httpsProxy->isChecked());
+    settings.setValue(QStringLiteral("httpsProxyAddress"), ui->httpsProxyHostName->text());
+    settings.setValue(QStringLiteral("httpsProxyPort"), ui->httpsProxyPort->value());
+    settings.setValue(QStringLiteral("httpsProxyUserName"), ui->httpsProxyUserName->text());
+    settings.setValue(QStringLiteral("httpsProxyPassword"), scrambled(ui->httpsProxyPassword->text()));
+
+    settings.setValue(QStringLiteral("usePersistentProxy"), ui->proxy->isChecked());
+    settings.setValue(QStringLiteral("persistentProxyAddress"), ui->proxyAddress->text());
+    settings.setValue(QStringLiteral("persistentProxyPort"), ui->proxyPort->value());
+    settings.setValue(QStringLiteral("persistentProxyUserName"), ui->proxyUserName->text());
+    settings.setValue(QStringLiteral("persistentProxyPassword"), scrambled(ui->proxyPassword->text()));
+    settings.setValue(QStringLiteral("persistentProxyType"), ui->proxyType->currentText());
+
+    settings.setValue(QStringLiteral("uplSpeedLimit4ScreensnapUsing"), ui->ssSpeedLimitCheck->isChecked());
+    settings.setValue(QStringLiteral("uplSpeedLimit4ScreensnapValue"), ui->ssUploadSpeedSpinBox->value());
+    settings.setValue(QStringLiteral("uplSpeedLimit4SnapshotUsing"), ui->snapSpeedLimitCheck->isChecked());
+    settings.setValue(QStringLiteral("uplSpeedLimit4SnapshotValue"), ui->snapUploadSpeedSpinBox->value());
+}
+
+void CConnectionSettingsPage::endLastTest()
+{
+    if (!mpTestThread)
+        return;
+    CTestConnectionThread *thread = mpTestThread.data();
+    mpTestThread.clear();
+    thread->disconnect(this);
+    if (thread->isRunning()) {
+        thread->stop();
+        thread->quit();
+        // The worker ends its loop at once; one that hangs is let go rather
+        // than waited for without end, and deletes itself when it ends.
+        if (!thread->wait(previousTestWait())) {
+            qWarning() << Z_FUNC << ": at [1] previous test still running, left to end by itself";
+            connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+            return;
+        }
+    }
+    delete thread;
+}
+
+void CConnectionSettingsPage::slot_testConnection()
+{
+    ui->testButton->setEnabled(false);
+    endLastTest();
+
+    mpTestThread = new CTestConnectionThread();
+    connect(mpTestThread.data(), &QThread::finished, this, &CConnectionSettingsPage::slot_testFinished);
+    mpTestThread->setTestType(ui->connectionTypeComboBox->currentIndex());
+
+    if (!mpResultsDialog) {
+        mpResultsDialog = new CTestConnectionResultsDialog(this);
+        mpResultsDialog->setWindowFlags(Qt::Window);
+        mpResultsDialog->setModal(false);
+        connect(mpResultsDialog.data(), &CTestConnectionResultsDialog::closed_signal, this,
+                &CConnectionSettingsPage::slot_dialog_closed);
+    }
+    connect(mpTestThread.data(), &CTestConnectionThread::putline, mpResultsDialog.data(),
+            &CTestConnectionResultsDialog::slot_putline);
+    connect(mpTestThread.data(), &CTestConnectionThread::putlines, mpResultsDialog.data(),
+            &CTestConnectionResultsDialog::slot_putlines);
+    mpResultsDialog->show();
+    mpTestThread->start();
+}
+
+void CConnectionSettingsPage::slot_testFinished()
+{
+    ui->testButton->setEnabled(true);
+}
+
+void CConnectionSettingsPage::slot_dialog_closed()
+{
+    ui->testButton->setEnabled(true);
+}
