@@ -355,23 +355,20 @@ void CFFmpegVideoCaptureThread::capture(Run &run)
                 setErrorString(tr("Invalid frame size %1").arg(sizeText(width, height)));
                 break;
             }
-            CAvFrame rgb = converter.convertPicture(run.picture, width, height, pixelFormat);
+            const CAvFrame rgb = converter.convertPicture(run.picture, width, height, pixelFormat);
             bool deliver = false;
             {
                 QMutexLocker lock(&mMutex);
+                // A frame decoded after stop() stays unseen: a stopped
+                // capture has no last frame. The frame's pixels are shared,
+                // so keeping it and sending it copy nothing.
                 deliver = !mStopped && !rgb.isNull();
+                if (deliver)
+                    mLastFrame = rgb;
                 snapshot = mSnapshot;
             }
-            if (deliver) {
-                // The queued signal takes its own copy; the last frame then
-                // takes this one over instead of a copy more.
+            if (deliver)
                 emit frameAvailable(rgb);
-                QMutexLocker lock(&mMutex);
-                // A frame decoded after stop() stays unseen: a stopped
-                // capture has no last frame.
-                if (!mStopped)
-                    mLastFrame = std::move(rgb);
-            }
         }
         ffmpeg->unrefPacket(run.packet);
         if (snapshot)

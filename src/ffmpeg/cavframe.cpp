@@ -48,14 +48,35 @@ CAvFrame::CAvFrame(AVFrame *picture, int width, int height, PixelFormat format)
     copyFrom(picture);
 }
 
+CAvFrame::CAvFrame(const QImage &image)
+    : mWidth(0)
+    , mHeight(0)
+    , mPixelFormat(CFFMpeg::noPixelFormat())
+{
+    registerType();
+    if (image.isNull() || image.format() != QImage::Format_RGB888) {
+        qWarning() << Z_FUNC << ": not an RGB888 image:" << image.format();
+        return;
+    }
+    mImage = image;
+    mWidth = image.width();
+    mHeight = image.height();
+    mPixelFormat = PIX_FMT_RGB24;
+    wrapImage();
+}
+
 CAvFrame::CAvFrame(const CAvFrame &other)
     : mWidth(other.mWidth)
     , mHeight(other.mHeight)
     , mPixelFormat(other.mPixelFormat)
 {
     registerType();
-    if (!other.isNull())
+    if (!other.mImage.isNull()) {
+        mImage = other.mImage;
+        wrapImage();
+    } else if (!other.isNull()) {
         copyFrom(other.frame());
+    }
 }
 
 CAvFrame &CAvFrame::operator=(const CAvFrame &other)
@@ -65,7 +86,12 @@ CAvFrame &CAvFrame::operator=(const CAvFrame &other)
     mWidth = other.mWidth;
     mHeight = other.mHeight;
     mPixelFormat = other.mPixelFormat;
-    copyFrom(other.frame());
+    if (!other.mImage.isNull()) {
+        mImage = other.mImage;
+        wrapImage();
+    } else {
+        copyFrom(other.frame());
+    }
     return *this;
 }
 
@@ -75,6 +101,7 @@ CAvFrame &CAvFrame::operator=(CAvFrame &&other) noexcept
         return *this;
     mpPicture.swap(other.mpPicture);
     mpBuffer.swap(other.mpBuffer);
+    mImage.swap(other.mImage);
     std::swap(mWidth, other.mWidth);
     std::swap(mHeight, other.mHeight);
     std::swap(mPixelFormat, other.mPixelFormat);
@@ -93,6 +120,7 @@ void CAvFrame::copyFrom(AVFrame *picture)
 {
     mpPicture.reset();
     mpBuffer.reset();
+    mImage = QImage();
     if (!picture)
         return;
     if (!isAcceptedSize(mWidth, mHeight)) {
@@ -123,6 +151,30 @@ void CAvFrame::copyFrom(AVFrame *picture)
     mpBuffer = bufferOwner;
 }
 
+void CAvFrame::wrapImage()
+{
+    mpPicture.reset();
+    mpBuffer.reset();
+    CFFMpeg *ffmpeg = CFFMpeg::instance();
+    AVFrame *picture = ffmpeg->allocFrame();
+    if (!picture) {
+        mImage = QImage();
+        return;
+    }
+    QSharedPointer<AVFrame> pictureOwner = ownPicture(picture);
+    uint8_t **data = ffmpeg->pictureData(picture);
+    int *linesize = ffmpeg->pictureLinesize(picture);
+    if (!data || !linesize) {
+        qDebug() << Z_FUNC << ": at [1] no picture layout";
+        mImage = QImage();
+        return;
+    }
+    // constBits(): the image is shared and must not detach into a copy.
+    data[0] = const_cast<uint8_t *>(mImage.constBits());
+    linesize[0] = mImage.bytesPerLine();
+    mpPicture = pictureOwner;
+}
+
 void CAvFrame::setData(AVFrame *picture, uint8_t *buffer, int width, int height, PixelFormat format)
 {
     if (picture && picture == mpPicture.data())
@@ -141,6 +193,7 @@ void CAvFrame::clear()
 {
     mpPicture.reset();
     mpBuffer.reset();
+    mImage = QImage();
     mWidth = 0;
     mHeight = 0;
     mPixelFormat = CFFMpeg::noPixelFormat();
@@ -150,6 +203,8 @@ QImage CAvFrame::toImage() const
 {
     if (isNull())
         return QImage();
+    if (!mImage.isNull())
+        return mImage;
     CFFMpeg *ffmpeg = CFFMpeg::instance();
     if (!isAcceptedSize(mWidth, mHeight)) {
         qWarning() << Z_FUNC << ": refused a picture of" << mWidth << "x" << mHeight;

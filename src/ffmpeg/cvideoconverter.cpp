@@ -74,24 +74,16 @@ CAvFrame CVideoConverter::convertPicture(AVFrame *source, int width, int height,
         qWarning() << Z_FUNC << ": refused a frame of" << width << "x" << height;
         return CAvFrame();
     }
-    CFFMpeg *ffmpeg = CFFMpeg::instance();
-    CFFMpeg::av_malloc_f allocate = ffmpeg->get_av_malloc();
-    const int size = ffmpeg->pictureSize(PIX_FMT_RGB24, width, height);
-    if (!allocate || size <= 0)
-        return CAvFrame();
-    AVFrame *picture = ffmpeg->allocFrame();
-    if (!picture)
-        return CAvFrame();
-    auto *buffer = static_cast<uint8_t *>(allocate(size_t(size)));
-    CAvFrame target;
-    target.setData(picture, buffer, width, height, PIX_FMT_RGB24);
-    if (!buffer || !ffmpeg->fillPicture(picture, buffer, PIX_FMT_RGB24, width, height))
+    // The RGB pixels go straight into an image, which the frame and every
+    // copy of it share: receivers get the picture without another copy.
+    CAvFrame target{QImage(width, height, QImage::Format_RGB888)};
+    if (target.isNull())
         return CAvFrame();
     if (!d->createContext(width, height, format)) {
         qWarning() << Z_FUNC << ": no scaling context for format" << format << width << "x" << height;
         return CAvFrame();
     }
-    if (ffmpeg->scale(d->mpContext, source, picture, height) < 0)
+    if (CFFMpeg::instance()->scale(d->mpContext, source, target.frame(), height) < 0)
         return CAvFrame();
     return target;
 }

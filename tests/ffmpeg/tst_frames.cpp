@@ -64,6 +64,7 @@ private slots:
     void initTestCase();
     void emptyFrame();
     void copiesAreDeepAcrossThreads();
+    void convertedFramesShareTheirPixels();
     void assignmentAndSetData();
     void imageFromPaddedLines();
     void imageOnlyFromRgb();
@@ -201,6 +202,41 @@ void tst_Frames::copiesAreDeepAcrossThreads()
     QCOMPARE(pictureBytes(received).size(), Width * Height * 3 / 2);
     QVERIFY(pictureBytes(received) == pictureBytes(sent));
     QVERIFY(pictureBytes(received) == pictureBytes(m_decoded));
+}
+
+// A converted frame crosses threads without a copy: the receiver reads the
+// sender's pixels, and writing into the received image leaves them alone.
+void tst_Frames::convertedFramesShareTheirPixels()
+{
+    FrameSender sender;
+    CAvFrame received;
+    connect(&sender, &FrameSender::frameReady, this, [&received](const CAvFrame &frame) { received = frame; });
+    CAvFrame sent;
+    QThread *worker = QThread::create([&] {
+        CVideoConverter converter;
+        sent = converter.convertFrame(m_decoded);
+        emit sender.frameReady(sent);
+    });
+    worker->start();
+    QTRY_VERIFY(!received.isNull());
+    QVERIFY(worker->wait(10000));
+    delete worker;
+
+    CFFMpeg *ffmpeg = CFFMpeg::instance();
+    QVERIFY(received.frame() != sent.frame());
+    QCOMPARE(ffmpeg->pictureData(received.frame())[0], ffmpeg->pictureData(sent.frame())[0]);
+    QCOMPARE(received.toImage().constBits(), sent.toImage().constBits());
+    QCOMPARE(received.pixelFormat(), int(PIX_FMT_RGB24));
+    QVERIFY(pictureBytes(received) == m_reference);
+
+    QImage painted = received.toImage();
+    painted.fill(Qt::black);
+    QVERIFY(imageBytes(received.toImage()) == m_reference);
+    QVERIFY(pictureBytes(sent) == m_reference);
+    // Only RGB888 images make such frames.
+    TraceCapture trace;
+    QVERIFY(CAvFrame(QImage(4, 4, QImage::Format_RGB32)).isNull());
+    QVERIFY(trace.contains("not an RGB888 image"));
 }
 
 void tst_Frames::assignmentAndSetData()
