@@ -174,10 +174,10 @@ private slots:
         QVERIFY2(pressFor("ctrl+alt+m", handled("Minicam")), qPrintable(trail()));
         const bool withVideoLibraries = !log().contains("can not find ffmpeg");
         if (withVideoLibraries) {
-            const qulonglong minicam = ClientProcess::findWindow("Minicam", pid, 30000);
+            const qulonglong minicam = ClientProcess::findWindow("Zirko Team - Minicam", pid, 30000);
             QVERIFY2(minicam, qPrintable(trail()));
             closeWindow(minicam);
-            QTRY_COMPARE(ClientProcess::windowsTitled("Minicam", pid), 0);
+            QTRY_COMPARE(ClientProcess::windowsTitled("Zirko Team - Minicam", pid), 0);
         }
         if (QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty()) {
             const QList<qulonglong> before = ClientProcess::windowsOf(pid, true);
@@ -189,7 +189,7 @@ private slots:
             QVERIFY(HotkeyTools::press("ctrl+alt+m"));
             QVERIFY2(pressFor("ctrl+alt+a", snapRequested("Snap the active window")), qPrintable(trail()));
             QCOMPARE(count("can not find ffmpeg"), ffmpegLines);
-            QCOMPARE(ClientProcess::windowsTitled("Minicam", pid), 0);
+            QCOMPARE(ClientProcess::windowsTitled("Zirko Team - Minicam", pid), 0);
         }
 
         // Short URL with nothing on the clipboard: its information box.

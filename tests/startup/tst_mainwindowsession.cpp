@@ -504,7 +504,7 @@ private slots:
         QVERIFY(log().contains("CMainWindow::eventFilter : at[2]"));
         QVERIFY(choose(pid, window, ToolsMenu, QStringLiteral("Down Down Return")));
         QTest::qWait(1500);
-        QCOMPARE(ClientProcess::windowsTitled("Minicam", pid), 0);
+        QCOMPARE(ClientProcess::windowsTitled("Zirko Team - Minicam", pid), 0);
         QVERIFY(!log().contains("can not find ffmpeg"));
     }
 

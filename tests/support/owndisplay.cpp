@@ -138,12 +138,31 @@ bool OwnDisplay::startWindowManager()
 {
     if (m_windowManager.state() != QProcess::NotRunning)
         return true;
+    // A restarted manager leaves its predecessor's check window named on the
+    // root until it sets its own.
+    const QByteArray before = windowManagerCheck();
     m_windowManager.start(QStringLiteral("openbox"), QStringList());
     if (!m_windowManager.waitForStarted(5000))
         return false;
-    // Give the window manager a moment to take the screen.
-    QThread::msleep(300);
-    return true;
+    // The manager has taken the screen once it names its check window on
+    // the root; before that, activation requests go unanswered.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000 && m_windowManager.state() == QProcess::Running) {
+        const QByteArray check = windowManagerCheck();
+        if (check.contains("window id #") && check != before)
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+QByteArray OwnDisplay::windowManagerCheck()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+    xprop.waitForFinished(5000);
+    return xprop.readAllStandardOutput();
 }
 
 void OwnDisplay::stopWindowManager()

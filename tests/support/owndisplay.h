@@ -48,6 +48,8 @@ private:
     // Runs the server with "-displayfd 1" among arguments; true once it
     // has named its display, which then becomes DISPLAY.
     bool startServer(const QString &program, const QStringList &arguments);
+    // xprop's line for the root's _NET_SUPPORTING_WM_CHECK on this display.
+    static QByteArray windowManagerCheck();
 
     QProcess m_server;
     QProcess m_windowManager;
