@@ -165,3 +165,11 @@ w('videodevices', 'interrupted', interrupted + stored.ljust(len(interrupted), b'
 for folder in ('tests/support/data/pictures', 'tests/support/data/hostile-pictures'):
     for name in sorted(os.listdir(folder)):
         w('picturereader', name, open(os.path.join(folder, name), 'rb').read())
+
+# Messages and search texts of the conversation tests: flags byte, search
+# text, NUL, message.
+for i, (pattern, body) in enumerate([('a.b', 'a.b axb a.b'), ('(', 'f(x) ('), ('zIrKo', 'Zirko zirko ZIRKO'),
+                                     ('', 'see www.example.org. and file:///etc/passwd'),
+                                     ('x', 'javascript:alert(1) (https://a.example/x?y=1)'),
+                                     ('cat', 'cat concat cat. cats\nFTP://files.example/a')]):
+    w('conversationview', '%02d' % i, bytes([i % 8]) + pattern.encode() + b'\0' + body.encode())

@@ -22,6 +22,7 @@
 #include "notifications/cresourcemanager.h"
 #include "screensnap/cscreensnap.h"
 #include "tasks/cpreviousmemosmodel.h"
+#include "teamroom/cmessageedit.h"
 #include "teamroom/crosternotification.h"
 #include "teamroom/quickrendering.h"
 #include "xmpp/xmppmetatypes.h"
@@ -43,6 +44,7 @@ void registerMetaTypes()
     SessionId::registerMetaType();
     Xmpp::registerMetaTypes();
     CScreensnap::registerMetaTypes();
+    CMessageEdit::registerMetaType();
 }
 
 // The beta flag always follows the embedded defaults: the view stores it, and
