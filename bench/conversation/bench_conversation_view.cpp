@@ -23,7 +23,9 @@
 
 namespace {
 const QString Ann = QStringLiteral("ann@example.com");
-const QString Pattern = QStringLiteral("the");
+// A text of a few hundred matches: each find() copies the whole block the
+// history puts its lines in, so the reference grows with every match.
+const QString Pattern = QStringLiteral("thanks meeting");
 
 void printFigure(const char *what, const QVector<double> &ours, const QVector<double> &reference)
 {
