@@ -1,6 +1,7 @@
 #include "ctextbrowser.h"
 
 #include <QFocusEvent>
+#include <QTextBlock>
 
 #include "core/trace.h"
 #include "shared/cdefaulthighlighter.h"
@@ -133,20 +134,39 @@ void CTextBrowser::formatLinks(const QRegExp &pattern, const QTextCursor &from)
 {
     if (pattern.isEmpty())
         return;
-    QTextCursor cursor = from.isNull() ? QTextCursor(document()) : from;
+    // Each paragraph's text is read once: QTextDocument::find() copies the
+    // whole paragraph for every match, and a stored conversation is one
+    // paragraph of millions of characters. Formats leave the text and its
+    // positions as they are. Matches are taken as find() takes them (no
+    // break, no-break spaces read as spaces), and an empty one ends the search.
+    QRegExp expression(pattern);
+    const int start = from.isNull() ? 0 : from.selectionEnd();
+    QTextBlock block = document()->findBlock(start);
+    int offset = start - block.position();
+    QTextCursor cursor(document());
     const QColor linkColor = palette().color(QPalette::Link);
-    for (;;) {
-        cursor = document()->find(pattern, cursor);
-        if (cursor.isNull() || !cursor.hasSelection())
-            break;
-        QTextCharFormat format = cursor.charFormat();
-        format.setAnchor(true);
-        format.setAnchorHref(cursor.selectedText());
-        format.setForeground(QBrush(linkColor, Qt::SolidPattern));
-        format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-        format.setUnderlineColor(linkColor);
-        cursor.setCharFormat(format);
-        cursor.clearSelection();
+    for (; block.isValid(); block = block.next(), offset = 0) {
+        const QString original = block.text();
+        QString text = original;
+        text.replace(QChar::Nbsp, QLatin1Char(' '));
+        for (;;) {
+            const int at = expression.indexIn(text, offset);
+            if (at < 0)
+                break;
+            const int length = expression.matchedLength();
+            if (length <= 0)
+                return;
+            cursor.setPosition(block.position() + at);
+            cursor.setPosition(block.position() + at + length, QTextCursor::KeepAnchor);
+            QTextCharFormat format = cursor.charFormat();
+            format.setAnchor(true);
+            format.setAnchorHref(original.mid(at, length));
+            format.setForeground(QBrush(linkColor, Qt::SolidPattern));
+            format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+            format.setUnderlineColor(linkColor);
+            cursor.setCharFormat(format);
+            offset = at + length;
+        }
     }
 }
 

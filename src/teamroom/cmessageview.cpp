@@ -11,6 +11,8 @@
 namespace {
 const QString MarkerHtml = QStringLiteral("<table width=\"100%\"><tr><td><hr/></td></tr></table>");
 const QString GapHtml = QStringLiteral("<br><br>");
+// The date as plain text, its spaces kept.
+const QString CaptionHtml = QStringLiteral("<span style=\"white-space:pre-wrap;\">%1</span>");
 
 // The start of the paragraph before the last one: where the newest line
 // begins, and all that a new line can have changed.
@@ -149,17 +151,28 @@ void CMessageView::loadHistory(const QString &jid, const QString &userName)
 void CMessageView::handleHistoryLoadingFinished(const QString &html)
 {
     setScrollTracking(false);
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::Start);
+    QString caption;
     if (m_historyReader) {
         const QDateTime start = m_historyReader->lastConversationDateTime();
-        if (start.isValid()) {
-            cursor.insertText(start.toString(m_dateFormat));
-            cursor.insertHtml(GapHtml);
-        }
+        if (start.isValid())
+            caption = start.toString(m_dateFormat);
         m_historyReader->deleteLater();
     }
-    cursor.insertHtml(html);
+    if (document()->isEmpty()) {
+        // Parsed straight into the document: inserting at a cursor parses
+        // into a fragment first, copies it in and lays out the paragraph it
+        // ends in, which is the whole history.
+        setHtml(caption.isEmpty() ? html : CaptionHtml.arg(escapeRichText(caption)) + GapHtml + html);
+    } else {
+        // Live lines came first: the history goes above them.
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::Start);
+        if (!caption.isEmpty()) {
+            cursor.insertText(caption);
+            cursor.insertHtml(GapHtml);
+        }
+        cursor.insertHtml(html);
+    }
     formatLinks();
     doScroll();
     setScrollTracking(true);
