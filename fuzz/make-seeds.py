@@ -168,3 +168,11 @@ for folder in ('tests/support/data/pictures', 'tests/support/data/hostile-pictur
 # Camera streams: the capture test's recorded Motion-JPEG streams.
 for name in ('three-frames.mjpeg', 'wide-frames.mjpeg'):
     w('capturestream', name, open(os.path.join('tests/camera/data', name), 'rb').read())
+
+# Messages and search texts of the conversation tests: flags byte, search
+# text, NUL, message.
+for i, (pattern, body) in enumerate([('a.b', 'a.b axb a.b'), ('(', 'f(x) ('), ('zIrKo', 'Zirko zirko ZIRKO'),
+                                     ('', 'see www.example.org. and file:///etc/passwd'),
+                                     ('x', 'javascript:alert(1) (https://a.example/x?y=1)'),
+                                     ('cat', 'cat concat cat. cats\nFTP://files.example/a')]):
+    w('conversationview', '%02d' % i, bytes([i % 8]) + pattern.encode() + b'\0' + body.encode())

@@ -23,6 +23,7 @@
 #include "screensnap/cscreensnap.h"
 #include "shared/ccaretrest.h"
 #include "tasks/cpreviousmemosmodel.h"
+#include "teamroom/cmessageedit.h"
 #include "teamroom/crosternotification.h"
 #include "teamroom/quickrendering.h"
 #include "xmpp/xmppmetatypes.h"
@@ -44,6 +45,7 @@ void registerMetaTypes()
     SessionId::registerMetaType();
     Xmpp::registerMetaTypes();
     CScreensnap::registerMetaTypes();
+    CMessageEdit::registerMetaType();
 }
 
 // The beta flag always follows the embedded defaults: the view stores it, and

@@ -58,14 +58,25 @@ void CAbstractConversationsManager::startConversation(const QModelIndex &index, 
         raiseConversation(existing);
         return;
     }
-    auto *widget = new CConversationWidget(userId, index.data(CRosterModel::JidRole).toString());
+    auto *widget = new CConversationWidget;
+    widget->setObjectName(QStringLiteral("conversation_") + userId);
     widget->setWindowTitle(index.data().toString());
     widget->setWindowIcon(statusIcon(index));
-    widget->setSendEnabled(mConnected);
+    widget->setFriendJid(CXmppJid(index.data(CRosterModel::JidRole).toString()).bare());
+    widget->setResourcesList(index.data(CRosterModel::ResourcesRole).toStringList());
+    widget->setFriendUserName(index.data().toString());
+    if (!mConnected)
+        widget->setConnected(false);
+    widget->loadHistory();
     connect(widget, &CConversationWidget::messageSendRequest, this,
             &CAbstractConversationsManager::messageSendRequest);
-    connect(widget, &CConversationWidget::closed, this, &CAbstractConversationsManager::conversationClosed);
+    connect(widget, &CConversationWidget::chatStateSendRequest, this,
+            &CAbstractConversationsManager::chatStateSendRequest);
+    connect(widget, &CConversationWidget::viewHistoryRequest, this,
+            &CAbstractConversationsManager::viewHistoryRequest);
+    connect(widget, &CConversationWidget::beforeClose, this, [this, widget] { conversationClosed(widget); });
     mConversations.insert(userId, widget);
+    mLines.remove(userId);
     qDebug() << Z_FUNC << ": user id" << userId << "activate" << activate;
     showConversation(widget, parent, activate);
 }
@@ -88,7 +99,8 @@ void CAbstractConversationsManager::setMessage(const QString &name, const CXmppM
     }
     // The text stays out of the log; who said it goes in.
     qDebug() << Z_FUNC << ": conversation" << userId << "name" << name;
-    widget->addLine(name + QStringLiteral(": ") + message.body());
+    mLines[userId] << name + QStringLiteral(": ") + message.body();
+    widget->setMessage(name, message);
     if (!own && QApplication::activeWindow() != windowOf(widget))
         CUserNotificator::instance()->showChatMessage(message.body(), name, userId, true);
 }
@@ -96,7 +108,7 @@ void CAbstractConversationsManager::setMessage(const QString &name, const CXmppM
 void CAbstractConversationsManager::setChatState(const QString &name, const CXmppChatState &state)
 {
     if (CConversationWidget *widget = conversation(CUserData::userIdFromJid(state.from().bare())))
-        widget->setChatState(name + QLatin1Char(' ') + CXmppChatState::stateName(state.state()));
+        widget->setChatState(name, state);
 }
 
 void CAbstractConversationsManager::updateStatusPixmap(const QModelIndex &index)
@@ -107,8 +119,16 @@ void CAbstractConversationsManager::updateStatusPixmap(const QModelIndex &index)
 
 void CAbstractConversationsManager::setPresence(const CXmppPresence &presence)
 {
-    // One resource to send to is enough for these pages: the bare address.
-    Q_UNUSED(presence)
+    // The member's connected resources are what "Send to" offers.
+    const CXmppJid from = presence.from();
+    if (from.resource().isEmpty())
+        return;
+    if (CConversationWidget *widget = conversation(CUserData::userIdFromJid(from.bare()))) {
+        if (presence.isOnline())
+            widget->addResource(from.resource());
+        else
+            widget->removeResource(from.resource());
+    }
 }
 
 QStringList CAbstractConversationsManager::userIds() const
@@ -130,8 +150,7 @@ QWidget *CAbstractConversationsManager::conversationWindow(const QString &userId
 
 QStringList CAbstractConversationsManager::lines(const QString &userId) const
 {
-    CConversationWidget *widget = conversation(userId);
-    return widget ? widget->lines() : QStringList();
+    return conversation(userId) ? mLines.value(userId) : QStringList();
 }
 
 void CAbstractConversationsManager::setClientConnected(bool connected)
@@ -139,7 +158,7 @@ void CAbstractConversationsManager::setClientConnected(bool connected)
     mConnected = connected;
     for (const QPointer<CConversationWidget> &widget : qAsConst(mConversations)) {
         if (widget)
-            widget->setSendEnabled(connected);
+            widget->setConnected(connected);
     }
 }
 
@@ -154,9 +173,22 @@ void CAbstractConversationsManager::clear()
     emit empty();
 }
 
+QString CAbstractConversationsManager::userIdOf(CConversationWidget *widget) const
+{
+    for (auto it = mConversations.cbegin(); it != mConversations.cend(); ++it) {
+        if (it.value() == widget)
+            return it.key();
+    }
+    return QString();
+}
+
 void CAbstractConversationsManager::conversationClosed(CConversationWidget *widget)
 {
-    mConversations.remove(widget->userId());
+    const QString userId = userIdOf(widget);
+    if (userId.isEmpty())
+        return;
+    mConversations.remove(userId);
+    mLines.remove(userId);
     widget->deleteLater();
     if (userIds().isEmpty())
         emit empty();

@@ -17,10 +17,7 @@ class CConversationWidget;
 // shows what comes in, says what the user wants sent, and lets go of itself
 // (empty()) once the last conversation is closed.
 //
-// For now each conversation is a plain page: the lines exchanged and a line
-// to type into; the message edit, the history files and the typing states
-// come with the conversations proper. How a page is shown (window or tab)
-// is the subclass's part.
+// How a conversation is shown (window or tab) is the subclass's part.
 class CAbstractConversationsManager : public QObject
 {
     Q_OBJECT
@@ -42,7 +39,8 @@ public:
     void updateStatusPixmap(const QModelIndex &index);
     void setPresence(const CXmppPresence &presence);
 
-    // The open conversations' user ids, their windows and the lines shown.
+    // The open conversations' user ids, their windows and the messages
+    // handed to each ("name: text").
     QStringList userIds() const;
     QWidget *conversationWindow(const QString &userId) const;
     QStringList lines(const QString &userId) const;
@@ -73,7 +71,10 @@ private slots:
 private:
     CConversationWidget *conversation(const QString &userId) const;
 
+    QString userIdOf(CConversationWidget *widget) const;
+
     QHash<QString, QPointer<CConversationWidget>> mConversations;
+    QHash<QString, QStringList> mLines;
     bool mConnected = true;
 };
 

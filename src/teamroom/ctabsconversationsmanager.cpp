@@ -24,10 +24,9 @@ void CTabsConversationsManager::showConversation(CConversationWidget *widget, QW
         mpTabs->setObjectName(QStringLiteral("conversationTabs"));
         mpTabs->setTabsClosable(true);
         connect(mpTabs.data(), &QTabWidget::tabCloseRequested, this, [this](int tab) {
-            if (auto *page = qobject_cast<CConversationWidget *>(mpTabs->widget(tab))) {
-                mpTabs->removeTab(tab);
-                conversationClosed(page);
-            }
+            // Closing tells the manager (beforeClose), which lets the page go.
+            if (auto *page = qobject_cast<CConversationWidget *>(mpTabs->widget(tab)))
+                page->close();
         });
         mpTabs->resize(420, 320);
     }

@@ -16,6 +16,7 @@ public:
     QString node() const { return m_node; }
     QString domain() const { return m_domain; }
     QString resource() const { return m_resource; }
+    void setResource(const QString &resource) { m_resource = resource; }
 
     // "node@domain"; the empty address gives a lone "@".
     QString bare() const;

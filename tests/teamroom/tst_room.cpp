@@ -28,6 +28,7 @@
 #include "teamserver.h"
 #include "teamroom/cabstractconversationsmanager.h"
 #include "teamroom/ceventnotificationdialog.h"
+#include "teamroom/cmessageedit.h"
 #include "teamroom/cloginwidget.h"
 #include "teamroom/crosterdelegate.h"
 #include "teamroom/crosterfiltermodel.h"
@@ -348,8 +349,8 @@ private slots:
         QCOMPARE(conversations()->userIds(), (QStringList{"m1", "m2"}));
 
         // What the user types goes to the member.
-        auto *edit = conversations()->conversationWindow("m1")->findChild<QLineEdit *>("messageEdit");
-        edit->setText("reply");
+        auto *edit = conversations()->conversationWindow("m1")->findChild<CMessageEdit *>("messageEdit");
+        edit->setPlainText("reply");
         QTest::keyClick(edit, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!m1.messages().isEmpty(), 20000);
         QCOMPARE(m1.messages().last().value("body").toString(), QStringLiteral("reply"));

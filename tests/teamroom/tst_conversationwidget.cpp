@@ -1,0 +1,455 @@
+#include <QtTest>
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QToolButton>
+
+#include "account/cuserdata.h"
+#include "core/configv2.h"
+#include "core/czirko.h"
+#include "support/testsupport.h"
+#include "support/tracecapture.h"
+#include "teamroom/cconversationwidget.h"
+#include "teamroom/cmessageedit.h"
+#include "teamroom/cmessageview.h"
+#include "teamroom/history/chistorywriter.h"
+#include "teamroom/history/jidhistorypath.h"
+
+#include <memory>
+
+using ChatStates = QList<CXmppChatState::State>;
+
+namespace {
+const QString Partner = QStringLiteral("bob@localhost");
+
+QString folder()
+{
+    return jidHistoryPath(Partner);
+}
+
+QStringList historyFiles()
+{
+    QStringList files;
+    const QStringList names = QDir(folder()).entryList(QDir::Files, QDir::Name);
+    for (const QString &name : names)
+        files << folder() + QLatin1Char('/') + name;
+    return files;
+}
+
+// The records as the python struct reader reads them.
+QList<QJsonObject> records(const QStringList &files)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 QStringList{QStringLiteral(ZIRKO_SOURCE_DIR "/tests/teamroom/history/read_history.py")} + files);
+    python.waitForFinished(30000);
+    QList<QJsonObject> result;
+    const QList<QByteArray> lines = python.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        if (!line.isEmpty())
+            result << QJsonDocument::fromJson(line).object();
+    }
+    if (python.exitCode() != 0)
+        qWarning() << python.readAllStandardError();
+    return result;
+}
+
+ChatStates chatStates(const QSignalSpy &spy)
+{
+    ChatStates result;
+    for (const QList<QVariant> &arguments : spy)
+        result << arguments.at(0).value<CXmppChatState>().state();
+    return result;
+}
+
+std::unique_ptr<CConversationWidget> conversation()
+{
+    auto widget = std::make_unique<CConversationWidget>();
+    widget->setFriendJid(Partner);
+    widget->setResourcesList({QStringLiteral("desk"), QStringLiteral("phone")});
+    widget->setFriendUserName(QStringLiteral("Bob"));
+    return widget;
+}
+
+template<typename T>
+T *part(CConversationWidget &widget, const char *name)
+{
+    return widget.findChild<T *>(QLatin1String(name));
+}
+
+CXmppMessage received(const QString &from, const QString &body, const QDateTime &stamp = QDateTime())
+{
+    CXmppMessage message(CXmppJid(QStringLiteral("alice@localhost/desk")), CXmppJid(from), body);
+    if (stamp.isValid()) {
+        message.setDelayed(true);
+        message.setStamp(stamp);
+    }
+    return message;
+}
+
+QDateTime utc(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+} // namespace
+
+class ConversationWidgetTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        ConfigV2::set_path2files(TestSupport::configDir());
+        TestSupport::storeSetting(QStringLiteral("Jabber/domain"), QStringLiteral("localhost"));
+        CUserData::setUserIdReceived(QStringLiteral("alice"));
+        CUserData::setUserName(QStringLiteral("Alice Adams"));
+        CZirko::createLocations();
+    }
+
+    void init()
+    {
+        QDir(folder()).removeRecursively();
+        TestSupport::storeSetting(QStringLiteral("Conversations/Ctrl_Enter_action"), QStringLiteral("insertNewLine"));
+    }
+
+    // Typing sends composing once and paused after 5 s; Return sends the
+    // text to the bare address, stores it as the user's and sends active.
+    void typingAndSending()
+    {
+        auto widget = conversation();
+        auto *edit = part<CMessageEdit>(*widget, "messageEdit");
+        QSignalSpy states(widget.get(), &CConversationWidget::chatStateSendRequest);
+        QSignalSpy sent(widget.get(), &CConversationWidget::messageSendRequest);
+        QTest::keyClicks(edit, QStringLiteral("hi"));
+        QTest::keyClicks(edit, QStringLiteral("!!"));
+        QCOMPARE(chatStates(states), ChatStates{CXmppChatState::Composing});
+        QTRY_COMPARE_WITH_TIMEOUT(chatStates(states).size(), 2, CMessageEdit::PauseMs + 5000);
+        QCOMPARE(chatStates(states).last(), CXmppChatState::Paused);
+
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(sent.count(), 1);
+        const CXmppMessage message = sent.first().first().value<CXmppMessage>();
+        QCOMPARE(message.to().full(), Partner);
+        QCOMPARE(message.body(), QStringLiteral("hi!!"));
+        QCOMPARE(chatStates(states), (ChatStates{CXmppChatState::Composing, CXmppChatState::Paused,
+                                                 CXmppChatState::Composing, CXmppChatState::Active}));
+        for (const QList<QVariant> &arguments : states)
+            QCOMPARE(arguments.first().value<CXmppChatState>().to().full(), Partner);
+        QVERIFY(edit->toPlainText().isEmpty());
+
+        const QList<QJsonObject> stored = records(historyFiles());
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().value("direction").toString(), QStringLiteral(">"));
+        QCOMPARE(stored.first().value("message").toString(), QStringLiteral("hi!!"));
+        const QString shown = part<CMessageView>(*widget, "messageView")->toPlainText();
+        QVERIFY2(shown.contains(QStringLiteral("Alice Adams: hi!!")), qPrintable(shown));
+    }
+
+    // "Ctrl_Enter_action" is read at every press: a line break by default,
+    // the send with "sendsTypedMessage"; plain Return always sends.
+    void ctrlReturn()
+    {
+        auto widget = conversation();
+        auto *edit = part<CMessageEdit>(*widget, "messageEdit");
+        QSignalSpy sent(widget.get(), &CConversationWidget::messageSendRequest);
+        QTest::keyClicks(edit, QStringLiteral("one"));
+        QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(sent.count(), 0);
+        QCOMPARE(edit->toPlainText(), QStringLiteral("one\n"));
+        TestSupport::storeSetting(QStringLiteral("Conversations/Ctrl_Enter_action"),
+                                  QStringLiteral("sendsTypedMessage"));
+        QTest::keyClicks(edit, QStringLiteral("two"));
+        QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.first().first().value<CXmppMessage>().body(), QStringLiteral("one\ntwo"));
+    }
+
+    // Blanks are not sent, nor is anything while the chat is down; the text
+    // stays in the edit.
+    void notSent_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("blanks and breaks") << " \n \t" << true;
+        QTest::newRow("disconnected") << "hello" << false;
+    }
+    void notSent()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, connected);
+        auto widget = conversation();
+        widget->setConnected(connected);
+        auto *edit = part<CMessageEdit>(*widget, "messageEdit");
+        QSignalSpy sent(widget.get(), &CConversationWidget::messageSendRequest);
+        edit->setPlainText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(sent.count(), 0);
+        QCOMPARE(edit->toPlainText(), text);
+        QVERIFY(historyFiles().isEmpty());
+    }
+
+    void incoming_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QDateTime>("stamp");
+        QTest::addColumn<bool>("stampNamesFile");
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<QString>("warning");
+        const QDateTime none;
+        QTest::newRow("live") << "bob@localhost/desk" << none << false << "<" << QString();
+        QTest::newRow("delayed") << "bob@localhost/desk" << utc(1577934245) << true << "<" << QString();
+        QTest::newRow("own copy from another resource") << "alice@localhost/phone" << none << false << ">"
+                                                        << QString();
+        QTest::newRow("namesake on another domain") << "alice@elsewhere.example/x" << none << false << "<"
+                                                    << QString();
+        QTest::newRow("stamp before 1970") << "bob@localhost/desk" << utc(-1) << false << "<" << "out of range";
+        QTest::newRow("stamp past 2106") << "bob@localhost/desk" << utc(4294967296LL) << false << "<"
+                                         << "out of range";
+    }
+    // The first message names the file by its time: the delivery stamp when
+    // it has a usable one. Own copies are stored as the user's but shown as
+    // they came.
+    void incoming()
+    {
+        QFETCH(QString, from);
+        QFETCH(QDateTime, stamp);
+        QFETCH(bool, stampNamesFile);
+        QFETCH(QString, direction);
+        QFETCH(QString, warning);
+        auto widget = conversation();
+        TraceCapture trace;
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        widget->setMessage(QStringLiteral("Bob"), received(from, QStringLiteral("hello"), stamp));
+        widget->setMessage(QStringLiteral("Bob"), received(from, QStringLiteral("again")));
+        const qint64 after = QDateTime::currentSecsSinceEpoch();
+
+        const QStringList files = historyFiles();
+        QCOMPARE(files.size(), 1);
+        const qint64 named = QFileInfo(files.first()).fileName().toLongLong();
+        if (stampNamesFile) {
+            QCOMPARE(named, stamp.toSecsSinceEpoch());
+        } else {
+            QVERIFY(named >= before && named <= after);
+        }
+        const QList<QJsonObject> stored = records(files);
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(qint64(stored.first().value("time").toDouble()), named);
+        for (const QJsonObject &record : stored)
+            QCOMPARE(record.value("direction").toString(), direction);
+        QCOMPARE(trace.contains(QStringLiteral("out of range")), !warning.isEmpty());
+
+        auto *view = part<CMessageView>(*widget, "messageView");
+        // Shown as it came, under the name given: never as the user's line.
+        QVERIFY(!view->toPlainText().contains(QStringLiteral("Alice Adams")));
+        QVERIFY(view->toPlainText().contains(QStringLiteral("Bob: hello\n")));
+    }
+
+    void chatStateLine_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("line");
+        const QString name = QStringLiteral("&lt;b&gt;x&lt;/b&gt; ");
+        QTest::newRow("composing") << int(CXmppChatState::Composing) << name + "is typing a message...";
+        QTest::newRow("paused") << int(CXmppChatState::Paused) << name + "has stopped typing...";
+        QTest::newRow("gone") << int(CXmppChatState::Gone) << name + "left the conversation.";
+        QTest::newRow("active") << int(CXmppChatState::Active) << QString();
+        QTest::newRow("inactive") << int(CXmppChatState::Inactive) << QString();
+    }
+    // The partner's name is shown as text, never as markup.
+    void chatStateLine()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, line);
+        auto widget = conversation();
+        auto *label = part<QLabel>(*widget, "chatStateLabel");
+        widget->setChatState(QStringLiteral("<b>x</b>"), CXmppChatState(CXmppJid(), CXmppJid(), CXmppChatState::Composing));
+        widget->setChatState(QStringLiteral("<b>x</b>"),
+                             CXmppChatState(CXmppJid(), CXmppJid(), CXmppChatState::State(state)));
+        QCOMPARE(label->text(), line);
+        widget->setMessage(QStringLiteral("<b>x</b>"), received("bob@localhost/desk", QStringLiteral("hi")));
+        QVERIFY(label->text().isEmpty());
+        QVERIFY(part<CMessageView>(*widget, "messageView")->toPlainText().contains(QStringLiteral("<b>x</b>: hi")));
+    }
+
+    void goneOnClose_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<QString>("draft");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("nothing said") << false << QString() << false;
+        QTest::newRow("only blanks typed") << false << " \n " << false;
+        QTest::newRow("a draft") << false << "draft" << true;
+        QTest::newRow("a live message") << true << QString() << true;
+    }
+    // Esc in the edit closes; gone goes out only after live messages or
+    // with a draft, and the manager hears beforeClose().
+    void goneOnClose()
+    {
+        QFETCH(bool, live);
+        QFETCH(QString, draft);
+        QFETCH(bool, gone);
+        auto widget = conversation();
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+        if (live)
+            widget->setMessage(QStringLiteral("Bob"), received("bob@localhost/desk", QStringLiteral("hi")));
+        auto *edit = part<CMessageEdit>(*widget, "messageEdit");
+        edit->setPlainText(draft);
+        QSignalSpy states(widget.get(), &CConversationWidget::chatStateSendRequest);
+        QSignalSpy closing(widget.get(), &CConversationWidget::beforeClose);
+        QTest::keyPress(edit, Qt::Key_Escape);
+        QVERIFY(!widget->isVisible());
+        QCOMPARE(closing.count(), 1);
+        const ChatStates sentStates = chatStates(states);
+        QCOMPARE(sentStates.contains(CXmppChatState::Gone), gone);
+        QVERIFY(TestSupport::storedSetting(QStringLiteral("ConversationWidget/geometry")).toByteArray().size() > 0);
+    }
+
+    // "Send to" picks a resource; removing the picked one falls back to
+    // "default", the bare address.
+    void sendTo()
+    {
+        auto widget = conversation();
+        auto *edit = part<CMessageEdit>(*widget, "messageEdit");
+        QSignalSpy sent(widget.get(), &CConversationWidget::messageSendRequest);
+        const auto send = [&](const QString &text) {
+            edit->setPlainText(text);
+            widget->handleMessgeSendRequest();
+            return sent.last().first().value<CXmppMessage>().to().full();
+        };
+        widget->setCurrentResource(QStringLiteral("phone"));
+        QCOMPARE(send("a"), Partner + QStringLiteral("/phone"));
+        widget->addResource(QStringLiteral("laptop"));
+        widget->addResource(QStringLiteral("laptop"));
+        QCOMPARE(widget->resources(), (QStringList{"desk", "phone", "laptop"}));
+        QCOMPARE(send("b"), Partner + QStringLiteral("/phone"));
+        widget->setCurrentResource(QStringLiteral("nowhere"));
+        QCOMPARE(widget->currentResource(), QStringLiteral("phone"));
+        widget->removeResource(QStringLiteral("desk"));
+        QCOMPARE(widget->currentResource(), QStringLiteral("phone"));
+        widget->removeResource(QStringLiteral("phone"));
+        QCOMPARE(send("c"), Partner);
+        QMenu *sendTo = nullptr;
+        for (QAction *action : widget->menu()->actions()) {
+            if (action->menu() && action->text() == QStringLiteral("Send to"))
+                sendTo = action->menu();
+        }
+        QVERIFY(sendTo);
+        QStringList texts;
+        for (QAction *action : sendTo->actions())
+            texts << action->text() + (action->isChecked() ? QStringLiteral("*") : QString());
+        QCOMPARE(texts, (QStringList{"default*", "laptop"}));
+    }
+
+    void tooLong_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QChar>("character");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("fits") << 200 * 1024 << QChar(u'a') << true;
+        QTest::newRow("markup grows on the wire") << 70 * 1024 << QChar(u'<') << false;
+        QTest::newRow("over in letters") << 300 * 1024 << QChar(u'a') << false;
+        QTest::newRow("over in UTF-8") << 100 * 1024 << QChar(0x20ac) << false;
+        QTest::newRow("huge paste") << 32 * 1024 * 1024 << QChar(u'x') << false;
+    }
+    // A message the server would end the connection over is not sent, shown
+    // or stored; the edit keeps it and the view says why.
+    void tooLong()
+    {
+        QFETCH(int, size);
+        QFETCH(QChar, character);
+        QFETCH(bool, fits);
+        auto widget = conversation();
+        auto *edit = part<CMessageEdit>(*widget, "messageEdit");
+        auto *view = part<CMessageView>(*widget, "messageView");
+        QSignalSpy sent(widget.get(), &CConversationWidget::messageSendRequest);
+        const QString text(size, character);
+        edit->setPlainText(text);
+        TraceCapture trace;
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(sent.count(), fits ? 1 : 0);
+        QCOMPARE(historyFiles().size(), fits ? 1 : 0);
+        QCOMPARE(view->hasLiveMessages(), fits);
+        if (!fits) {
+            QCOMPARE(edit->document()->characterCount() - 1, size);
+            QVERIFY(view->toPlainText().contains(QStringLiteral("The message was not sent")));
+            QVERIFY(trace.contains(QStringLiteral("not sent")));
+        }
+    }
+
+    // Search-as-you-type from the top; the arrows step without wrapping; a
+    // miss turns the field red, drops the selection and disables both arrows.
+    void searchBar()
+    {
+        auto widget = conversation();
+        for (const char *body : {"Find a.b here", "axb", "and a.b again"})
+            widget->setMessage(QStringLiteral("Bob"), received("bob@localhost/desk", QString::fromLatin1(body)));
+        auto *view = part<CMessageView>(*widget, "messageView");
+        auto *pattern = part<QLineEdit>(*widget, "searchPattern");
+        auto *next = part<QToolButton>(*widget, "nextButton");
+        auto *previous = part<QToolButton>(*widget, "previousButton");
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+        widget->showSearchWidget();
+        QVERIFY(part<QFrame>(*widget, "searchWidget")->isVisible());
+        QVERIFY(!next->isEnabled() && !previous->isEnabled());
+
+        QTest::keyClicks(pattern, QStringLiteral("a.b"));
+        QCOMPARE(pattern->styleSheet(), QStringLiteral("QLineEdit { background-color: #b0fdba; }"));
+        QCOMPARE(view->textCursor().selectedText(), QStringLiteral("a.b"));
+        QVERIFY(next->isEnabled());
+        QVERIFY(!previous->isEnabled());
+        next->click();
+        QVERIFY(!next->isEnabled());
+        QVERIFY(previous->isEnabled());
+        const int last = view->textCursor().selectionStart();
+        widget->handleNextButton();
+        QCOMPARE(view->textCursor().selectionStart(), last);
+
+        QTest::keyClicks(pattern, QStringLiteral("("));
+        QCOMPARE(pattern->styleSheet(), QStringLiteral("QLineEdit { background-color: #ff5b66; }"));
+        QVERIFY(!view->textCursor().hasSelection());
+        QCOMPARE(view->textCursor().position(), 0);
+        QVERIFY(!next->isEnabled() && !previous->isEnabled());
+
+        pattern->selectAll();
+        QTest::keyClick(pattern, Qt::Key_Backspace);
+        QCOMPARE(pattern->styleSheet(), QString());
+    }
+
+    // The last stored conversation comes on top with its date, above the
+    // rule, today's date and the live line, whenever it arrives.
+    void historyOnTop()
+    {
+        {
+            CHistoryWriter writer;
+            writer.setJid(Partner);
+            writer.startNewConversation(utc(1714989600)); // 6 May 2024
+            writer.writeMessage(QStringLiteral("old news at www.example.org"), utc(1714989600), MessageType::Incoming);
+        }
+        auto widget = conversation();
+        auto *view = part<CMessageView>(*widget, "messageView");
+        widget->loadHistory();
+        widget->setMessage(QStringLiteral("Bob"), received("bob@localhost/desk", QStringLiteral("fresh")));
+        QTRY_VERIFY_WITH_TIMEOUT(view->toPlainText().contains(QStringLiteral("old news")), 20000);
+        const QString text = view->toPlainText();
+        const QString today = QDate::currentDate().toString(view->dateFormat());
+        QVERIFY2(text.startsWith(QStringLiteral("06 May 2024")), qPrintable(text));
+        const int oldAt = text.indexOf(QStringLiteral("old news"));
+        const int todayAt = text.indexOf(today, oldAt);
+        QVERIFY2(oldAt > 0 && todayAt > oldAt && text.indexOf(QStringLiteral("fresh"), todayAt) > todayAt,
+                 qPrintable(text));
+        QVERIFY(view->toHtml().contains(QStringLiteral("href=\"www.example.org\"")));
+        QVERIFY(view->toHtml().contains(QStringLiteral("<hr")));
+    }
+};
+
+QTEST_MAIN(ConversationWidgetTest)
+#include "tst_conversationwidget.moc"
