@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""TLS sink for the upload bench: reads one HTTP request per connection up to
-its Content-Length, answers 200 "ok" and closes. Prints its port first."""
+"""TLS sink for the upload benches: reads one HTTP request per connection up to
+its Content-Length, answers 200 "ok" (or the JSON text given as a third
+argument) and closes. Prints its port first."""
 import socket
 import ssl
 import sys
 import threading
+
+ANSWER = sys.argv[3].encode() if len(sys.argv) > 3 else b"ok"
 
 
 def serve(conn):
@@ -27,8 +30,9 @@ def serve(conn):
             if not got:
                 return
             received += len(got)
-        conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n"
-                     b"Connection: close\r\n\r\nok")
+        kind = b"application/json" if ANSWER != b"ok" else b"text/plain"
+        conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: " + kind + b"\r\nContent-Length: "
+                     + str(len(ANSWER)).encode() + b"\r\nConnection: close\r\n\r\n" + ANSWER)
     except (OSError, ssl.SSLError):
         pass
     finally:

@@ -59,9 +59,14 @@ void CScreensnapUploadDialog::setButtons(bool failed)
 {
     mFailed = failed;
     mpButtons->clear();
-    if (failed)
-        mpButtons->addButton(QDialogButtonBox::Ok);
+    QPushButton *ok = failed ? mpButtons->addButton(QDialogButtonBox::Ok) : nullptr;
     mpButtons->addButton(QDialogButtonBox::Abort);
+    // After an error Return gives it up: the new button would hold neither
+    // the default nor the focus otherwise.
+    if (ok) {
+        ok->setDefault(true);
+        ok->setFocus();
+    }
 }
 
 void CScreensnapUploadDialog::setProgress(int value)

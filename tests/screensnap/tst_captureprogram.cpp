@@ -213,6 +213,40 @@ class CaptureProgramTest : public QObject
         }
         QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
     }
+    static QString clipboard()
+    {
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+        xclip.waitForFinished(10000);
+        return QString::fromUtf8(xclip.readAllStandardOutput());
+    }
+    // Closes a drawing window and uploads it from its ready dialog; with
+    // options, first the team "Beta labs", the title "t" and the password
+    // "p w%" there.
+    void uploadFromReadyDialog(const ClientProcess &client, qulonglong drawing, bool options = false)
+    {
+        QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", QString::number(drawing)});
+        const qulonglong ready =
+            ClientProcess::findWindow(QStringLiteral("Screensnap is ready - Zirko screensnap"), client.pid(), 20000);
+        QVERIFY2(ready, qPrintable(trail()));
+        if (options) {
+            // From Upload the tab order goes Exit, Cancel, the team, the
+            // date, the title, the kinds (Public; Password is two down), the
+            // password and its "Set..." button.
+            ClientProcess::sendKeys(ready, {"Tab", "Tab", "Tab", "b", "Tab", "Tab", "ctrl+a", "t", "Tab", "Down", "Down",
+                                            "space", "Tab", "Tab", "space"});
+            const qulonglong password =
+                ClientProcess::findWindow(QStringLiteral("Screensnap password - Zirko Team"), client.pid(), 10000);
+            QVERIFY2(password, qPrintable(trail()));
+            ClientProcess::xdotool({"type", "--delay", "20", "p w%"});
+            ClientProcess::xdotool({"key", "Tab"});
+            ClientProcess::xdotool({"type", "--delay", "20", "p w%"});
+            ClientProcess::xdotool({"key", "Return"});
+            QTRY_COMPARE_WITH_TIMEOUT(
+                ClientProcess::windowsTitled(QStringLiteral("Screensnap password - Zirko Team"), client.pid()), 0, 10000);
+        }
+        ClientProcess::sendKeys(ready, {"u"});
+    }
     static void quit(ClientProcess &client)
     {
         ::kill(pid_t(client.pid()), SIGQUIT);
@@ -382,22 +416,11 @@ private slots:
         QVERIFY(chooseScreensnap(client, window, SnapWholeScreen));
         const qulonglong drawing = ClientProcess::findWindow(WindowPrefix + QStringLiteral("Whole desktop"), client.pid());
         QVERIFY2(drawing, qPrintable(trail()));
-        auto uploadFromReadyDialog = [&] {
-            QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", QString::number(drawing)});
-            const qulonglong ready =
-                ClientProcess::findWindow(QStringLiteral("Screensnap is ready - Zirko screensnap"), client.pid(), 20000);
-            QVERIFY2(ready, qPrintable(trail()));
-            ClientProcess::sendKeys(ready, {"u"});
-        };
-        auto clipboard = [] {
-            QProcess xclip;
-            xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
-            xclip.waitForFinished(10000);
-            return QString::fromUtf8(xclip.readAllStandardOutput());
-        };
 
         // Refused: the error, and the window waits hidden.
-        uploadFromReadyDialog();
+        uploadFromReadyDialog(client, drawing);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY2_WITH_TIMEOUT(!logLines(QStringLiteral("upload failed: \"quota\"")).isEmpty(), qPrintable(trail()), 30000);
         QCOMPARE(listedDrawingWindows(), 0);
         QVERIFY(clipboard() != QLatin1String("https://s.test/a1"));
@@ -407,7 +430,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 1, 20000);
 
         // Accepted: the link everywhere, the windows gone.
-        uploadFromReadyDialog();
+        uploadFromReadyDialog(client, drawing);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE_WITH_TIMEOUT(clipboard(), QStringLiteral("https://s.test/a1"), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(listedWindows().filter(QStringLiteral("Uploading - Zirko Screensnap")).size(), 0, 20000);
@@ -432,6 +457,131 @@ private slots:
             }(),
             20000);
         QVERIFY(!log().contains(QStringLiteral("B0b pass")));
+        quit(client);
+    }
+
+    // What the ready dialog sets reaches the request, and the password no
+    // log; a request dropped mid-body leaves red text whose OK brings the
+    // window back.
+    void uploadOutcomes_data()
+    {
+        QTest::addColumn<bool>("options");
+        QTest::addColumn<QJsonObject>("rule");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("title, password, other team")
+            << true << QJsonObject{{"status_word", "S_OK"}, {"response", QJsonObject{{"shorturl", "https://s.test/a1"}}}}
+            << "https://s.test/a1";
+        QTest::newRow("dropped at 100 KB") << false << QJsonObject{{"drop_request_at", 100 * 1024}} << QString();
+    }
+    void uploadOutcomes()
+    {
+        QFETCH(bool, options);
+        QFETCH(QJsonObject, rule);
+        QFETCH(QString, link);
+        const QString path = QStringLiteral("/client/receiverScreenSnap/");
+        rule.insert("path", path);
+        rule.insert("times", 1);
+        QVERIFY(m_server.setRules({rule}));
+        // Noise on the screen: the picture's body runs well past 100 KB.
+        const QString noiseFile = QDir::homePath() + QStringLiteral("/noise.png");
+        QVERIFY(TestSupport::noiseImage(QSize(900, 700)).save(noiseFile));
+        QProcess shown;
+        shown.start(QStringLiteral("display"), {"-title", "noise", noiseFile});
+        QVERIFY(shown.waitForStarted());
+        QVERIFY(ClientProcess::findWindow(QStringLiteral("noise"), 0, 20000));
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, true);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        const int earlier = m_server.requestsTo(path).size();
+        const int failures = logLines(QStringLiteral("upload failed:")).size();
+        QVERIFY(chooseScreensnap(client, window, SnapWholeScreen));
+        const qulonglong drawing = ClientProcess::findWindow(WindowPrefix + QStringLiteral("Whole desktop"), client.pid());
+        QVERIFY2(drawing, qPrintable(trail()));
+        uploadFromReadyDialog(client, drawing, options);
+        if (QTest::currentTestFailed())
+            return;
+
+        if (link.isEmpty()) {
+            QTRY_VERIFY2_WITH_TIMEOUT(logLines(QStringLiteral("upload failed:")).size() > failures, qPrintable(trail()),
+                                      30000);
+            const QList<QJsonObject> uploads = m_server.requestsTo(path).mid(earlier);
+            QCOMPARE(uploads.size(), 1);
+            QCOMPARE(uploads.at(0).value("dropped_at").toInt(), 100 * 1024);
+            QCOMPARE(listedDrawingWindows(), 0);
+            QVERIFY(!clipboard().startsWith(QLatin1String("https://s.test/")));
+            const qulonglong progress =
+                ClientProcess::findWindow(QStringLiteral("Uploading - Zirko Screensnap"), client.pid(), 10000);
+            QVERIFY(progress);
+            ClientProcess::sendKeys(progress, {"Return"});
+            QTRY_VERIFY2_WITH_TIMEOUT(!logLines(QStringLiteral("handleButtonClicked : at [1] OK")).isEmpty(),
+                                      qPrintable(trail()), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 1, 20000);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(clipboard(), link, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(listedWindows().filter(QStringLiteral("Uploading - Zirko Screensnap")).size(), 0,
+                                      20000);
+            const QList<QJsonObject> uploads = m_server.requestsTo(path).mid(earlier);
+            QCOMPARE(uploads.size(), 1);
+            QCOMPARE(WebApiStandIn::fieldOrder(uploads.at(0)).size(), 12);
+            const QJsonObject fields = uploads.at(0).value("fields").toObject();
+            QCOMPARE(fields.value("company").toString(), QStringLiteral("beta"));
+            QCOMPARE(fields.value("title").toString(), QStringLiteral("t"));
+            QCOMPARE(fields.value("permissions").toString(), QStringLiteral("password:p w%"));
+            QVERIFY(WebApiStandIn::filePart(uploads.at(0), QStringLiteral("screen")).startsWith("\xff\xd8"));
+            QVERIFY(!log().contains(QStringLiteral("p w%")));
+        }
+        quit(client);
+        TestSupport::stopProcess(shown);
+    }
+
+    // Two windows uploaded one right after the other, the first answer
+    // held back: each answer settles its own window and index entry.
+    void backToBack()
+    {
+        const QString path = QStringLiteral("/client/receiverScreenSnap/");
+        QVERIFY(m_server.setRules(
+            {QJsonObject{{"path", path}, {"times", 1}, {"delay_ms", 3000}, {"status_word", "S_OK"},
+                         {"response", QJsonObject{{"shorturl", "https://s.test/a1"}}}},
+             QJsonObject{{"path", path}, {"times", 1}, {"status_word", "S_OK"},
+                         {"response", QJsonObject{{"shorturl", "https://s.test/a2"}}}}}));
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, true);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        const int queued = logLines(QStringLiteral("queueUpload : at [2] queued")).size();
+        QVERIFY(chooseScreensnap(client, window, SnapWholeScreen));
+        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 1, 20000);
+        QVERIFY(chooseScreensnap(client, window, SnapWholeScreen));
+        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 2, 20000);
+        for (const QString &line : listedWindows().filter(WindowPrefix)) {
+            uploadFromReadyDialog(client, line.section(QLatin1Char(' '), 0, 0).toULongLong(nullptr, 0));
+            if (QTest::currentTestFailed())
+                return;
+            // The upload dialog maps first, so that it takes no key meant
+            // for the next ready dialog.
+            QVERIFY(ClientProcess::findWindow(QStringLiteral("Uploading - Zirko Screensnap"), client.pid(), 20000));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(logLines(QStringLiteral("queueUpload : at [2] queued")).size(), queued + 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard(), QStringLiteral("https://s.test/a2"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
+
+        // The store ids in the order the windows were queued.
+        QList<int> ids;
+        for (const QString &line : logLines(QStringLiteral("queueUpload : at [2] queued")).mid(queued))
+            ids << line.section(QStringLiteral("store id "), 1).trimmed().toInt();
+        QCOMPARE(ids.size(), 2);
+        QVERIFY(ids.at(0) != ids.at(1));
+        QMap<int, QString> links;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                links.clear();
+                for (const QJsonValue &entry : readIndex(indexFile()).value("entries").toArray())
+                    links.insert(entry.toObject().value("id").toInt(), entry.toObject().value("shortUrl").toString());
+                return !links.value(ids.at(1)).isEmpty();
+            }(),
+            20000);
+        QCOMPARE(links.value(ids.at(0)), QStringLiteral("https://s.test/a1"));
+        QCOMPARE(links.value(ids.at(1)), QStringLiteral("https://s.test/a2"));
         quit(client);
     }
 

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QTextEdit>
 #include <functional>
 
@@ -59,19 +58,6 @@ CScreensnapUploadDialog *uploadDialog()
             return dialog;
     }
     return nullptr;
-}
-
-// Noise: its JPEG stays large (about 3 bytes a pixel at quality 100).
-QImage noise(const QSize &size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            line[x] = random.generate() | 0xff000000u;
-    }
-    return image;
 }
 
 void clickButton(QDialogButtonBox *box, QDialogButtonBox::StandardButton which)
@@ -120,7 +106,7 @@ class ScreensnapUploadTest : public QObject
         }
         return nullptr;
     }
-    CDrawingWindow *openWindow() { return openWindow(noise(QSize(40, 30))); }
+    CDrawingWindow *openWindow() { return openWindow(TestSupport::noiseImage(QSize(40, 30))); }
     // The upload the ready dialog asks for, as it passes it on.
     static void upload(CDrawingWindow *window, const QString &team = QStringLiteral("acme"))
     {
@@ -199,7 +185,7 @@ private slots:
         TraceCapture trace;
         BusRecorder bus({ZirkoEvent::ShortUrl});
         QVERIFY(m_server.setRules({answer("https://s.test/a1")}));
-        QPointer<CDrawingWindow> window = openWindow(noise(QSize(64, 48)), QStringLiteral("shot"));
+        QPointer<CDrawingWindow> window = openWindow(TestSupport::noiseImage(QSize(64, 48)), QStringLiteral("shot"));
         QVERIFY(window);
         onReadyDialog(window, [](CScreensnapReadyDialog *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Screensnap is ready - Zirko screensnap"));
@@ -304,7 +290,7 @@ private slots:
         QVERIFY(m_server.setRules({rule}));
         CNetworkConfig::setTimeout(unsigned(timeout));
         // Well over 100 KB of body.
-        QPointer<CDrawingWindow> window = openWindow(noise(QSize(500, 400)));
+        QPointer<CDrawingWindow> window = openWindow(TestSupport::noiseImage(QSize(500, 400)));
         upload(window);
         QVERIFY(!window->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(uploadDialog() && !uploadDialog()->errorText().isEmpty(), 20000);
@@ -342,7 +328,7 @@ private slots:
         TraceCapture trace;
         TestSupport::storeSetting(QStringLiteral("Advanced/Connection/uplSpeedLimit4ScreensnapUsing"), true);
         TestSupport::storeSetting(QStringLiteral("Advanced/Connection/uplSpeedLimit4ScreensnapValue"), 8);
-        QPointer<CDrawingWindow> window = openWindow(noise(QSize(100, 100)));
+        QPointer<CDrawingWindow> window = openWindow(TestSupport::noiseImage(QSize(100, 100)));
         upload(window);
         QTRY_VERIFY_WITH_TIMEOUT(trace.contains(QStringLiteral("Upload progress:")), 20000);
         clickButton(uploadDialog()->findChild<QDialogButtonBox *>("buttonBox"), QDialogButtonBox::Abort);
@@ -369,8 +355,8 @@ private slots:
         QJsonObject second = answer("https://s.test/a2");
         second.insert("times", 1);
         QVERIFY(m_server.setRules({first, second}));
-        QPointer<CDrawingWindow> one = openWindow(noise(QSize(40, 30)), QStringLiteral("one"));
-        QPointer<CDrawingWindow> two = openWindow(noise(QSize(40, 30)), QStringLiteral("two"));
+        QPointer<CDrawingWindow> one = openWindow(TestSupport::noiseImage(QSize(40, 30)), QStringLiteral("one"));
+        QPointer<CDrawingWindow> two = openWindow(TestSupport::noiseImage(QSize(40, 30)), QStringLiteral("two"));
         upload(one);
         upload(two);
         // A second request from a waiting window adds nothing.
@@ -397,7 +383,7 @@ private slots:
         QFETCH(bool, on);
         TestSupport::storeSetting(QStringLiteral("Advanced/Connection/uplSpeedLimit4ScreensnapUsing"), on);
         TestSupport::storeSetting(QStringLiteral("Advanced/Connection/uplSpeedLimit4ScreensnapValue"), 80);
-        QPointer<CDrawingWindow> window = openWindow(noise(QSize(240, 180)));
+        QPointer<CDrawingWindow> window = openWindow(TestSupport::noiseImage(QSize(240, 180)));
         upload(window);
         QTRY_VERIFY_WITH_TIMEOUT(!window, 30000);
         const QJsonObject request = uploads().value(0);
@@ -422,8 +408,8 @@ private slots:
         QList<quint64> ids;
         for (const QString &name : {QStringLiteral("a.png"), QStringLiteral("b.png")}) {
             const QString path = local.filePath(name);
-            QVERIFY(noise(QSize(20, 20)).save(path));
-            ids << store->addScreensnap(path, QStringLiteral("acme"), name, QString(), QPixmap::fromImage(noise(QSize(20, 20))));
+            QVERIFY(TestSupport::noiseImage(QSize(20, 20)).save(path));
+            ids << store->addScreensnap(path, QStringLiteral("acme"), name, QString(), QPixmap::fromImage(TestSupport::noiseImage(QSize(20, 20))));
         }
         QJsonObject first = answer("https://s.test/r1");
         first.insert("times", 1);

@@ -192,8 +192,8 @@ private slots:
     }
 
     // 100 % only fills the bar; Abort and a close while busy ask for the
-    // abort; an error shows red text with OK and Abort, and clearError()
-    // brings back the busy state.
+    // abort; an error shows red text with OK and Abort, Return pressing OK,
+    // and clearError() brings back the busy state.
     void uploadDialog()
     {
         CScreensnapUploadDialog dialog;
@@ -224,7 +224,7 @@ private slots:
         QVERIFY(error->isHidden());
 
         dialog.setError(QStringLiteral("quota"));
-        buttons->button(QDialogButtonBox::Ok)->click();
+        QTest::keyClick(&dialog, Qt::Key_Return);
         QCOMPARE(abort.size(), 1);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
 

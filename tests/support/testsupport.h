@@ -2,6 +2,7 @@
 #define TESTSUPPORT_H
 
 #include <QApplication>
+#include <QImage>
 #include <QMap>
 #include <QString>
 #include <QTest>
@@ -43,6 +44,10 @@ QMap<QString, QString> readIniFile(const QString &fileName, int *sections = null
 void runsUnderPtrace(QProcess &process);
 // Ends a helper program the test started: asked first, killed after 3 s.
 void stopProcess(QProcess &process);
+
+// Random pixels, the same for a seed: a picture whose JPEG stays large
+// (about 3 bytes a pixel at quality 100).
+QImage noiseImage(const QSize &size, quint32 seed = 7);
 // Starts a peer script of tests/support (name, with arguments) under python3
 // and reads the first line it prints, {"port": N}; 0, with error set, when
 // it did not come up. Python's start-up alone can take seconds on a loaded
