@@ -156,26 +156,28 @@ private slots:
         // The frame and its title come a moment after the window is exposed;
         // a grab that hangs meanwhile is given up and tried again.
         const int clientHeight = qRound(dialog.height() * dialog.devicePixelRatioF());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                QProcess import;
-                import.start(QStringLiteral("import"),
-                             {"-frame", "-window", QString::number(dialog.winId()), file});
-                if (!import.waitForFinished(5000) || import.exitCode() != 0) {
-                    import.kill();
-                    import.waitForFinished(1000);
-                    return false;
-                }
-                frame = QImage(file).convertToFormat(QImage::Format_RGB32);
-                // The title bar: the rows above the client area, less the
-                // border.
-                const int barHeight = frame.height() - clientHeight;
-                if (barHeight < 8)
-                    return false;
-                runs = inkRuns(frame, barHeight / 4, barHeight * 3 / 4, 6);
-                return runs.size() >= 3;
-            }(),
-            40000);
+        const auto grab = [&] {
+            QProcess import;
+            import.start(QStringLiteral("import"),
+                         {"-frame", "-window", QString::number(dialog.winId()), file});
+            if (!import.waitForFinished(5000) || import.exitCode() != 0) {
+                import.kill();
+                import.waitForFinished(1000);
+                return false;
+            }
+            frame = QImage(file).convertToFormat(QImage::Format_RGB32);
+            // The title bar: the rows above the client area, less the
+            // border.
+            const int barHeight = frame.height() - clientHeight;
+            if (barHeight < 8)
+                return false;
+            runs = inkRuns(frame, barHeight / 4, barHeight * 3 / 4, 6);
+            return runs.size() >= 3;
+        };
+        // The macro checks its condition once more after the wait: a grab
+        // that succeeded is kept, not taken again.
+        bool grabbed = false;
+        QTRY_VERIFY_WITH_TIMEOUT(grabbed || (grabbed = grab()), 40000);
         QDir().mkpath(QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts"));
         frame.save(QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/fittedtexts-exit-%1.png")
                        .arg(QString::fromLatin1(qgetenv("QT_SCALE_FACTOR"))));
