@@ -1,9 +1,9 @@
 #include "fuzzsupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include "account/cuserdata.h"
@@ -35,7 +35,9 @@ void FuzzSupport::init(int *argc, char ***argv)
     qputenv("XDG_CACHE_HOME", QFile::encodeName(g_scratch->path() + "/.cache"));
     if (!qEnvironmentVariableIsSet("ZIRKO_FUZZ_LOG"))
         qInstallMessageHandler(quiet);
-    new QGuiApplication(*argc, *argv); // lives for the run
+    // Widgets (the message view) need the widget application; it lives for
+    // the run.
+    new QApplication(*argc, *argv);
     registerMetaTypes();
     ConfigV2::set_path2files(g_scratch->path() + "/config");
 }
