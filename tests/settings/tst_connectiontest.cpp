@@ -301,11 +301,15 @@ private slots:
                                               {"response", QJsonObject{{"servertime", "1700000000"}}}}}));
         CConnectionSettingsPage page;
         auto *test = namedChild<QPushButton>(&page, "testButton");
+        // The stand-in counts the earlier tests' requests too: the first
+        // test's own must have reached it (and met the silence) before the
+        // second starts.
+        const int before = mServer.requests().size();
         test->click();
         QVERIFY(!test->isEnabled());
         auto *window = page.findChild<CTestConnectionResultsDialog *>();
         QVERIFY(window && window->isVisible());
-        QVERIFY(mServer.waitForRequests(1));
+        QVERIFY(mServer.waitForRequests(before + 1));
         window->close();
         QVERIFY(test->isEnabled());
         test->click();
