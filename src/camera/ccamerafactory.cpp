@@ -52,7 +52,12 @@ CCameraFactory::CCameraFactory()
 {
 }
 
-CCameraFactory::~CCameraFactory() = default;
+CCameraFactory::~CCameraFactory()
+{
+    // A camera handed in is the factory's, as setCamera() deletes the one
+    // it replaces.
+    delete mpHandedIn.data();
+}
 
 CCameraFactory *CCameraFactory::instance()
 {

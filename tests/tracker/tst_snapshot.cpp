@@ -307,14 +307,6 @@ private slots:
                  corners);
     }
 
-    // The factory deletes a camera handed in only when another takes its
-    // place: the last one goes with the test.
-    void cleanupTestCase()
-    {
-        CCameraFactory::instance()->setCamera(nullptr);
-        m_camera = nullptr;
-    }
-
     // The device's own camera (FFmpeg's test picture behind a node of the
     // test's own): the snapshot carries its picture.
     void deviceCamera()
