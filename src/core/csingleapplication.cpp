@@ -1,6 +1,7 @@
 #include "csingleapplication.h"
 #include "csingleapplication_p.h"
 
+#include "core/cwindowsystem.h"
 #include "core/trace.h"
 
 #include <QDir>
@@ -282,10 +283,10 @@ void CSingleApplicationPrivate::bringUpActivationWindow()
 {
     if (!activationWindow)
         return;
-    if (activationWindow->isVisible())
-        activationWindow->hide();
     activationWindow->setWindowState(activationWindow->windowState() & ~Qt::WindowMinimized);
-    activationWindow->show();
-    activationWindow->raise();
-    activationWindow->activateWindow();
+    // A visible window is raised and activated through the window manager
+    // rather than hidden and shown again: hand-overs arriving close together
+    // (log-in autostart entries) unmapped and mapped it while the window
+    // manager was still releasing it, which left it withdrawn for good.
+    CWindowSystem::bringToFront(activationWindow.data());
 }
