@@ -202,17 +202,24 @@ QByteArray WebApiStandIn::readLine(int timeoutMs)
 
 QList<QJsonObject> WebApiStandIn::events() const
 {
-    QList<QJsonObject> result;
     QFile file(m_logFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
+    if (m_parsedLog != m_logFile || (file.exists() && file.size() < m_parsedBytes)) {
+        m_parsedLog = m_logFile;
+        m_parsedBytes = 0;
+        m_parsedEvents.clear();
+    }
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_parsedBytes))
+        return m_parsedEvents;
+    const QByteArray added = file.readAll();
     // A line is complete once its newline is there.
-    for (const QByteArray &line : file.readAll().split('\n')) {
+    const int end = added.lastIndexOf('\n') + 1;
+    for (const QByteArray &line : added.left(end).split('\n')) {
         const QJsonObject event = QJsonDocument::fromJson(line).object();
         if (!event.isEmpty())
-            result << event;
+            m_parsedEvents << event;
     }
-    return result;
+    m_parsedBytes += end;
+    return m_parsedEvents;
 }
 
 QList<QJsonObject> WebApiStandIn::requests() const

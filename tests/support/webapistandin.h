@@ -118,6 +118,12 @@ private:
     QString m_caFile;
     QString m_logFile;
     QString m_error;
+    // The log is only ever appended to: what was parsed is kept, and a read
+    // parses only the complete lines added since (tests poll it often, and
+    // with snapshot bodies it grows to many megabytes).
+    mutable QString m_parsedLog;
+    mutable qint64 m_parsedBytes = 0;
+    mutable QList<QJsonObject> m_parsedEvents;
 };
 
 #endif // WEBAPISTANDIN_H
