@@ -41,7 +41,10 @@ CBiasedTime::CBiasedTime()
     connect(mspThread, &QThread::started, mpTicker, &CCorrectedTime::handle_process);
     connect(mpTicker, &CCorrectedTime::finished, mspThread, &QThread::quit);
     connect(this, &CBiasedTime::bang_stop, mpTicker, &CCorrectedTime::handle_stop);
-    connect(mpTicker, &CCorrectedTime::bang_tick, this, &CBiasedTime::updateTime);
+    // The tick advances the held time in the tick thread itself (it only
+    // takes the clock's mutex): handing each tick to the GUI thread woke an
+    // otherwise idle client every second.
+    connect(mpTicker, &CCorrectedTime::bang_tick, this, &CBiasedTime::updateTime, Qt::DirectConnection);
     {
         QMutexLocker locker(&s_mutex);
         s_held.setTimeSpec(Qt::UTC);
