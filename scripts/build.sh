@@ -3,15 +3,22 @@
 # into build-sanitize/ with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Further arguments name the targets to build (all of them when none).
 # "--tests-for" and ctest's arguments: only what those tests run.
-# Usage: scripts/build.sh [--sanitize] [target... | --tests-for CTEST-ARGS...]
+# "--bench": optimised into build-bench/.
+# Usage: scripts/build.sh [--sanitize | --bench] [target... | --tests-for CTEST-ARGS...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build
+build_type=Debug
 cmake_extra=()
 if [ "${1:-}" = --sanitize ]; then
   shift
   dir=build-sanitize
   cmake_extra=(-DZIRKO_SANITIZE=ON)
+elif [ "${1:-}" = --bench ]; then
+  # Optimised, for the benchmarks in bench/.
+  shift
+  dir=build-bench
+  build_type=Release
 fi
 selection=()
 if [ "${1:-}" = --tests-for ]; then
@@ -25,7 +32,7 @@ targets=()
 # hashed, so another clone (CI builds a fresh one) reuses the compiled objects.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${cmake_extra[@]}"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=$build_type "${cmake_extra[@]}"
 fi
 # moc's Ninja depfiles only know the headers of their previous run: when
 # files come or go (a rebase, a new class), let every moc step look again.
