@@ -7,6 +7,7 @@
 #include "core/trace.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -18,37 +19,6 @@
 
 namespace {
 
-// The value the Secret Service holds, as far as this run knows it. Written on
-// the GUI thread, read by the task loader's worker thread too.
-struct Memory
-{
-    QMutex mutex;
-    bool known = false;
-    QString password;
-};
-
-Memory &memory()
-{
-    static Memory value;
-    return value;
-}
-
-void remember(bool known, const QString &password = QString())
-{
-    Memory &m = memory();
-    QMutexLocker locker(&m.mutex);
-    m.known = known;
-    m.password = known ? password : QString();
-}
-
-void writeFileText(const QString &text)
-{
-    CSettingsV2RW settings;
-    settings.beginGroup(QStringLiteral("UserSettings"));
-    settings.setValue(QStringLiteral("password"), text);
-    settings.endGroup();
-}
-
 QString scrambled(const QString &password)
 {
     return password.isEmpty() ? QString() : CPassword(password).encrypted(CPassword::Tovani);
@@ -59,9 +29,23 @@ QString scrambled(const QString &password)
 class CSavedPasswordPrivate
 {
 public:
+    explicit CSavedPasswordPrivate(const QString &key)
+        : settingsKey(key)
+    {
+    }
     // Not answering at all counts the same as refusing: the file is used.
     void fallBack(const char *what, const QString &reason);
     QKeychain::Job *prepare(QKeychain::Job *job);
+    // The value the Secret Service holds, as far as this run knows it.
+    void remember(bool isKnown, const QString &value = QString());
+    void writeFileText(const QString &text);
+    QString entry() const;
+
+    const QString settingsKey;
+    // Written on the GUI thread, read by worker threads too.
+    mutable QMutex mutex;
+    bool known = false;
+    QString password;
 
     bool loadStarted = false;
     bool loaded = false;
@@ -71,12 +55,30 @@ public:
     CSavedPassword::Store store = CSavedPassword::Unknown;
 };
 
+void CSavedPasswordPrivate::remember(bool isKnown, const QString &value)
+{
+    QMutexLocker locker(&mutex);
+    known = isKnown;
+    password = isKnown ? value : QString();
+}
+
+void CSavedPasswordPrivate::writeFileText(const QString &text)
+{
+    CSettingsV2RW settings;
+    settings.setValue(settingsKey, text);
+}
+
+QString CSavedPasswordPrivate::entry() const
+{
+    return ConfigV2::instance()->folder() + QLatin1Char(':') + settingsKey;
+}
+
 void CSavedPasswordPrivate::fallBack(const char *what, const QString &reason)
 {
     store = CSavedPassword::PasswordFile;
     remember(false);
     qWarning().noquote() << "CSavedPassword:" << what << "- the Secret Service did not answer ("
-                         << reason << "), the saved password is kept scrambled in"
+                         << reason << "), the saved password" << settingsKey << "is kept scrambled in"
                          << ConfigV2::instance()->passwordFileName();
 }
 
@@ -85,12 +87,12 @@ QKeychain::Job *CSavedPasswordPrivate::prepare(QKeychain::Job *job)
     // Never the library's own plain-text file: the password file is ours.
     job->setInsecureFallback(false);
     job->setAutoDelete(true);
-    job->setKey(CSavedPassword::entryKey());
+    job->setKey(entry());
     return job;
 }
 
-CSavedPassword::CSavedPassword()
-    : d_ptr(new CSavedPasswordPrivate)
+CSavedPassword::CSavedPassword(const QString &settingsKey)
+    : d_ptr(new CSavedPasswordPrivate(settingsKey))
 {
 }
 
@@ -98,12 +100,21 @@ CSavedPassword::~CSavedPassword() = default;
 
 CSavedPassword *CSavedPassword::instance()
 {
-    static CSavedPassword *const object = [] {
-        auto *created = new CSavedPassword; // lives to the end of the process
+    static CSavedPassword *const object = forKey(QStringLiteral("UserSettings/password"));
+    return object;
+}
+
+CSavedPassword *CSavedPassword::forKey(const QString &settingsKey)
+{
+    static QMutex mutex;
+    static QHash<QString, CSavedPassword *> objects;
+    QMutexLocker locker(&mutex);
+    CSavedPassword *&object = objects[settingsKey];
+    if (!object) {
+        object = new CSavedPassword(settingsKey); // lives to the end of the process
         if (QCoreApplication::instance())
-            created->moveToThread(QCoreApplication::instance()->thread());
-        return created;
-    }();
+            object->moveToThread(QCoreApplication::instance()->thread());
+    }
     return object;
 }
 
@@ -114,28 +125,46 @@ QString CSavedPassword::serviceName()
 
 QString CSavedPassword::entryKey()
 {
-    return ConfigV2::instance()->folder() + QStringLiteral(":UserSettings/password");
+    return instance()->entry();
 }
 
 bool CSavedPassword::knownValue(QString *password)
 {
-    Memory &m = memory();
-    QMutexLocker locker(&m.mutex);
-    if (m.known && password)
-        *password = m.password;
-    return m.known;
+    return instance()->known(password);
 }
 
 QString CSavedPassword::fileText()
 {
-    CSettingsV2RO settings;
-    settings.beginGroup(QStringLiteral("UserSettings"));
-    return settings.value(QStringLiteral("password")).toString();
+    return instance()->storedText();
 }
 
 QString CSavedPassword::plainFromFileText(const QString &text)
 {
     return text.size() >= 64 ? CPassword(text).decrypted(CPassword::Tovani) : text;
+}
+
+QString CSavedPassword::settingsKey() const
+{
+    return d_func()->settingsKey;
+}
+
+QString CSavedPassword::entry() const
+{
+    return d_func()->entry();
+}
+
+bool CSavedPassword::known(QString *password) const
+{
+    Q_D(const CSavedPassword);
+    QMutexLocker locker(&d->mutex);
+    if (d->known && password)
+        *password = d->password;
+    return d->known;
+}
+
+QString CSavedPassword::storedText() const
+{
+    return CSettingsV2RO().value(d_func()->settingsKey).toString();
 }
 
 bool CSavedPassword::isLoaded() const
@@ -178,15 +207,15 @@ void CSavedPassword::load()
             emit loaded();
             return;
         }
-        remember(true, job->textData());
-        const QString text = fileText();
+        d->remember(true, job->textData());
+        const QString text = storedText();
         qDebug() << Z_FUNC << ": at [3] answered, entry found ==" << (error == QKeychain::NoError)
                  << "file holds one ==" << !text.isEmpty();
         if (!text.isEmpty()) {
             // The file's value was written while the Secret Service was away,
             // so it is the newer one.
             const QString plain = plainFromFileText(text);
-            remember(true, plain);
+            d->remember(true, plain);
             auto *move = new QKeychain::WritePasswordJob(serviceName(), this);
             d->prepare(move);
             move->setTextData(plain);
@@ -196,8 +225,8 @@ void CSavedPassword::load()
                     d->fallBack("moving the stored password", move->errorString());
                     return;
                 }
-                if (fileText() == text)
-                    writeFileText(QString());
+                if (storedText() == text)
+                    d->writeFileText(QString());
                 qDebug() << Z_FUNC << ": at [4] stored password moved to the Secret Service";
             });
             move->start();
@@ -219,19 +248,19 @@ void CSavedPassword::save(const QString &password)
     qDebug() << Z_FUNC << ": at [1] forget ==" << password.isEmpty() << "store ==" << d->store;
 
     if (d->store == PasswordFile) {
-        writeFileText(scrambled(password));
+        d->writeFileText(scrambled(password));
         qWarning().noquote() << "CSavedPassword: the Secret Service did not answer earlier in this run,"
-                             << "the saved password is kept scrambled in"
+                             << "the saved password" << d->settingsKey << "is kept scrambled in"
                              << ConfigV2::instance()->passwordFileName();
         emit saved(false);
         return;
     }
 
-    remember(true, password);
+    d->remember(true, password);
     QKeychain::Job *job;
     if (password.isEmpty()) {
         // Forgetting needs no answer before the file lets go of it.
-        writeFileText(QString());
+        d->writeFileText(QString());
         job = d->prepare(new QKeychain::DeletePasswordJob(serviceName(), this));
     } else {
         auto *write = new QKeychain::WritePasswordJob(serviceName(), this);
@@ -245,13 +274,13 @@ void CSavedPassword::save(const QString &password)
         const QKeychain::Error error = job->error();
         if (error != QKeychain::NoError && !(password.isEmpty() && error == QKeychain::EntryNotFound)) {
             d->fallBack(password.isEmpty() ? "forgetting" : "saving", job->errorString());
-            writeFileText(scrambled(password));
+            d->writeFileText(scrambled(password));
             emit saved(false);
             return;
         }
         d->store = SecretService;
-        remember(true, password);
-        writeFileText(QString());
+        d->remember(true, password);
+        d->writeFileText(QString());
         qDebug() << Z_FUNC << ": at [2] kept in the Secret Service";
         emit saved(true);
     });
@@ -265,9 +294,10 @@ void CSavedPassword::save(const QString &password)
         Q_D(CSavedPassword);
         if (*answered || serial != d->saves)
             return;
-        writeFileText(scrambled(password));
+        d->writeFileText(scrambled(password));
         qWarning().noquote() << "CSavedPassword: the Secret Service has not answered within"
-                             << d->answerTimeLimit << "ms, the saved password is kept scrambled in"
+                             << d->answerTimeLimit << "ms, the saved password" << d->settingsKey
+                             << "is kept scrambled in"
                              << ConfigV2::instance()->passwordFileName() << "until it does";
     });
 }

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "account/csavedpassword.h"
+#include "account/csecretservicevalues.h"
 #include "app/cmainwindow.h"
 #include "automated_tests/catm.h"
 #include "camera/cdevicedescription.h"
@@ -174,6 +175,7 @@ int submain(int argc, char **argv)
     afterFirstExpose(shown ? mainWindow : nullptr, [] {
         // Asked once, after the import above may have brought a stored password.
         CSavedPassword::instance()->load();
+        CSecretServiceValues::install();
         CResourceManager::installSounds();
     });
 

@@ -1,7 +1,7 @@
 #include "cproxyconnectiongetter.h"
 #include "cproxyconnectiongetter_p.h"
 
-#include "core/cpassword.h"
+#include "core/csecretvalues.h"
 #include "core/csettingsv2ro.h"
 #include "core/czirko.h"
 #include "core/trace.h"
@@ -108,16 +108,15 @@ int CProxyConnectionGetter::create_proxy_connection(PT kind, const QUrl &target,
     Q_D(CProxyConnectionGetter);
     const CProxyConnectionGetterPrivate::Proxy proxy = CProxyConnectionGetterPrivate::chooseProxy(kind);
     if (proxy.tunnel != CProxyConnectionGetterPrivate::Proxy::None) {
-        QString storedPassword;
         {
             CSettingsV2RO settings;
             settings.beginGroup(QStringLiteral("Advanced"));
             settings.beginGroup(QStringLiteral("Connection"));
             d->m_username = settings.value(proxy.keyPrefix + QLatin1String("UserName")).toString();
-            storedPassword = settings.value(proxy.keyPrefix + QLatin1String("Password")).toString();
         }
-        d->m_password = storedPassword.isEmpty() ? storedPassword
-                                                 : CPassword(storedPassword).decrypted(CPassword::Tovani);
+        // The Secret Service's value first, else the password file's.
+        d->m_password = CSecretValues::value(QLatin1String("Advanced/Connection/") + proxy.keyPrefix
+                                             + QLatin1String("Password"));
     }
     return create_proxy_connection2(kind, target, tag);
 }

@@ -3,7 +3,7 @@
 
 #include <QHostInfo>
 
-#include "core/cpassword.h"
+#include "core/csecretvalues.h"
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
 #include "core/czirko.h"
@@ -20,15 +20,12 @@ void enterGroup(CSettingsV2 &settings)
     settings.beginGroup(QStringLiteral("Connection"));
 }
 
-QString storedPassword(const CSettingsV2 &settings, const QString &key)
+// The proxy passwords are kept apart from the other keys (the Secret
+// Service when it answers); the defaults hold none.
+QString storedPassword(bool defaults, const QString &key)
 {
-    const QString stored = settings.value(key).toString();
-    return stored.isEmpty() ? stored : CPassword(stored).decrypted(CPassword::Tovani);
-}
-
-QString scrambled(const QString &password)
-{
-    return password.isEmpty() ? password : CPassword(password).encrypted(CPassword::Tovani);
+    const QString fullKey = QStringLiteral("Advanced/Connection/") + key;
+    return defaults ? CSecretValues::fileValue(fullKey, true) : CSecretValues::value(fullKey);
 }
 } // namespace
 
@@ -63,13 +60,13 @@ void CConnectionSettingsPage::readSettings(bool defaults)
     ui->httpsProxyHostName->setText(settings.value(QStringLiteral("httpsProxyAddress")).toString());
     ui->httpsProxyPort->setValue(boundedInt(settings, QStringLiteral("httpsProxyPort"), 0, 65535));
     ui->httpsProxyUserName->setText(settings.value(QStringLiteral("httpsProxyUserName")).toString());
-    ui->httpsProxyPassword->setText(storedPassword(settings, QStringLiteral("httpsProxyPassword")));
+    ui->httpsProxyPassword->setText(storedPassword(defaults, QStringLiteral("httpsProxyPassword")));
 
     ui->proxy->setChecked(settings.value(QStringLiteral("usePersistentProxy")).toBool());
     ui->proxyAddress->setText(settings.value(QStringLiteral("persistentProxyAddress")).toString());
     ui->proxyPort->setValue(boundedInt(settings, QStringLiteral("persistentProxyPort"), 0, 65535));
     ui->proxyUserName->setText(settings.value(QStringLiteral("persistentProxyUserName")).toString());
-    ui->proxyPassword->setText(storedPassword(settings, QStringLiteral("persistentProxyPassword")));
+    ui->proxyPassword->setText(storedPassword(defaults, QStringLiteral("persistentProxyPassword")));
     const int type = ui->proxyType->findText(settings.value(QStringLiteral("persistentProxyType")).toString(),
                                              Qt::MatchExactly | Qt::MatchCaseSensitive);
     ui->proxyType->setCurrentIndex(type < 0 ? 0 : type);
@@ -95,13 +92,13 @@ void CConnectionSettingsPage::writeSettings()
     settings.setValue(QStringLiteral("httpsProxyAddress"), ui->httpsProxyHostName->text());
     settings.setValue(QStringLiteral("httpsProxyPort"), ui->httpsProxyPort->value());
     settings.setValue(QStringLiteral("httpsProxyUserName"), ui->httpsProxyUserName->text());
-    settings.setValue(QStringLiteral("httpsProxyPassword"), scrambled(ui->httpsProxyPassword->text()));
+    CSecretValues::setValue(QStringLiteral("Advanced/Connection/httpsProxyPassword"), ui->httpsProxyPassword->text());
 
     settings.setValue(QStringLiteral("usePersistentProxy"), ui->proxy->isChecked());
     settings.setValue(QStringLiteral("persistentProxyAddress"), ui->proxyAddress->text());
     settings.setValue(QStringLiteral("persistentProxyPort"), ui->proxyPort->value());
     settings.setValue(QStringLiteral("persistentProxyUserName"), ui->proxyUserName->text());
-    settings.setValue(QStringLiteral("persistentProxyPassword"), scrambled(ui->proxyPassword->text()));
+    CSecretValues::setValue(QStringLiteral("Advanced/Connection/persistentProxyPassword"), ui->proxyPassword->text());
     settings.setValue(QStringLiteral("persistentProxyType"), ui->proxyType->currentText());
 
     settings.setValue(QStringLiteral("uplSpeedLimit4ScreensnapUsing"), ui->ssSpeedLimitCheck->isChecked());

@@ -3,6 +3,8 @@
 #include "core/configv2.h"
 #include "core/cpassword.h"
 #include "account/csavedpassword.h"
+#include "account/csecretservicevalues.h"
+#include "core/csecretvalues.h"
 #include "core/csettingsv2rw.h"
 #include "tasks/ctovanisettings.h"
 #include "account/cuserdata.h"
@@ -17,6 +19,18 @@ namespace {
 
 const char ChildOption[] = "--second-process";
 const char LockedOption[] = "--locked-keyring";
+const char ProxyOption[] = "--proxy-passwords";
+const QString HttpsProxyKey = QStringLiteral("Advanced/Connection/httpsProxyPassword");
+
+// The secret of a saved password's entry as secret-tool finds it.
+QString keyringSecretOf(const CSavedPassword *saved)
+{
+    QProcess tool;
+    tool.start("secret-tool", {"lookup", "server", CSavedPassword::serviceName(), "user", saved->entry()});
+    if (!tool.waitForFinished(20000) || tool.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
 
 // The secret of our entry as secret-tool finds it; null when there is none.
 QString keyringSecret()
@@ -83,18 +97,45 @@ int lockedKeyringProcess(int argc, char **argv)
     TraceCapture trace;
     CSavedPassword::instance()->setAnswerTimeLimit(500);
     CUserData::savePassword("locked pass");
+    CSavedPassword *proxy = CSavedPassword::forKey(HttpsProxyKey);
+    proxy->setAnswerTimeLimit(500);
+    CSecretServiceValues::install();
+    CSecretValues::setValue(HttpsProxyKey, "locked proxy pass");
     QDeadlineTimer deadline(20000);
-    while (CSavedPassword::fileText().isEmpty() && !deadline.hasExpired())
+    while ((CSavedPassword::fileText().isEmpty() || proxy->storedText().isEmpty()) && !deadline.hasExpired())
         QTest::qWait(50);
     QTextStream(stdout) << trace.matching("CSavedPassword: ").value(0) << '\n' << CSavedPassword::fileText() << '\n'
-                        << CUserData::password() << '\n';
+                        << CUserData::password() << '\n' << proxy->storedText() << '\n'
+                        << CSecretValues::value(HttpsProxyKey) << '\n';
     return 0;
 }
 
-QStringList runSecondProcess()
+// A run of the client as start-up makes it for the proxy passwords: the
+// store installed, the Secret Service asked once; prints where the https
+// proxy's password is and what the proxy reader gets.
+int proxyProcess(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    registerMetaTypes();
+    ConfigV2::set_path2files(TestSupport::configDir());
+    CSavedPassword *saved = CSavedPassword::forKey(HttpsProxyKey);
+    QSignalSpy loaded(saved, &CSavedPassword::loaded);
+    CSecretServiceValues::install();
+    if (!loaded.wait(20000))
+        return 2;
+    QDeadlineTimer deadline(20000);
+    while (saved->store() == CSavedPassword::SecretService && !saved->storedText().isEmpty()
+           && !deadline.hasExpired())
+        QTest::qWait(50);
+    QTextStream(stdout) << (saved->store() == CSavedPassword::SecretService ? "secret-service" : "file") << '\n'
+                        << CSecretValues::value(HttpsProxyKey) << '\n';
+    return 0;
+}
+
+QStringList runSecondProcess(const char *option = ChildOption)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {ChildOption});
+    child.start(QCoreApplication::applicationFilePath(), {option});
     if (!child.waitForFinished(60000) || child.exitCode() != 0)
         return {QString("failed: %1").arg(child.exitCode()), QString::fromLocal8Bit(child.readAllStandardError())};
     return QString::fromUtf8(child.readAllStandardOutput()).split('\n');
@@ -164,6 +205,37 @@ private slots:
         QCOMPARE(filePassword(), QString());
     }
 
+    // The proxies' passwords go the same way: kept in the Secret Service,
+    // never in the password file, read back first by the proxy reader; one
+    // scrambled by an earlier install is still read and then moves.
+    void proxyPasswordsInTheKeyring()
+    {
+        CSavedPassword *saved = CSavedPassword::forKey(HttpsProxyKey);
+        QVERIFY(saved != CSavedPassword::instance());
+        QCOMPARE(CSavedPassword::forKey(HttpsProxyKey), saved);
+        QSignalSpy spy(saved, &CSavedPassword::saved);
+        CSecretServiceValues::install();
+        CSecretValues::setValue(HttpsProxyKey, "proxy pass");
+        QVERIFY(waitForSave(spy));
+        QCOMPARE(keyringSecretOf(saved), QString("proxy pass"));
+        QVERIFY(!passwordFile().contains(CPassword("proxy pass").encrypted(CPassword::Tovani).toLatin1()));
+        QCOMPARE(CSecretValues::fileValue(HttpsProxyKey), QString());
+        QCOMPARE(CSecretValues::value(HttpsProxyKey), QString("proxy pass"));
+        // The account's entry is another one.
+        QCOMPARE(keyringSecret(), QString());
+        QStringList second = runSecondProcess(ProxyOption);
+        QCOMPARE(second.mid(0, 2), QStringList({"secret-service", "proxy pass"}));
+
+        clearKeyring();
+        CSecretValues::setFileValue(HttpsProxyKey, "older proxy pass");
+        second = runSecondProcess(ProxyOption);
+        QCOMPARE(second.mid(0, 2), QStringList({"secret-service", "older proxy pass"}));
+        QCOMPARE(keyringSecretOf(saved), QString("older proxy pass"));
+        // Written by the other run: read from the file itself.
+        QCOMPARE(TestSupport::readIniFile(ConfigV2::instance()->passwordFileName()).value(HttpsProxyKey), QString());
+        CSecretValues::setStore(nullptr);
+    }
+
     void forgettingClearsBoth()
     {
         QSignalSpy spy(CSavedPassword::instance(), &CSavedPassword::saved);
@@ -198,6 +270,9 @@ private slots:
         QVERIFY2(lines.value(0).contains("has not answered within 500 ms"), qPrintable(lines.value(0)));
         QCOMPARE(lines.value(1), CPassword("locked pass").encrypted(CPassword::Tovani));
         QCOMPARE(lines.value(2), QString("locked pass"));
+        // The proxy's password too, scrambled; its reader still gets it.
+        QCOMPARE(lines.value(3), CPassword("locked proxy pass").encrypted(CPassword::Tovani));
+        QCOMPARE(lines.value(4), QString("locked proxy pass"));
     }
 
     void olderClientImportGoesToTheKeyring()
@@ -219,6 +294,8 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], ChildOption) == 0)
         return secondProcess(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], ProxyOption) == 0)
+        return proxyProcess(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], LockedOption) == 0)
         return lockedKeyringProcess(argc, argv);
     QCoreApplication app(argc, argv);
