@@ -5,13 +5,16 @@
 // file and the desktop's autostart folder, Apply and Ok each report the
 // change once, the last page comes back at the next opening, an out of range
 // count is stored as the nearest allowed one, the Linux specific, Connection
-// and Advanced General pages store a change each and reset all after the
+// and Advanced General pages store a change each, which the next start
+// shows, and reset all after the
 // question, and a settings file that cannot be written is named in a message
 // box and left as it was.
 #include <QtTest>
 
 #include <QDir>
 #include <QSettings>
+
+#include <memory>
 
 #include "hotkeys/hotkeytools.h"
 #include "support/clientprocess.h"
@@ -176,6 +179,23 @@ class SettingsProgramTest : public QObject
         return QTest::qWaitFor([&] { return count(text) >= before + more; }, 15000);
     }
     QString trail() const { return log().right(1500); }
+    // The text a field of the window puts on the clipboard with the keys.
+    static QString copiedText(qulonglong window, const QStringList &keys)
+    {
+        QProcess::execute(QStringLiteral("xclip"), {"-selection", "clipboard", "-i", "/dev/null"});
+        ClientProcess::sendKeys(window, keys);
+        QString text;
+        QTest::qWaitFor(
+            [&] {
+                QProcess xclip;
+                xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"});
+                xclip.waitForFinished(5000);
+                text = QString::fromUtf8(xclip.readAllStandardOutput());
+                return !text.isEmpty();
+            },
+            10000);
+        return text;
+    }
     static QString handled(const QString &action)
     {
         return QStringLiteral("CActionPrivate::_q_handleActivate \"%1\" : action is enabled").arg(action);
@@ -313,14 +333,14 @@ private slots:
     // the focus in its command field (a missing program is stored as typed);
     // the Connection page stores the computer name and a SOCKS 5 proxy whose
     // password no settings file holds in clear; the Advanced General page
-    // stores the size limit in bytes; its reset, after the question, brings
-    // back the defaults with the next Apply.
+    // stores the size limit in bytes; the next start shows the changes; the
+    // reset, after the question, brings back the defaults with the next Apply.
     void lastPages()
     {
-        ClientProcess client;
+        auto client = std::make_unique<ClientProcess>();
         qulonglong window = 0;
-        qulonglong dialog = startWithPreferences(client, &window);
-        QVERIFY2(dialog, qPrintable(client.errorText() + trail()));
+        qulonglong dialog = startWithPreferences(*client, &window);
+        QVERIFY2(dialog, qPrintable(client->errorText() + trail()));
         const QString applied = QStringLiteral("CMainWindow::readRemindersSettings : TT is on");
 
         QVERIFY(showRow(dialog, LinuxSpecificRow));
@@ -354,13 +374,27 @@ private slots:
         QVERIFY2(clickFor(dialog, ApplyButton, applied), qPrintable(trail()));
         QCOMPARE(stored("Advanced/General/logFileMaxSize").toLongLong(), qint64(5242880));
 
+        // The next start reads the changes back: the fields show them.
+        ClientProcess::click(dialog, CancelButton, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(ClientProcess::windowsTitled(DialogTitle, client->pid()) == 0, 15000);
+        client.reset(); // killed: what Apply wrote is in the files already
+        client = std::make_unique<ClientProcess>();
+        dialog = startWithPreferences(*client, &window);
+        QVERIFY2(dialog, qPrintable(client->errorText() + trail()));
+        QVERIFY(showRow(dialog, LinuxSpecificRow));
+        QCOMPARE(copiedText(dialog, {"ctrl+a", "ctrl+c"}), QString("/bin/ta"));
+        QVERIFY(showRow(dialog, ConnectionRow));
+        ClientProcess::click(dialog, ComputerNameField, 1);
+        QCOMPARE(copiedText(dialog, {"ctrl+a", "ctrl+c"}), QString("desk-e2e"));
+        QVERIFY(showRow(dialog, AdvancedGeneralRow));
+
         // Reset all: the question, Yes, and the defaults reach the file
         // with Apply.
         ClientProcess::click(dialog, ResetAllButton, 1);
-        const qulonglong question = ClientProcess::findWindow(QStringLiteral("Preferences - Zirko Team"), client.pid(), 10000);
+        const qulonglong question = ClientProcess::findWindow(QStringLiteral("Preferences - Zirko Team"), client->pid(), 10000);
         QVERIFY2(question, qPrintable(trail()));
         ClientProcess::sendKeys(question, {"Return"});
-        QTRY_VERIFY_WITH_TIMEOUT(ClientProcess::windowsTitled("Preferences - Zirko Team", client.pid()) == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ClientProcess::windowsTitled("Preferences - Zirko Team", client->pid()) == 0, 10000);
         QVERIFY2(clickFor(dialog, ApplyButton, applied), qPrintable(trail()));
         // A value equal to its default leaves the file.
         QCOMPARE(QSettings(userFile(), QSettings::IniFormat).value("Native/archiveCommand", "/bin/tar").toString(),
@@ -369,7 +403,7 @@ private slots:
         QCOMPARE(stored("Advanced/General/limitSizeOfLog").toBool(), false);
         QCOMPARE(stored("Advanced/Connection/computerName").toString(), QString("desk-e2e"));
         ClientProcess::click(dialog, CancelButton, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(ClientProcess::windowsTitled(DialogTitle, client.pid()) == 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(ClientProcess::windowsTitled(DialogTitle, client->pid()) == 0, 15000);
     }
 
     // The hotkeys page: the search filters the rows; a combination of
