@@ -6,9 +6,8 @@
 // change once, the last page comes back at the next opening, an out of range
 // count is stored as the nearest allowed one, the Linux specific, Connection
 // and Advanced General pages store a change each, which the next start
-// shows, and reset all after the
-// question, and a settings file that cannot be written is named in a message
-// box and left as it was.
+// shows, and reset all after the question, and a settings file that cannot
+// be written is named in a message box and left as it was.
 #include <QtTest>
 
 #include <QDir>
