@@ -39,8 +39,16 @@ bool CanvasWindow::showAndActivate()
     show();
     if (!QTest::qWaitForWindowExposed(this, 30000))
         return false;
-    ClientProcess::xdotool({"windowactivate", "--sync", QString::number(winId())});
-    return QTest::qWaitForWindowActive(this, 30000);
+    // Other tests' windows on the shared display may take the activation
+    // back: ask again until this window has it.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000) {
+        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(winId())});
+        if (QTest::qWaitForWindowActive(this, 3000))
+            return true;
+    }
+    return false;
 }
 
 QPoint CanvasWindow::windowPoint(const QPointF &scenePoint) const
