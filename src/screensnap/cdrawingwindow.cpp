@@ -483,13 +483,6 @@ bool CDrawingWindow::askProperties(QString *title, QString *description)
 
 void CDrawingWindow::closeEvent(QCloseEvent *event)
 {
-    if (!mpReadyDialog) {
-        mpReadyDialog = new CScreensnapReadyDialog(this);
-        connect(mpReadyDialog.data(), &CScreensnapReadyDialog::exitRequested, this, &CDrawingWindow::handleExitRequext);
-        connect(mpReadyDialog.data(), &CScreensnapReadyDialog::uploadRequest, this,
-                &CDrawingWindow::handleUploadRequest);
-        connect(mpReadyDialog.data(), &CScreensnapReadyDialog::currentTeamChanged, this, &CDrawingWindow::selectTeam);
-    }
     if (mExitRequested) {
         writeSettings();
         QMainWindow::closeEvent(event);
@@ -507,8 +500,15 @@ void CDrawingWindow::closeEvent(QCloseEvent *event)
 void CDrawingWindow::showReadyDialog()
 {
     mReadyDialogQueued = false;
-    if (mExitRequested || !mpReadyDialog || mpReadyDialog->isVisible())
+    if (mExitRequested || (mpReadyDialog && mpReadyDialog->isVisible()))
         return;
+    if (!mpReadyDialog) {
+        mpReadyDialog = new CScreensnapReadyDialog(this);
+        connect(mpReadyDialog.data(), &CScreensnapReadyDialog::exitRequested, this, &CDrawingWindow::handleExitRequext);
+        connect(mpReadyDialog.data(), &CScreensnapReadyDialog::uploadRequest, this,
+                &CDrawingWindow::handleUploadRequest);
+        connect(mpReadyDialog.data(), &CScreensnapReadyDialog::currentTeamChanged, this, &CDrawingWindow::selectTeam);
+    }
     mpReadyDialog->setPixmap(pixmap());
     mpReadyDialog->setCompanies(mCompanies);
     mpReadyDialog->selectTeam(currentTeam());
