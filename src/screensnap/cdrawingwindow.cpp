@@ -520,8 +520,11 @@ void CDrawingWindow::showReadyDialog()
 void CDrawingWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (event->spontaneous())
+    // Once: a window shown again after a failed upload keeps its place and
+    // the team the user picked.
+    if (event->spontaneous() || mShownBefore)
         return;
+    mShownBefore = true;
     {
         CSettingsV2RO settings;
         settings.beginGroup(QLatin1String(SettingsGroup));

@@ -149,6 +149,7 @@ private:
     QAction *mpPropertiesAction = nullptr;
     QAction *mpPreferencesAction = nullptr;
     bool mReadyDialogQueued = false;
+    bool mShownBefore = false;
     // A stored "permissions" the window cannot read stays in the file until
     // the permissions are set anew.
     bool mKeepStoredPermissions = false;

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
 
+#include "screensnap/drawing_tools/cgraphicsview.h"
 #include "support/testsupport.h"
 
 namespace DrawingWindowTesting {
@@ -39,6 +41,15 @@ void onModal(QObject *owner, std::function<void(T *)> act)
         act(modal);
     });
     timer->start(20);
+}
+
+// A left-button drag on the canvas between two points of the picture.
+inline void dragOnCanvas(CGraphicsView *view, const QPointF &from, const QPointF &to)
+{
+    QWidget *canvas = view->viewport();
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, view->mapFromScene(from));
+    QTest::mouseMove(canvas, view->mapFromScene(to));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, view->mapFromScene(to));
 }
 
 } // namespace DrawingWindowTesting

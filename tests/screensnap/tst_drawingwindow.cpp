@@ -162,12 +162,7 @@ private slots:
         window->setCurrentTool(QStringLiteral("Rect"));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QWidget *canvas = window->view()->viewport();
-        const QPoint from = window->view()->mapFromScene(QPointF(20, 20));
-        const QPoint to = window->view()->mapFromScene(QPointF(120, 90));
-        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(canvas, to);
-        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+        dragOnCanvas(window->view(), QPointF(20, 20), QPointF(120, 90));
         QTRY_VERIFY(edit.at(2)->isEnabled());
         QVERIFY(edit.at(3)->isEnabled());
         edit.at(2)->trigger();

@@ -85,12 +85,7 @@ class DrawingWindowOutputTest : public QObject
         m_window->show();
         if (!QTest::qWaitForWindowExposed(m_window))
             return nullptr;
-        QWidget *canvas = m_window->view()->viewport();
-        const QPoint from = m_window->view()->mapFromScene(QPointF(20, 20));
-        const QPoint to = m_window->view()->mapFromScene(QPointF(100, 80));
-        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(canvas, to);
-        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+        dragOnCanvas(m_window->view(), QPointF(20, 20), QPointF(100, 80));
         return m_window;
     }
 
@@ -389,8 +384,11 @@ private slots:
         QCOMPARE(window->currentTeam().id(), QStringLiteral("beta"));
         QTRY_VERIFY(window->isHidden());
 
-        // Exit closes the window for good.
+        // Shown again (as after a failed upload) it keeps the team picked.
         window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->currentTeam().id(), QStringLiteral("beta"));
+        // Exit closes the window for good.
         onModal<CScreensnapReadyDialog>(window, [](CScreensnapReadyDialog *dialog) {
             TestSupport::namedChild<QPushButton>(dialog, "exitButton")->click();
         });

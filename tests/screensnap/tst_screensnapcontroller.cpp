@@ -39,6 +39,16 @@
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 
+#ifdef ZIRKO_SANITIZE
+// A capture too large to hold is part of the test: the toolkit's allocation
+// fails and it makes a null image, as it does without the sanitizer, rather
+// than the sanitizer ending the test.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
 namespace {
 const QSize Screen(1280, 1024);
 
