@@ -16,6 +16,7 @@
 #include "screensnap/drawing_tools/cgraphicsview.h"
 
 #include <QActionGroup>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QImageWriter>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
@@ -329,7 +331,20 @@ QString CDrawingWindow::teamIdToUse() const
 
 void CDrawingWindow::handleCopyToClipboard()
 {
-    QGuiApplication::clipboard()->setPixmap(pixmap(), QClipboard::Clipboard);
+    const QImage picture = pixmap().toImage();
+    // The PNG that most programs ask for, made now with quick compression:
+    // the toolkit would otherwise make it at its slow default for every
+    // program that pastes.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(80);
+    auto *data = new QMimeData;
+    data->setImageData(picture);
+    if (writer.write(picture))
+        data->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
     ZirkoEventManager::instance()->sendEvent(new SSClipboardEvent());
 }
 
