@@ -7,7 +7,7 @@ set(ZIRKO_AREAS
   log network shared
   account
   audio ffmpeg camera hotkeys automated_tests notifications tasks tracker settings
-  screensnap screensnap/drawing_tools shorturl tickets update xmpp
+  screensnap/drawing_tools screensnap shorturl tickets update xmpp
   teamroom/history teamroom
   app)
 

@@ -2,31 +2,44 @@
 #define CDRAWINGWINDOW_H
 
 #include <QColor>
+#include <QDateTime>
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
+#include <QScopedPointer>
 #include <QString>
 #include <QStringList>
 
 #include "network/cteam.h"
 #include "screensnap/cpermissions.h"
+#include "screensnap/drawing_tools/cabstractdrawingtool.h"
 
-class QLabel;
+class QAction;
+class QActionGroup;
+class QMenu;
+class CGraphicsView;
 class CScreensnapReadyDialog;
+class CToolBarColorWidget;
+class CToolBarLineWidthWidget;
 
-// The window a capture opens in: its picture, title "Zirko Screensnap -
-// <title>", the user's presets and teams, and "Save as..." to a picture
-// file.
+namespace Ui {
+class CDrawingWindow;
+}
+
+// The screensnap editor: one window per capture, titled "Zirko Screensnap -
+// <title>", with the drawing view, the colour and pen-width pickers, and the
+// File, Edit, View and Permission menus (the last with the submenu of the
+// user's teams). The picture leaves it copied, saved on the desktop or in a
+// chosen file, or uploaded.
 //
-// Closing the window does not close it: it opens the ready dialog (through
-// a queued call, modal), whose Upload passes the upload request on and
-// hides the window (the screensnap controller deletes it after the upload),
-// whose Exit closes the window for good, and whose Cancel goes back to it.
+// Closing does not close it: it opens the ready dialog (through a queued
+// call, modal), whose Upload passes the upload request on and hides the
+// window (the screensnap controller deletes it after the upload), whose Exit
+// closes the window for good, and whose Cancel goes back to it.
 //
-// Stand-in: shows the picture without drawing tools and only logs the
-// presets; nothing of its state is saved. The drawing window work replaces
-// it with the editor behind the same slots and signals.
+// Settings, group "CDrawingWindow": "state", "geometry" and "permissions"
+// (the kind's menu text; a stored "Password:" comes back as Password).
 class CDrawingWindow : public QMainWindow
 {
     Q_OBJECT
@@ -39,65 +52,107 @@ public:
     // "Simple", "Starting arrow", "Ending arrow", "Double arrow".
     static QStringList lineModeNames();
 
-    QPixmap pixmap() const { return mPixmap; }
+    // The picture with its drawings.
+    QPixmap pixmap() const;
     QString title() const { return mTitle; }
+    QString description() const { return mDescription; }
     CPermissions permissions() const { return mPermissions; }
-    // The team of the current company when the list holds it, else none.
-    CTeam currentTeam() const { return mTeam; }
+    // The team checked in the team submenu; an empty team when none is.
+    CTeam currentTeam() const;
+
+    CGraphicsView *view() const;
+    CToolBarColorWidget *colorWidget() const { return mpColorWidget; }
+    CToolBarLineWidthWidget *lineWidthWidget() const { return mpLineWidthWidget; }
+    QMenu *teamMenu() const { return mpTeamMenu; }
+    // The ready dialog once the first close request made it.
+    CScreensnapReadyDialog *readyDialog() const;
+
+    // Writes the picture to fileName in the format of its suffix, as Save
+    // locally does once a name is chosen; emits pixmapSaved() on success.
+    bool saveTo(const QString &fileName);
 
 public slots:
     void setPixmap(const QPixmap &pixmap);
     void setSurfacePixmap(const QPixmap &pixmap);
-    void setCompaniesList(const QList<CTeam> &teams);
-    void setTitle(const QString &title);
-    void selectTeam(const CTeam &team);
-
     void setCurrentTool(const QString &tool);
     void setCurrentColor(const QColor &color);
     void setPenWidth(int width);
     void setHighlighterOn(bool on);
     void setSolidOn(bool on);
+    void setToolBoxVisible(bool visible);
     void setLineMode(const QString &mode);
-    // The settings form; a password never comes with it.
+    void setTitle(const QString &title);
+    // The kind from its word ("public", "team", "password", any case); the
+    // password is dropped.
     void setPermissions(const QString &text);
+    void setDescription(const QString &description);
+    void setCompaniesList(const QList<CTeam> &teams);
+    void selectTeam(const CTeam &team);
+    void updateTeamMenuTitle(QAction *entry);
+    void updateTeamMenuTitle();
+    void handleToolFeatures(CAbstractDrawingTool::Features features);
+    void handlePersmissionSelected(QAction *entry);
 
-    // Writes the picture in the format of the name's suffix ("png" when it
-    // has none) and, when that worked, emits pixmapSaved().
-    bool saveTo(const QString &fileName);
-
-    // The ready dialog once the first close request made it.
-    CScreensnapReadyDialog *readyDialog() const;
-
-    void handleExitRequext();
+    void saveToDesktop(const QPixmap &picture, const QString &title);
+    void saveLocally(const QPixmap &picture);
+    void handleCopyToClipboard();
+    void handleSaveLocally();
+    void handleSaveToDesktop();
+    void handleUpload();
     void handleUploadRequest(const QPixmap &pixmap, const QString &title, const QString &description,
                              const CPermissions &permissions, const QString &teamId);
+    void handleExitRequext();
+    void editScreensnapProperties();
 
 signals:
     void uploadRequest(const QPixmap &pixmap, const QString &title, const QString &description,
                        const CPermissions &permissions, const QString &teamId);
     void pixmapSaved(const QString &fileName, const QString &teamId, const QString &title,
                      const QString &description, const QPixmap &pixmap);
+    // Edit > Preferences... asks for the "Screensnap" page.
     void openPreferencesRequest(const QString &page);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private slots:
     void showReadyDialog();
 
 private:
-    void handleSaveAs();
+    void applyPermissions(const QString &text);
+    // Asks for a new title and description; false when nothing changed.
+    bool askProperties(QString *title, QString *description);
+    bool savePixmap(const QPixmap &picture, const QString &path);
+    // currentTeam()'s id, else the current contract's team.
+    QString teamIdToUse() const;
+    void readSettings();
+    void writeSettings();
 
-    QLabel *mpPicture;
-    QPixmap mPixmap;
+    QScopedPointer<Ui::CDrawingWindow> ui;
+    CToolBarColorWidget *mpColorWidget = nullptr;
+    CToolBarLineWidthWidget *mpLineWidthWidget = nullptr;
+    CPermissions mPermissions;
     QString mTitle;
     QString mDescription;
-    CPermissions mPermissions;
+    QAction *mpResetAction = nullptr;
+    QMenu *mpTeamMenu = nullptr;
+    QActionGroup *mpTeamGroup = nullptr;
+    QPointer<CScreensnapReadyDialog> mpReadyDialog;
+    bool mExitRequested = false;
     QList<CTeam> mCompanies;
-    CTeam mTeam;
-    QPointer<CScreensnapReadyDialog> mspReadyDialog;
-    bool mExiting = false;
+    QDateTime mCreatedOn;
+
+    QActionGroup *mpPermissionGroup = nullptr;
+    QAction *mpDeleteLastAction = nullptr;
+    QAction *mpPropertiesAction = nullptr;
+    QAction *mpPreferencesAction = nullptr;
     bool mReadyDialogQueued = false;
+    bool mShownBefore = false;
+    // A stored "permissions" the window cannot read stays in the file until
+    // the permissions are set anew.
+    bool mKeepStoredPermissions = false;
 };
 
 #endif // CDRAWINGWINDOW_H

@@ -38,6 +38,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <limits>
+
 namespace {
 enum CaptureKind { WholeDesktop = 0, ScreenUnderMouse = 1, ActiveWindow = 2 };
 
@@ -221,6 +223,13 @@ void CScreensnapPrivate::_q_handleImage(const QImage &image, const QString &imag
     Q_Q(CScreensnap);
     title = imageTitle.isEmpty() ? CScreensnap::tr("No title") : imageTitle;
     qDebug() << Z_FUNC << ": at [1] size" << image.size() << "title" << title;
+    // The editor keeps the picture and a rendered copy of it in memory;
+    // a picture the toolkit could not make, or too large to copy, opens
+    // nothing.
+    if (image.isNull() || qint64(image.width()) * image.height() * 4 >= std::numeric_limits<int>::max()) {
+        qWarning() << Z_FUNC << ": at [3] capture refused: no picture or too large, size" << image.size();
+        return;
+    }
     if (!CUserData::currentCompany().isValid()) {
         // Nothing opens them later: only the last few are kept, and a
         // sign-out drops them.

@@ -1,10 +1,11 @@
 // Screensnap capture in the whole program, signed in against the web-API
 // stand-in on a display of the test's own (openbox): the Tools ▸ Screensnap
-// menu, the drawing window and its presets, "Save as..." into the recent
+// menu, the drawing window and its presets, "Save locally" into the recent
 // screensnaps store (read back by a reader of the file format of its own),
 // the delay dialog and its countdown balloon, a restart, sign-out, the
-// upload through the ready dialog to a link on the clipboard, and a user
-// without a valid company.
+// upload through the ready dialog to a link on the clipboard, a capture by
+// hotkey annotated with keys and the mouse and uploaded, and a user without
+// a valid company.
 #include <QtTest>
 
 #include <csignal>
@@ -181,13 +182,14 @@ class CaptureProgramTest : public QObject
         ClientProcess::xdotool(keys << QStringLiteral("Return"));
         return true;
     }
-    // Save as... of a drawing window into file.
+    // Save locally of a drawing window into file: the name typed without
+    // its extension, which the dialog's first filter (".png") adds.
     bool saveAs(const ClientProcess &client, qulonglong window, const QString &file)
     {
         const qulonglong dialog = [&] {
             for (int attempt = 0; attempt < 5; ++attempt) {
                 ClientProcess::sendKeys(window, {"ctrl+s"});
-                if (const qulonglong found = ClientProcess::findWindow(QStringLiteral("Save as - Zirko Screensnap"),
+                if (const qulonglong found = ClientProcess::findWindow(QStringLiteral("Save locally - Zirko Screensnap"),
                                                                       client.pid(), 3000))
                     return found;
             }
@@ -196,7 +198,7 @@ class CaptureProgramTest : public QObject
         if (!dialog)
             return false;
         ClientProcess::sendKeys(dialog, {"ctrl+a"});
-        ClientProcess::xdotool({"type", "--delay", "20", file});
+        ClientProcess::xdotool({"type", "--delay", "20", file.left(file.lastIndexOf(QLatin1Char('.')))});
         ClientProcess::xdotool({"key", "Return"});
         return QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 20000);
     }
@@ -583,6 +585,86 @@ private slots:
         QCOMPARE(links.value(ids.at(0)), QStringLiteral("https://s.test/a1"));
         QCOMPARE(links.value(ids.at(1)), QStringLiteral("https://s.test/a2"));
         quit(client);
+    }
+
+    // The whole road by hand: Ctrl+Alt+A over a grey window, red picked
+    // with Alt+Shift+R and the width 3 with "3", a rectangle dragged, a
+    // green pen stroke, Esc and Upload in the ready dialog: the stand-in
+    // gets the annotated picture for the chosen team, the link reaches the
+    // clipboard, the window goes and the pickers keep what was picked.
+    void annotateAndUploadByHotkey()
+    {
+        const QString path = QStringLiteral("/client/receiverScreenSnap/");
+        QVERIFY(m_server.setRules({QJsonObject{{"path", path}, {"times", 1}, {"status_word", "S_OK"},
+                                               {"response", QJsonObject{{"shorturl", "https://s.test/road"}}}}}));
+        preset("Zirko/screenSnapDelay", 0);
+        QImage grey(600, 400, QImage::Format_RGB32);
+        grey.fill(QColor(128, 128, 128));
+        const QString greyFile = QDir::homePath() + QStringLiteral("/grey.png");
+        QVERIFY(grey.save(greyFile));
+        QProcess shown;
+        shown.start(QStringLiteral("display"), {"-title", "canvas", greyFile});
+        QVERIFY(shown.waitForStarted());
+        const qulonglong canvas = ClientProcess::findWindow(QStringLiteral("canvas"), 0, 20000);
+        QVERIFY(canvas);
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, true);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        const int earlier = m_server.requestsTo(path).size();
+
+        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(canvas)});
+        ClientProcess::xdotool({"key", "ctrl+alt+a"});
+        const qulonglong drawing = ClientProcess::findWindow(WindowPrefix + QStringLiteral("canvas"), client.pid());
+        QVERIFY2(drawing, qPrintable(trail()));
+        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(drawing)});
+        const QPoint centre = ClientProcess::windowGeometry(drawing).center();
+        auto drag = [](const QPoint &from, const QPoint &to) {
+            ClientProcess::xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
+            ClientProcess::xdotool({"mousedown", "1"});
+            for (int step = 1; step <= 4; ++step) {
+                const QPoint at = from + (to - from) * step / 4;
+                ClientProcess::xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+            }
+            ClientProcess::xdotool({"mouseup", "1"});
+        };
+        ClientProcess::xdotool({"key", "alt+shift+r", "3"});
+        drag(centre - QPoint(50, 30), centre + QPoint(50, 30));
+        ClientProcess::xdotool({"key", "p", "alt+shift+g"});
+        drag(centre + QPoint(-150, 90), centre + QPoint(-70, 110));
+        ClientProcess::xdotool({"key", "Escape"});
+        const qulonglong ready =
+            ClientProcess::findWindow(QStringLiteral("Screensnap is ready - Zirko screensnap"), client.pid(), 20000);
+        QVERIFY2(ready, qPrintable(trail()));
+        ClientProcess::sendKeys(ready, {"u"});
+
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard(), QStringLiteral("https://s.test/road"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
+        const QList<QJsonObject> uploads = m_server.requestsTo(path).mid(earlier);
+        QCOMPARE(uploads.size(), 1);
+        QCOMPARE(uploads.at(0).value("fields").toObject().value("company").toString(), QStringLiteral("acme"));
+        const QImage sent = QImage::fromData(WebApiStandIn::filePart(uploads.at(0), QStringLiteral("screen")), "JPEG");
+        QVERIFY(!sent.isNull());
+        // The red frame is the dragged 100 x 60 (the canvas shows the
+        // picture at its own size); the green stroke is there too.
+        QRect red;
+        int green = 0;
+        for (int y = 0; y < sent.height(); ++y) {
+            for (int x = 0; x < sent.width(); ++x) {
+                const QColor c = sent.pixelColor(x, y);
+                if (c.red() > 190 && c.green() < 80 && c.blue() < 80)
+                    red |= QRect(x, y, 1, 1);
+                if (c.green() > 190 && c.red() < 80 && c.blue() < 80)
+                    ++green;
+            }
+        }
+        QVERIFY2(qAbs(red.width() - 100) <= 8 && qAbs(red.height() - 60) <= 8,
+                 qPrintable(QStringLiteral("red frame %1 x %2").arg(red.width()).arg(red.height())));
+        QVERIFY2(green > 40, qPrintable(QString::number(green)));
+        const QMap<QString, QString> stored = TestSupport::readIniFile(m_sandbox.configDir() + QStringLiteral("/KVX.conf"));
+        QCOMPARE(stored.value(QStringLiteral("CToolBarLineWidthWidget/lineWidth")), QStringLiteral("3"));
+        QVERIFY(stored.value(QStringLiteral("CToolBarColorWidget/currentColor")).startsWith(QStringLiteral("@Variant(")));
+        quit(client);
+        TestSupport::stopProcess(shown);
     }
 
     // Without a valid company (no contract chosen) no window opens.

@@ -39,6 +39,16 @@
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 
+#ifdef ZIRKO_SANITIZE
+// A capture too large to hold is part of the test: the toolkit's allocation
+// fails and it makes a null image, as it does without the sanitizer, rather
+// than the sanitizer ending the test.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
 namespace {
 const QSize Screen(1280, 1024);
 
@@ -381,6 +391,11 @@ private slots:
             store.beginGroup(QStringLiteral("Screensnap"));
             store.remove(key);
         }
+        {
+            // What an earlier window kept.
+            CSettingsV2RW store;
+            store.remove(QStringLiteral("CDrawingWindow"));
+        }
         for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
             TestSupport::storeSetting(QStringLiteral("Screensnap/") + it.key(), it.value());
         TraceCapture trace;
@@ -438,6 +453,18 @@ private slots:
         // The teams are forgotten too.
         openWindow(QStringLiteral("third"));
         QVERIFY(drawingWindows().value(0)->currentTeam().id().isEmpty());
+    }
+
+    // A capture the toolkit cannot hold (100000 x 100000) or no picture at
+    // all opens no window and says why.
+    void hugeCaptureRefused()
+    {
+        TraceCapture trace;
+        const QImage huge(100000, 100000, QImage::Format_RGB32);
+        QVERIFY(QMetaObject::invokeMethod(m_snap, "_q_handleImage", Q_ARG(QImage, huge), Q_ARG(QString, QStringLiteral("huge"))));
+        QVERIFY(QMetaObject::invokeMethod(m_snap, "_q_handleImage", Q_ARG(QImage, QImage()), Q_ARG(QString, QStringLiteral("none"))));
+        QVERIFY(drawingWindows().isEmpty());
+        QCOMPARE(trace.matching(QStringLiteral("capture refused")).size(), 2);
     }
 
     // A picture without a title (a recent screensnap) opens as "No title".

@@ -203,6 +203,34 @@ def mosaic(c, ox, oy, s):
     c.frame(ox + 4 * k, oy + 4 * k, 24 * k, 24 * k, 1.2 * k, INK)
 
 
+# The editor window's own buttons.
+def upload_arrow(c, colour):
+    c.polygon([(16, 3), (27, 15), (20, 15), (20, 24), (12, 24), (12, 15), (5, 15)], colour)
+    c.rect(5, 27, 22, 3, INK)
+
+
+def magnifier(c, plus):
+    c.ellipse(13, 13, 9, 9, INK, width=2.6)
+    c.line((19.5, 19.5), (29, 29), 4, INK)
+    c.line((9, 13), (17, 13), 2.4, INK)
+    if plus:
+        c.line((13, 9), (13, 17), 2.4, INK)
+
+
+def turn_arrow(c, back):
+    def x(v):
+        return 32 - v if not back else v
+    pts = [(x(16 - 10 * math.cos(a / 10.0 * math.pi)), 22 - 10 * math.sin(a / 10.0 * math.pi)) for a in range(0, 11)]
+    c.polyline(pts, 3, BLUE)
+    tip = pts[-1]
+    c.polygon([(tip[0] - 6, tip[1] - 1), (tip[0] + 6, tip[1] - 1), (tip[0], tip[1] + 8)], BLUE)
+
+
+def cross(c):
+    c.line((7, 7), (25, 25), 4.5, RED)
+    c.line((25, 7), (7, 25), 4.5, RED)
+
+
 def icon(name, draw):
     c = Canvas(32, 32)
     draw(c)
@@ -236,6 +264,12 @@ def main():
     icon("crop.png", lambda c: crop_marks(c, 0, 0, 32, INK))
     icon("comment.png", lambda c: bubble(c, 0, 0, 32, INK))
     icon("pixelize.png", lambda c: mosaic(c, 0, 0, 32))
+    icon("upload.png", lambda c: upload_arrow(c, BLUE))
+    icon("zoom_in.png", lambda c: magnifier(c, True))
+    icon("zoom_out.png", lambda c: magnifier(c, False))
+    icon("undo.png", lambda c: turn_arrow(c, True))
+    icon("redo.png", lambda c: turn_arrow(c, False))
+    icon("delete.png", cross)
 
     for marker in (False, True):
         h = "h_" if marker else ""

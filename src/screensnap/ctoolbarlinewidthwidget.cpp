@@ -1,0 +1,150 @@
+#include "ctoolbarlinewidthwidget.h"
+#include "ui_ctoolbarlinewidthwidget.h"
+
+#include "core/csettingsv2ro.h"
+#include "core/csettingsv2rw.h"
+#include "core/trace.h"
+
+#include <QActionGroup>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+const char *const SettingsGroup = "CToolBarLineWidthWidget";
+const char *const WidthKey = "lineWidth";
+const int DefaultWidth = 5;
+const int CustomEntry = -1;
+} // namespace
+
+CToolBarLineWidthWidget::CToolBarLineWidthWidget(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::CToolBarLineWidthWidget)
+{
+    ui->setupUi(this);
+    ui->menuButton->setFixedWidth(16);
+    ui->drawLabel->installEventFilter(this);
+    ui->drawLabel->setCursor(Qt::PointingHandCursor);
+
+    mpMenu = new QMenu(tr("Pen width"), this);
+    connect(mpMenu, &QMenu::triggered, this, &CToolBarLineWidthWidget::handleActionTriggered);
+    mpGroup = new QActionGroup(this);
+    mpGroup->setExclusive(true);
+    for (int width = 0; width <= 10; ++width) {
+        QAction *entry = mpMenu->addAction(QStringLiteral("%1 px").arg(width));
+        entry->setShortcut(QKeySequence(QString::number(width)));
+        entry->setData(width);
+        entry->setCheckable(true);
+        mpGroup->addAction(entry);
+    }
+    mpMenu->addSeparator();
+    QAction *custom = mpMenu->addAction(tr("Custom..."));
+    custom->setShortcut(QKeySequence(QStringLiteral("W")));
+    custom->setData(CustomEntry);
+    ui->menuButton->setMenu(mpMenu);
+}
+
+CToolBarLineWidthWidget::~CToolBarLineWidthWidget() = default;
+
+void CToolBarLineWidthWidget::setLineWidth(int width)
+{
+    mLineWidth = width;
+    ui->drawLabel->update();
+    emit lineWidthChanged(width);
+}
+
+void CToolBarLineWidthWidget::getLineWidth()
+{
+    bool ok = false;
+    const int width =
+        QInputDialog::getInt(this, tr("Pen width - Zirko screensnap"), tr("Pen width:"), mLineWidth, 0, 99, 1, &ok);
+    if (ok) {
+        mKeepStoredWidth = false;
+        setLineWidth(width);
+    }
+}
+
+void CToolBarLineWidthWidget::handleActionTriggered(QAction *entry)
+{
+    bool ok = false;
+    const int data = entry ? entry->data().toInt(&ok) : CustomEntry;
+    if (!ok || data == CustomEntry) {
+        getLineWidth();
+        return;
+    }
+    mKeepStoredWidth = false;
+    setLineWidth(data);
+}
+
+void CToolBarLineWidthWidget::writeSettings()
+{
+    if (mKeepStoredWidth)
+        return;
+    CSettingsV2RW settings;
+    settings.beginGroup(QLatin1String(SettingsGroup));
+    settings.setValue(QLatin1String(WidthKey), mLineWidth);
+}
+
+void CToolBarLineWidthWidget::readSettings()
+{
+    QVariant stored;
+    {
+        CSettingsV2RO settings;
+        settings.beginGroup(QLatin1String(SettingsGroup));
+        stored = settings.value(QLatin1String(WidthKey), DefaultWidth);
+    }
+    bool ok = false;
+    int width = stored.toInt(&ok);
+    // The custom width is 0 to 99; anything else was not written here.
+    if (!ok || width < 0 || width > 99) {
+        qWarning().nospace().noquote() << "CToolBarLineWidthWidget::readSettings : ignoring stored value "
+                                       << SettingsGroup << "/" << WidthKey << "=" << stored.toString() << ", using "
+                                       << DefaultWidth;
+        width = DefaultWidth;
+    }
+    const bool refused = !ok || width != stored.toInt();
+    bool matched = false;
+    for (QAction *entry : mpGroup->actions()) {
+        if (entry->data().toInt() == width) {
+            entry->trigger();
+            matched = true;
+        }
+    }
+    if (!matched)
+        setLineWidth(width);
+    mKeepStoredWidth = refused;
+}
+
+void CToolBarLineWidthWidget::paintPreview()
+{
+    QPainter painter(ui->drawLabel);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect area = ui->drawLabel->contentsRect();
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    painter.fillRect(area, palette().color(group, QPalette::Light));
+    painter.setPen(QPen(palette().color(group, QPalette::WindowText), mLineWidth));
+    const int y = (area.top() + area.bottom()) / 2;
+    painter.drawLine(area.left(), y, area.left() + area.width(), y);
+}
+
+bool CToolBarLineWidthWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->drawLabel) {
+        if (event->type() == QEvent::Paint) {
+            paintPreview();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+            && isEnabled())
+            getLineWidth();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CToolBarLineWidthWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        ui->retranslateUi(this);
+}
