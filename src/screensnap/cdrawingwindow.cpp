@@ -2,6 +2,7 @@
 
 #include "account/cuserdata.h"
 #include "core/trace.h"
+#include "screensnap/cscreensnappropertiesdialog.h"
 #include "screensnap/cscreensnapreadydialog.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 CDrawingWindow::CDrawingWindow(QWidget *parent)
     : QMainWindow(parent)
     , mpPicture(new QLabel)
+    , mCreatedOn(QDateTime::currentDateTime())
     , mPermissions(CPermissions::Team)
 {
     setObjectName(QStringLiteral("CDrawingWindow"));
@@ -32,6 +34,8 @@ CDrawingWindow::CDrawingWindow(QWidget *parent)
     QAction *saveAs = file->addAction(tr("Save as..."));
     saveAs->setShortcut(QKeySequence(tr("Ctrl+S")));
     connect(saveAs, &QAction::triggered, this, &CDrawingWindow::handleSaveAs);
+    QAction *properties = file->addAction(tr("Properties..."));
+    connect(properties, &QAction::triggered, this, &CDrawingWindow::editScreensnapProperties);
     file->addSeparator();
     QAction *exit = file->addAction(tr("Exit"));
     exit->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -93,6 +97,17 @@ void CDrawingWindow::selectTeam(const CTeam &team)
     if (mCompanies.contains(team))
         mTeam = mCompanies.at(mCompanies.indexOf(team));
     qDebug() << Z_FUNC << ": at [1] chosen" << mTeam.id();
+}
+
+void CDrawingWindow::editScreensnapProperties()
+{
+    CScreensnapPropertiesDialog dialog(this);
+    dialog.setCreatedOn(mCreatedOn);
+    dialog.setTitle(mTitle);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    setTitle(dialog.title());
+    mDescription = dialog.description();
 }
 
 CScreensnapReadyDialog *CDrawingWindow::readyDialog() const

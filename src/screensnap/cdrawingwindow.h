@@ -2,6 +2,7 @@
 #define CDRAWINGWINDOW_H
 
 #include <QColor>
+#include <QDateTime>
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
@@ -41,6 +42,7 @@ public:
 
     QPixmap pixmap() const { return mPixmap; }
     QString title() const { return mTitle; }
+    QString description() const { return mDescription; }
     CPermissions permissions() const { return mPermissions; }
     // The team of the current company when the list holds it, else none.
     CTeam currentTeam() const { return mTeam; }
@@ -68,6 +70,10 @@ public slots:
     // The ready dialog once the first close request made it.
     CScreensnapReadyDialog *readyDialog() const;
 
+    // "Properties...": the creation time and the title in the properties
+    // dialog; OK takes its title and description.
+    void editScreensnapProperties();
+
     void handleExitRequext();
     void handleUploadRequest(const QPixmap &pixmap, const QString &title, const QString &description,
                              const CPermissions &permissions, const QString &teamId);
@@ -92,6 +98,7 @@ private:
     QPixmap mPixmap;
     QString mTitle;
     QString mDescription;
+    QDateTime mCreatedOn;
     CPermissions mPermissions;
     QList<CTeam> mCompanies;
     CTeam mTeam;

@@ -516,6 +516,11 @@ QString CRecentScreensnapsModel::localPath(const QModelIndex &index) const
     return d_func()->field(index, &CRecentScreensnapsModelPrivate::ItemType::localPath);
 }
 
+QString CRecentScreensnapsModel::pixmapPath(const QModelIndex &index) const
+{
+    return d_func()->field(index, &CRecentScreensnapsModelPrivate::ItemType::pixmapPath);
+}
+
 quint64 CRecentScreensnapsModel::id(const QModelIndex &index) const
 {
     Q_D(const CRecentScreensnapsModel);
