@@ -392,12 +392,14 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("pictureCopy");
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("path with blanks") << "beta shot" << "%2 %1" << false << QStringList{"%1"};
-        QTest::newRow("uploaded: picture copy") << "Alpha" << "%2 %1" << true << QStringList{"%1"};
+        QTest::addColumn<bool>("savedCopyGone");
+        QTest::newRow("path with blanks") << "beta shot" << "%2 %1" << false << QStringList{"%1"} << false;
+        QTest::newRow("saved copy gone: picture copy") << "beta shot" << "%2 %1" << true << QStringList{"%1"} << true;
+        QTest::newRow("uploaded: picture copy") << "Alpha" << "%2 %1" << true << QStringList{"%1"} << false;
         QTest::newRow("inside an argument") << "beta shot" << "%2 --file=%1 -x" << false
-                                            << QStringList{"--file=%1", "-x"};
-        QTest::newRow("no placeholder") << "beta shot" << "%2 -n" << false << QStringList{"-n"};
-        QTest::newRow("two blanks") << "beta shot" << "%2  %1" << false << QStringList{"", "%1"};
+                                            << QStringList{"--file=%1", "-x"} << false;
+        QTest::newRow("no placeholder") << "beta shot" << "%2 -n" << false << QStringList{"-n"} << false;
+        QTest::newRow("two blanks") << "beta shot" << "%2  %1" << false << QStringList{"", "%1"} << false;
     }
     void view()
     {
@@ -405,6 +407,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(bool, pictureCopy);
         QFETCH(QStringList, arguments);
+        QFETCH(bool, savedCopyGone);
         TestSupport::storeSetting(QStringLiteral("Screensnap/viewCommand"), QString(command).replace("%2", viewer()));
         fillStore();
         CRecentScreensnapsDialog *dialog = openDialog();
@@ -414,6 +417,8 @@ private slots:
         const QString path = pictureCopy ? store()->pixmapPath(store()->index(row))
                                          : store()->localPath(store()->index(row));
         QVERIFY(QFileInfo::exists(path));
+        if (savedCopyGone)
+            QVERIFY(QFile::remove(store()->localPath(store()->index(row))));
         TraceCapture trace;
         namedChild<QPushButton>(dialog, "viewButton")->click();
         QTRY_VERIFY(QFileInfo::exists(viewerLog()) && trace.contains(QStringLiteral("exitCode ==")));
