@@ -152,6 +152,19 @@ class RecentScreensnapsDialogTest : public QObject
         }
         return -1;
     }
+    // Types into the quick search: it must have the focus first, or its
+    // "Quick search" hint is still its text.
+    static void typeSearch(QWidget *dialog, const QString &text)
+    {
+        auto *search = namedChild<CSearchLineEdit>(dialog, "searchLineEdit");
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        search->setFocus();
+        QTRY_VERIFY(search->hasFocus());
+        QTRY_COMPARE(search->text(), QString());
+        QTest::keyClicks(search, text);
+        QCOMPARE(search->text(), text);
+    }
     int storeRow(const QString &title) const
     {
         for (int row = 0; row < store()->rowCount(); ++row) {
@@ -293,9 +306,7 @@ private slots:
         QVERIFY(dialog);
         auto *columns = namedChild<QComboBox>(dialog, "searchColumnsList");
         columns->setCurrentIndex(column == 1 ? 2 : 1);
-        auto *search = namedChild<CSearchLineEdit>(dialog, "searchLineEdit");
-        search->setFocus();
-        QTest::keyClicks(search, typed);
+        typeSearch(dialog, typed);
         columns->setCurrentIndex(column);
         QCOMPARE(table(dialog)->model()->rowCount(), rows);
     }
@@ -555,9 +566,7 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(namedChild<QComboBox>(dialog, "searchColumnsList")->currentIndex(), 2);
         QTRY_COMPARE(dialog->size(), QSize(700, 560));
-        auto *search = namedChild<CSearchLineEdit>(dialog, "searchLineEdit");
-        search->setFocus();
-        QTest::keyClicks(search, QStringLiteral("beta"));
+        typeSearch(dialog, QStringLiteral("beta"));
         QCOMPARE(table(dialog)->model()->rowCount(), 1);
     }
 
