@@ -10,6 +10,7 @@
 #include "core/configv2.h"
 #include "core/czirko.h"
 #include "screensnap/crecentscreensnapsmodel.h"
+#include "screensnaptools.h"
 #include "support/clientprocess.h"
 #include "support/clientsandbox.h"
 #include "support/owndisplay.h"
@@ -17,7 +18,6 @@
 #include "support/webapistandin.h"
 
 namespace {
-const QPoint ToolsMenu(129, 10);
 // "Recent Screensnaps..." counted from the first entry of Tools ▸ Screensnap.
 const int RecentEntry = 4;
 const QString RecentTitle = QStringLiteral("Recent screensnaps - Zirko Screensnap");
@@ -36,37 +36,6 @@ class RecentProgramTest : public QObject
     void preset(const QString &key, const QVariant &value) const
     {
         ClientProcess::presetSetting(m_sandbox.configDir(), key, value);
-    }
-    // Tools ▸ Screensnap ▸ "Recent Screensnaps...", each menu waited for.
-    static bool chooseRecent(const ClientProcess &client, qulonglong window)
-    {
-        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
-        const QList<qulonglong> before = ClientProcess::windowsOf(client.pid(), true);
-        auto menusOpen = [&](int count) {
-            return QTest::qWaitFor(
-                [&] {
-                    int open = 0;
-                    for (qulonglong shown : ClientProcess::windowsOf(client.pid(), true))
-                        open += before.contains(shown) ? 0 : 1;
-                    return open >= count;
-                },
-                5000);
-        };
-        bool tools = false;
-        for (int attempt = 0; attempt < 3 && !tools; ++attempt) {
-            ClientProcess::click(window, ToolsMenu, 1);
-            tools = menusOpen(1);
-        }
-        if (!tools)
-            return false;
-        ClientProcess::xdotool({"key", "Down", "Right"});
-        if (!menusOpen(2))
-            return false;
-        QStringList keys{QStringLiteral("key")};
-        for (int down = 0; down < RecentEntry; ++down)
-            keys << QStringLiteral("Down");
-        ClientProcess::xdotool(keys << QStringLiteral("Return"));
-        return true;
     }
 
 private slots:
@@ -97,7 +66,7 @@ private slots:
         QVERIFY2(window, qPrintable(m_sandbox.log().right(3000)));
 
         // No index yet: the box names the user.
-        QVERIFY(chooseRecent(client, window));
+        QVERIFY(ScreensnapTools::chooseScreensnap(client, window, RecentEntry));
         const qulonglong box = ClientProcess::findWindow(QStringLiteral("Zirko Screensnap"), client.pid(), 20000);
         QVERIFY2(box, qPrintable(trail()));
         QCOMPARE(ClientProcess::windowsTitled(RecentTitle, client.pid()), 0);
@@ -126,7 +95,7 @@ private slots:
             file.write(QByteArray::fromHex("0000000000000003000000"));
         }
 
-        QVERIFY(chooseRecent(client, window));
+        QVERIFY(ScreensnapTools::chooseScreensnap(client, window, RecentEntry));
         const qulonglong recent = ClientProcess::findWindow(RecentTitle, client.pid(), 20000);
         QVERIFY2(recent, qPrintable(trail()));
         QTRY_VERIFY2_WITH_TIMEOUT(!logLines(QStringLiteral("recent screensnaps: 2")).isEmpty(), qPrintable(trail()),
@@ -134,7 +103,7 @@ private slots:
         QVERIFY2(!logLines(QStringLiteral("read error of item")).isEmpty(), qPrintable(trail()));
 
         // A second request leaves the one window.
-        QVERIFY(chooseRecent(client, window));
+        QVERIFY(ScreensnapTools::chooseScreensnap(client, window, RecentEntry));
         QTRY_VERIFY2_WITH_TIMEOUT(!logLines(QStringLiteral("_q_showRecentScreensnaps : at [1] already open")).isEmpty(),
                                   qPrintable(trail()), 10000);
         QCOMPARE(ClientProcess::windowsTitled(RecentTitle, client.pid()), 1);

@@ -36,41 +36,19 @@
 #include "screensnap/crecentscreensnapsmodel.h"
 #include "screensnap/cscreensnap.h"
 #include "shared/csearchlineedit.h"
+#include "screensnaptools.h"
 #include "support/browserstub.h"
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "support/webapistandin.h"
 
+using ScreensnapTools::onModal;
+using ScreensnapTools::setClipboard;
 using TestSupport::namedChild;
 
 namespace {
 const QString SnapPath = QStringLiteral("/client/receiverScreenSnap/");
-
-template<class T>
-void onModal(QObject *owner, std::function<void(T *)> act)
-{
-    auto *timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, owner, [timer, act] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-    });
-    timer->start(20);
-}
-
-bool setClipboard(const QString &text)
-{
-    return QTest::qWaitFor(
-        [&] {
-            QGuiApplication::clipboard()->setText(text);
-            return QGuiApplication::clipboard()->text() == text;
-        },
-        5000);
-}
 
 QPixmap picture(const QColor &color)
 {

@@ -27,30 +27,15 @@
 #include "screensnap/cscreensnap.h"
 #include "screensnap/cscreensnappropertiesdialog.h"
 #include "screensnap/cscreensnapsettingspage.h"
+#include "screensnaptools.h"
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 
+using ScreensnapTools::onModal;
 using TestSupport::namedChild;
 
 namespace {
-// Acts on the first modal dialog of class T once it is up (exec() holds
-// the test until the dialog ends, so the act comes from a timer).
-template<class T>
-void onModal(QObject *owner, std::function<void(T *)> act)
-{
-    auto *timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, owner, [timer, act] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-    });
-    timer->start(20);
-}
-
 void setPasswordTwice(CGetPasswordDialog *dialog, const QString &password)
 {
     auto *first = namedChild<QLineEdit>(dialog, "passwordLineEdit");
