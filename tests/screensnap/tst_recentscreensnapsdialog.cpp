@@ -27,6 +27,8 @@
 #include "app/startup.h"
 #include "core/configv2.h"
 #include "core/czirko.h"
+#include "core/exitrequestevent.h"
+#include "core/zirkoeventmanager.h"
 #include "network/cnetworkconfig.h"
 #include "network/cteam.h"
 #include "screensnap/cdrawingwindow.h"
@@ -417,6 +419,22 @@ private slots:
         QVERIFY(errorBoxes().isEmpty());
     }
 
+    // A saved path from the index that names no file faithfully (a half
+    // of a UTF-16 pair): the viewer gets the picture copy, never that text.
+    void viewUnusablePath()
+    {
+        const QString broken = m_files.filePath("shot ") + QChar(0xD800) + QStringLiteral(".png");
+        QVERIFY(!CRecentScreensnapsModel::isUsablePath(broken));
+        store()->addScreensnap(broken, QStringLiteral("acme"), QStringLiteral("Broken"), QString(), picture(Qt::gray));
+        CRecentScreensnapsDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        QVERIFY(makeCurrent(dialog, QStringLiteral("Broken")) >= 0);
+        TraceCapture trace;
+        namedChild<QPushButton>(dialog, "viewButton")->click();
+        QTRY_VERIFY(QFileInfo::exists(viewerLog()) && trace.contains(QStringLiteral("exitCode ==")));
+        QCOMPARE(viewerArguments(), QStringList{store()->pixmapPath(store()->index(0))});
+    }
+
     // A command that cannot run: the box, and its Preferences asks for
     // the page "Screensnap".
     void viewErrors_data()
@@ -462,6 +480,18 @@ private slots:
         QCOMPARE(preferences.at(0).at(0).toString(), QStringLiteral("Screensnap"));
         QTRY_VERIFY(!guard || !guard->isVisible());
         QVERIFY(!QFileInfo::exists(viewerLog()));
+    }
+
+    // Sign-out closes the list of the user who leaves; the next opening
+    // builds a new one.
+    void signOutCloses()
+    {
+        fillStore();
+        QPointer<CRecentScreensnapsDialog> dialog = openDialog();
+        QVERIFY(dialog);
+        ZirkoEventManager::instance()->sendEvent(new ExitRequestEvent(1));
+        QTRY_VERIFY(!dialog);
+        QVERIFY(openDialog() != nullptr);
     }
 
     // The controller passes the request on as its own.
