@@ -34,7 +34,7 @@
 #include <functional>
 
 #include "app/cconversationssettingspage.h"
-#include "app/cscreensnapsettingspage.h"
+#include "screensnap/cscreensnapsettingspage.h"
 #include "app/cshorturlsettingspage.h"
 #include "core/configv2.h"
 #include "core/czirko.h"

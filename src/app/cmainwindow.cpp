@@ -44,7 +44,7 @@
 #include "notifications/suspendballoonreminder.h"
 #include "screensnap/cscreensnap.h"
 #include "app/cconversationssettingspage.h"
-#include "app/cscreensnapsettingspage.h"
+#include "screensnap/cscreensnapsettingspage.h"
 #include "shorturl/cshorturlsettingspage.h"
 #include "settings/csettingswidget.h"
 #include "shared/ccredentials.h"

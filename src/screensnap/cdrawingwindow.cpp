@@ -10,6 +10,7 @@
 #include "core/trace.h"
 #include "core/zirkoeventmanager.h"
 #include "screensnap/cgetpassworddialog.h"
+#include "screensnap/cscreensnappropertiesdialog.h"
 #include "screensnap/cscreensnapreadydialog.h"
 #include "screensnap/ctoolbarcolorwidget.h"
 #include "screensnap/ctoolbarlinewidthwidget.h"
@@ -483,17 +484,20 @@ void CDrawingWindow::editScreensnapProperties()
     QString description = mDescription;
     if (!askProperties(&title, &description))
         return;
-    mTitle = title;
+    setTitle(title);
     mDescription = description;
 }
 
 bool CDrawingWindow::askProperties(QString *title, QString *description)
 {
-    // The properties dialog of the screensnap area plugs in here.
-    Q_UNUSED(title)
-    Q_UNUSED(description)
-    qDebug() << Z_FUNC << ": at [1] no properties dialog yet, created on" << mCreatedOn;
-    return false;
+    CScreensnapPropertiesDialog dialog(this);
+    dialog.setCreatedOn(mCreatedOn);
+    dialog.setTitle(*title);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *title = dialog.title();
+    *description = dialog.description();
+    return true;
 }
 
 void CDrawingWindow::closeEvent(QCloseEvent *event)

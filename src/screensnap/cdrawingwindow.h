@@ -122,7 +122,8 @@ private slots:
 
 private:
     void applyPermissions(const QString &text);
-    // Asks for a new title and description; false when nothing changed.
+    // Asks for a new title and description in the properties dialog; false
+    // when it was cancelled.
     bool askProperties(QString *title, QString *description);
     bool savePixmap(const QPixmap &picture, const QString &path);
     // currentTeam()'s id, else the current contract's team.

@@ -1,10 +1,12 @@
 #include "cgetpassworddialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 CGetPasswordDialog::CGetPasswordDialog(QWidget *parent)
@@ -41,6 +43,15 @@ CGetPasswordDialog::CGetPasswordDialog(QWidget *parent)
 QString CGetPasswordDialog::password() const
 {
     return mpPassword->text();
+}
+
+bool CGetPasswordDialog::refuseEmptyPassword(QWidget *parent, bool passwordChosen, const QString &password)
+{
+    if (!passwordChosen || !password.isEmpty())
+        return false;
+    QMessageBox::information(parent, QCoreApplication::applicationName(), tr("Password should not be empty."),
+                             QMessageBox::Ok);
+    return true;
 }
 
 void CGetPasswordDialog::handleTextChanged(const QString &)

@@ -18,6 +18,10 @@ public:
 
     QString password() const;
 
+    // When a password kind is chosen with an empty password, tells the user
+    // so in a box over parent and answers true: the caller stays open.
+    static bool refuseEmptyPassword(QWidget *parent, bool passwordChosen, const QString &password);
+
 protected:
     void changeEvent(QEvent *event) override;
 

@@ -6,6 +6,7 @@
 #include "core/imagehelpers.h"
 #include "core/trace.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -214,13 +215,21 @@ void CRecentScreensnapsModelPrivate::readScereensnaps()
         return;
     }
     QFile file(path);
-    QDataStream in;
-    quint64 header = 0;
-    if (!readHeader(file, in, &header)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         qWarning() << Z_FUNC << ": can't open file for read " << file.fileName();
         return;
     }
-    if (file.size() == 0) {
+    // Read whole: each string's bound asks what is left of the device, which
+    // a buffer tells without a system call per string.
+    QByteArray bytes = file.readAll();
+    file.close();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream in(&buffer);
+    in.setVersion(CZirko::dataStreamVersion());
+    quint64 header = 0;
+    in >> header;
+    if (bytes.isEmpty()) {
         qWarning() << Z_FUNC << ": index file" << path << "is empty - no recent screensnaps";
         return;
     }
@@ -514,6 +523,11 @@ QString CRecentScreensnapsModel::shortUrl(const QModelIndex &index) const
 QString CRecentScreensnapsModel::localPath(const QModelIndex &index) const
 {
     return d_func()->field(index, &CRecentScreensnapsModelPrivate::ItemType::localPath);
+}
+
+QString CRecentScreensnapsModel::pixmapPath(const QModelIndex &index) const
+{
+    return d_func()->field(index, &CRecentScreensnapsModelPrivate::ItemType::pixmapPath);
 }
 
 quint64 CRecentScreensnapsModel::id(const QModelIndex &index) const

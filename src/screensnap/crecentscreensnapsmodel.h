@@ -43,6 +43,8 @@ public:
     QString teamId(const QModelIndex &index) const;
     QString shortUrl(const QModelIndex &index) const;
     QString localPath(const QModelIndex &index) const;
+    // The PNG copy's path, as stored; empty for an unusable index.
+    QString pixmapPath(const QModelIndex &index) const;
     quint64 id(const QModelIndex &index) const;
     bool isNotUploaded(const QModelIndex &index) const;
     bool hasIndexFile() const;

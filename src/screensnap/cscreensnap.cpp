@@ -15,6 +15,7 @@
 #include "hotkeys/chotkeysmanager.h"
 #include "screensnap/cdrawingwindow.h"
 #include "screensnap/cpermissions.h"
+#include "screensnap/crecentscreensnapsdialog.h"
 #include "screensnap/crecentscreensnapsmodel.h"
 #include "screensnap/cscreensnapdelaydialog.h"
 #include "screensnap/cscreensnapuploaddialog.h"
@@ -286,9 +287,31 @@ void CScreensnapPrivate::_q_browse()
 
 void CScreensnapPrivate::_q_showRecentScreensnaps()
 {
+    Q_Q(CScreensnap);
     if (store->hasIndexFile()) {
-        // The list's own window comes with the recent screensnaps dialog.
-        qDebug() << Z_FUNC << ": at [1] recent screensnaps:" << store->rowCount();
+        // One window at a time; a second request leaves it as it is.
+        if (recentDialog) {
+            qDebug() << Z_FUNC << ": at [1] already open";
+            return;
+        }
+        recentDialog = new CRecentScreensnapsDialog(parentWidget());
+        recentDialog->setWindowFlags(Qt::Window);
+        recentDialog->setModel(store);
+        {
+            CSettingsV2RO settings;
+            settings.beginGroup(QStringLiteral("Screensnap"));
+            recentDialog->setPermissions(CPermissions(
+                settings.value(QStringLiteral("currentPermissions"), QStringLiteral("Public")).toString()));
+            settings.endGroup();
+        }
+        recentDialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(recentDialog.data(), SIGNAL(browseRequest()), q, SLOT(_q_browse()));
+        QObject::connect(recentDialog.data(), SIGNAL(drawRequest(QImage, QString)), q,
+                         SLOT(_q_handleImage(QImage, QString)));
+        QObject::connect(recentDialog.data(), SIGNAL(openPreferencesRequest(QString)), q,
+                         SIGNAL(showPreferencesrequest(QString)));
+        qDebug() << Z_FUNC << ": at [2] recent screensnaps:" << store->rowCount();
+        recentDialog->show();
         return;
     }
     if (!noScreensnapsBox) {
@@ -386,6 +409,10 @@ void CScreensnapPrivate::_q_handleUploadRequest(const QModelIndexList &indexes, 
         else
             qDebug() << Z_FUNC << ": can't remove file " << local;
     }
+    // The removed files leave the index now, not with the upload's answer,
+    // which may never come.
+    if (removeLocalCopy)
+        store->submit();
 }
 
 void CScreensnapPrivate::queueUpload(const UploadInfo &request, bool addInModel)
@@ -653,6 +680,9 @@ void CScreensnap::reset()
     for (const QPointer<CDrawingWindow> &window : qAsConst(d->editorWindows))
         delete window.data();
     d->editorWindows.clear();
+    // The list belongs to the user who signed out.
+    if (d->recentDialog)
+        d->recentDialog->close();
     if (!d->setAside.isEmpty())
         qDebug() << Z_FUNC << ": at [1] set-aside captures dropped:" << d->setAside.size();
     d->setAside.clear();

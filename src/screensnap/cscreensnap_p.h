@@ -17,6 +17,7 @@ class QMenu;
 class QMessageBox;
 class CAction;
 class CDrawingWindow;
+class CRecentScreensnapsDialog;
 class CRecentScreensnapsModel;
 class CScreensnapDelayDialog;
 class CScreensnapUploadDialog;
@@ -100,6 +101,7 @@ public:
     QList<QPointer<CDrawingWindow>> editorWindows;
     CRecentScreensnapsModel *store = nullptr;
     QPointer<QMessageBox> noScreensnapsBox;
+    QPointer<CRecentScreensnapsDialog> recentDialog;
     int mDelay = 0;
     QAction *delayAction = nullptr;
     QPointer<CScreensnapDelayDialog> delayDialog;

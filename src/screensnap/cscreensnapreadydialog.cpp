@@ -227,11 +227,8 @@ void CScreensnapReadyDialog::handleSetPasswordRequest()
 
 void CScreensnapReadyDialog::accept()
 {
-    if (mpPasswordRadio->isChecked() && mpPassword->text().isEmpty()) {
-        QMessageBox::information(this, QCoreApplication::applicationName(), tr("Password should not be empty."),
-                                 QMessageBox::Ok);
+    if (CGetPasswordDialog::refuseEmptyPassword(this, mpPasswordRadio->isChecked(), mpPassword->text()))
         return;
-    }
     // The team the user sees is the team the picture goes to; the current
     // company only when the combo shows none.
     QString teamId = selectedTeam().id();

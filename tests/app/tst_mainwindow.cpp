@@ -35,7 +35,7 @@
 #include "notifications/csuspendreminder.h"
 #include "notifications/memoballoonreminder.h"
 #include "notifications/suspendballoonreminder.h"
-#include "app/cscreensnapsettingspage.h"
+#include "screensnap/cscreensnapsettingspage.h"
 #include "settings/csettingswidget.h"
 #include "screensnap/cscreensnap.h"
 #include "shorturl/clongurldialog.h"

@@ -14,15 +14,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "screensnaptools.h"
 #include "support/clientprocess.h"
 #include "support/clientsandbox.h"
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
 
+using ScreensnapTools::chooseScreensnap;
+
 namespace {
 const QPoint StatusMenu(20, 10);
-const QPoint ToolsMenu(129, 10);
 // Entries of Tools ▸ Screensnap, counted from its first.
 const int SnapWholeScreen = 0;
 const int SnapActiveWindow = 1;

@@ -32,11 +32,14 @@
 #include "screensnap/cscreensnap.h"
 #include "screensnap/cscreensnapreadydialog.h"
 #include "screensnap/cscreensnapuploaddialog.h"
+#include "screensnaptools.h"
 #include "support/busrecorder.h"
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "support/webapistandin.h"
+
+using ScreensnapTools::setClipboard;
 
 namespace {
 const QString SnapPath = QStringLiteral("/client/receiverScreenSnap/");
@@ -64,18 +67,6 @@ void clickButton(QDialogButtonBox *box, QDialogButtonBox::StandardButton which)
 {
     QVERIFY(box && box->button(which));
     box->button(which)->click();
-}
-
-// The X server may refuse the selection to a program that has had no event
-// yet: set until it holds.
-bool setClipboard(const QString &text)
-{
-    return QTest::qWaitFor(
-        [&] {
-            QGuiApplication::clipboard()->setText(text);
-            return QGuiApplication::clipboard()->text() == text;
-        },
-        5000);
 }
 
 QJsonObject answer(const QString &link)

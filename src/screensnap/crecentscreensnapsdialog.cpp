@@ -1,0 +1,505 @@
+#include "crecentscreensnapsdialog.h"
+
+#include "account/cuserdata.h"
+#include "core/clinuxcommand.h"
+#include "core/csettingsv2ro.h"
+#include "core/csettingsv2rw.h"
+#include "core/czirko.h"
+#include "core/trace.h"
+#include "screensnap/cpermissionsdialog.h"
+#include "screensnap/crecentscreensnapsmodel.h"
+#include "shared/csearchlineedit.h"
+#include "shared/czirkoservice.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStyle>
+#include <QTableView>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+const char *const Group = "CRecentScreensnapsDialog";
+const QSize PreviewSize(200, 200);
+
+QPushButton *namedButton(const QString &text, const QString &toolTip, const QString &icon, const char *name,
+                         QWidget *parent)
+{
+    auto *button = new QPushButton(QIcon(icon), text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(toolTip);
+    return button;
+}
+
+QLabel *namedLabel(const QString &text, const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+} // namespace
+
+CRecentScreensnapsDialog::CRecentScreensnapsDialog(QWidget *parent)
+    : QDialog(parent)
+    , mpProxy(nullptr)
+    , mPermissions(CPermissions::Public)
+{
+    buildForm();
+
+    mpProxy = new QSortFilterProxyModel(this);
+    mpSearch->setModel(mpProxy);
+    mpTable->setModel(mpProxy);
+
+    QPixmap zoom(QStringLiteral(":/resources/images/zoom_in.png"));
+    mpPixmap->setCursor(zoom.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(zoom));
+    mpPixmap->installEventFilter(this);
+
+    connect(mpTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &CRecentScreensnapsDialog::handleCurrentChanged);
+    connect(mpTable->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &CRecentScreensnapsDialog::handleSectionClicked);
+    connect(mpSearchColumns, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CRecentScreensnapsDialog::handleSearchColumnChanged);
+
+    mpClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    mpUpload->setEnabled(false);
+    mpDraw->setEnabled(false);
+
+    connect(mpClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(mpBrowse, &QPushButton::clicked, this, &CRecentScreensnapsDialog::browseRequest);
+    connect(mpDraw, &QPushButton::clicked, this, &CRecentScreensnapsDialog::drawCurrentIndex);
+    connect(mpCopy, &QPushButton::clicked, this, &CRecentScreensnapsDialog::handleCopyButton);
+    connect(mpUpload, &QPushButton::clicked, this, &CRecentScreensnapsDialog::handleUploadButton);
+    connect(mpView, &QPushButton::clicked, this, &CRecentScreensnapsDialog::handleViewButton);
+
+    mpUserInfo->setText(QStringLiteral("%1@%2").arg(CUserData::userName(), CUserData::currentCompany().id()));
+}
+
+CRecentScreensnapsDialog::~CRecentScreensnapsDialog() = default;
+
+void CRecentScreensnapsDialog::buildForm()
+{
+    setObjectName(QStringLiteral("CRecentScreensnapsDialog"));
+    setWindowTitle(tr("Recent screensnaps - Zirko Screensnap"));
+
+    mpUserInfo = namedLabel(QStringLiteral("username@company"), "userInfo", this);
+    // User and company names are not markup.
+    mpUserInfo->setTextFormat(Qt::PlainText);
+    mpSearch = new CSearchLineEdit(this);
+    mpSearch->setObjectName(QStringLiteral("searchLineEdit"));
+    QLabel *searchIn = namedLabel(tr("Search in:"), "label_2", this);
+    mpSearchColumns = new QComboBox(this);
+    mpSearchColumns->setObjectName(QStringLiteral("searchColumnsList"));
+    mpTable = new QTableView(this);
+    mpTable->setObjectName(QStringLiteral("tableView"));
+    mpBrowse = namedButton(tr("Browse"), tr("Browse"), QStringLiteral(":/resources/images/Browse.png"),
+                           "browseButton", this);
+    mpCopy = namedButton(tr("Copy"), tr("Copy to clipboard"), QStringLiteral(":/resources/images/Copy.png"),
+                         "copyButton", this);
+    mpUpload = namedButton(tr("Upload"), tr("Upload"), QStringLiteral(":/screensnap/drawing_tools/icons/upload.png"),
+                           "uploadButton", this);
+    mpClose = namedButton(tr("Close"), tr("Close"), QString(), "closeButton", this);
+    QLabel *descriptionLabel = namedLabel(tr("Description"), "label", this);
+    mpDescription = new QTextEdit(this);
+    mpDescription->setObjectName(QStringLiteral("descriptionEdit"));
+    mpDescription->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    mpDescription->setMaximumHeight(80);
+    QLabel *shortUrlLabel = namedLabel(tr("Short URL"), "label_3", this);
+    QLabel *localPathLabel = namedLabel(tr("Saved Locally"), "label_4", this);
+    mpShortUrl = new QLineEdit(this);
+    mpShortUrl->setObjectName(QStringLiteral("shortUrlLineEdit"));
+    mpShortUrl->setReadOnly(true);
+    mpLocalPath = new QLineEdit(this);
+    mpLocalPath->setObjectName(QStringLiteral("localPathLineEdit"));
+    mpLocalPath->setReadOnly(true);
+    mpView = namedButton(tr("View"), tr("View thumbnail"), QStringLiteral(":/resources/images/Detail.png"),
+                         "viewButton", this);
+    mpDraw = namedButton(tr("Draw"), tr("Draw thumbnail"), QStringLiteral(":/resources/images/Draw.png"),
+                         "drawButton", this);
+    mpPixmap = namedLabel(QStringLiteral("TextLabel"), "pixmapLabel", this);
+    mpPixmap->setAlignment(Qt::AlignCenter);
+
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(mpSearch);
+    searchRow->addWidget(searchIn);
+    searchRow->addWidget(mpSearchColumns);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(mpBrowse);
+    buttons->addWidget(mpCopy);
+    buttons->addWidget(mpUpload);
+    buttons->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    buttons->addWidget(mpClose);
+    auto *tableRow = new QHBoxLayout;
+    tableRow->addWidget(mpTable);
+    tableRow->addLayout(buttons);
+    auto *list = new QVBoxLayout;
+    list->addLayout(searchRow);
+    list->addLayout(tableRow);
+
+    auto *details = new QGridLayout;
+    details->addWidget(descriptionLabel, 0, 0, 1, 2);
+    details->addWidget(mpDescription, 1, 0, 1, 2);
+    details->addWidget(shortUrlLabel, 2, 0);
+    details->addWidget(mpShortUrl, 2, 1);
+    details->addWidget(localPathLabel, 3, 0);
+    details->addWidget(mpLocalPath, 3, 1);
+
+    auto *actions = new QHBoxLayout;
+    actions->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    actions->addWidget(mpView);
+    actions->addWidget(mpDraw);
+
+    auto *grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->addWidget(mpUserInfo, 0, 0);
+    grid->addLayout(list, 1, 0);
+    grid->addLayout(details, 2, 0);
+    grid->addLayout(actions, 3, 0);
+    grid->addWidget(mpPixmap, 4, 0, Qt::AlignCenter);
+
+    mpTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    mpTable->setAlternatingRowColors(true);
+    mpTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    mpTable->setSortingEnabled(true);
+    QHeaderView *header = mpTable->horizontalHeader();
+    header->setStretchLastSection(true);
+    header->setCascadingSectionResizes(false);
+    header->setSortIndicatorShown(false);
+    QHeaderView *rows = mpTable->verticalHeader();
+    rows->setVisible(true);
+    rows->setMinimumSectionSize(20);
+    rows->setDefaultSectionSize(20);
+    rows->setStretchLastSection(false);
+
+    setTabOrder(mpTable, mpDescription);
+    setTabOrder(mpDescription, mpShortUrl);
+    setTabOrder(mpShortUrl, mpLocalPath);
+    setTabOrder(mpLocalPath, mpBrowse);
+    setTabOrder(mpBrowse, mpCopy);
+    setTabOrder(mpCopy, mpUpload);
+    setTabOrder(mpUpload, mpView);
+    setTabOrder(mpView, mpDraw);
+    setTabOrder(mpDraw, mpClose);
+    setTabOrder(mpClose, mpSearch);
+    setTabOrder(mpSearch, mpSearchColumns);
+    resize(637, 511);
+}
+
+void CRecentScreensnapsDialog::setModel(CRecentScreensnapsModel *model)
+{
+    if (mpModel)
+        disconnect(mpModel, nullptr, this, nullptr);
+    mpModel = model;
+    if (model) {
+        connect(model, &CRecentScreensnapsModel::checkStateChanged, this,
+                &CRecentScreensnapsDialog::handleCheckStateChanged);
+        connect(model, &CRecentScreensnapsModel::selectionCleared, this,
+                &CRecentScreensnapsDialog::handleSelectionCleared);
+        connect(model, &QAbstractItemModel::dataChanged, this, &CRecentScreensnapsDialog::handleDataChanged);
+    }
+    mpProxy->setSourceModel(model);
+
+    {
+        const QSignalBlocker blocker(mpSearchColumns);
+        mpSearchColumns->clear();
+    }
+    if (!model)
+        return;
+    for (int column = 1; column < model->columnCount(); ++column)
+        mpSearchColumns->addItem(model->headerData(column, Qt::Horizontal).toString(), column);
+    model->loadScreensnaps();
+    restoreState();
+    mpTable->selectionModel()->select(
+        QItemSelection(mpProxy->index(0, 0), mpProxy->index(0, mpProxy->columnCount() - 1)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
+CRecentScreensnapsModel *CRecentScreensnapsDialog::model() const
+{
+    return mpModel.data();
+}
+
+CPermissions CRecentScreensnapsDialog::permissions() const
+{
+    return mPermissions;
+}
+
+void CRecentScreensnapsDialog::setPermissions(const CPermissions &permissions)
+{
+    mPermissions = permissions;
+}
+
+void CRecentScreensnapsDialog::restoreState()
+{
+    CSettingsV2RO settings;
+    settings.beginGroup(QLatin1String(Group));
+    const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    const QByteArray state = settings.value(QStringLiteral("headerViewState")).toByteArray();
+    if (!state.isEmpty())
+        mpTable->horizontalHeader()->restoreState(state);
+    const QByteArray headerGeometry = settings.value(QStringLiteral("headerViewGeometry")).toByteArray();
+    if (!headerGeometry.isEmpty())
+        mpTable->horizontalHeader()->restoreGeometry(headerGeometry);
+    const int column = settings.value(QStringLiteral("searchColumn"), 0).toInt();
+    if (column >= 0 && column < mpSearchColumns->count())
+        mpSearchColumns->setCurrentIndex(column);
+    else
+        qWarning() << Z_FUNC << ": stored search column" << column << "is out of range";
+    settings.endGroup();
+    handleSearchColumnChanged(mpSearchColumns->currentIndex());
+}
+
+void CRecentScreensnapsDialog::saveState()
+{
+    CSettingsV2RW settings;
+    settings.beginGroup(QLatin1String(Group));
+    settings.setValue(QStringLiteral("headerViewState"), mpTable->horizontalHeader()->saveState());
+    settings.setValue(QStringLiteral("headerViewGeometry"), mpTable->horizontalHeader()->saveGeometry());
+    settings.setValue(QStringLiteral("searchColumn"), mpSearchColumns->currentIndex());
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.endGroup();
+}
+
+void CRecentScreensnapsDialog::closeEvent(QCloseEvent *event)
+{
+    saveState();
+    QDialog::closeEvent(event);
+}
+
+void CRecentScreensnapsDialog::handleSectionClicked(int column)
+{
+    mpTable->horizontalHeader()->setSortIndicatorShown(column != 0);
+}
+
+QModelIndex CRecentScreensnapsDialog::currentSourceIndex() const
+{
+    return mpProxy->mapToSource(mpTable->currentIndex());
+}
+
+void CRecentScreensnapsDialog::handleCurrentChanged(const QModelIndex &, const QModelIndex &)
+{
+    if (!mpModel)
+        return;
+    const QModelIndex index = currentSourceIndex();
+    // Only the current row's picture is read from disk.
+    QPixmap preview = mpModel->pixmap(index);
+    if (!preview.isNull())
+        preview = preview.scaled(PreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (preview.isNull()) {
+        qDebug() << Z_FUNC << ": can't draw a null image";
+        mpPixmap->clear();
+    } else {
+        mpPixmap->setPixmap(preview);
+    }
+    // The index file is outside input: its text is shown as text.
+    mpDescription->setPlainText(mpModel->description(index));
+    const QString shortUrl = mpModel->shortUrl(index);
+    mpShortUrl->setText(shortUrl);
+    mpLocalPath->setText(mpModel->localPath(index));
+    mpDraw->setEnabled(shortUrl.isEmpty() && !preview.isNull());
+}
+
+void CRecentScreensnapsDialog::handleDataChanged(const QModelIndex &, const QModelIndex &)
+{
+    handleCurrentChanged(mpTable->currentIndex(), QModelIndex());
+}
+
+void CRecentScreensnapsDialog::handleSearchColumnChanged(int entry)
+{
+    const QVariant column = mpSearchColumns->itemData(entry);
+    if (column.isValid())
+        mpProxy->setFilterKeyColumn(column.toInt());
+}
+
+void CRecentScreensnapsDialog::drawCurrentIndex()
+{
+    if (!mpModel)
+        return;
+    const QModelIndex index = currentSourceIndex();
+    const QPixmap picture = mpModel->pixmap(index);
+    if (picture.isNull()) {
+        QMessageBox::critical(this, tr("Zirko Screensnap error"), tr("can't draw a null image"), QMessageBox::Ok);
+        return;
+    }
+    emit drawRequest(picture.toImage(), mpModel->title(index));
+}
+
+QString CRecentScreensnapsDialog::copyText(const QModelIndex &index) const
+{
+    const QString shortUrl = mpModel->shortUrl(index);
+    return shortUrl.isEmpty() ? mpModel->localPath(index) : shortUrl;
+}
+
+void CRecentScreensnapsDialog::handleCopyButton()
+{
+    if (!mpModel)
+        return;
+    const QModelIndexList checked = mpModel->selectedItems();
+    QStringList texts;
+    if (checked.isEmpty())
+        texts << copyText(currentSourceIndex());
+    for (const QModelIndex &index : checked)
+        texts << copyText(index);
+    const QString text = texts.join(QLatin1Char('\n'));
+    qDebug() << Z_FUNC << ": at [1] entries" << texts.size() << "length" << text.size();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void CRecentScreensnapsDialog::handleUploadButton()
+{
+    CPermissionsDialog dialog(this);
+    dialog.setPermissions(mPermissions);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!mpModel) {
+        qDebug() << Z_FUNC << ": no model";
+        return;
+    }
+    mpModel->sendUploadRequestForSelectedItems(dialog.permissions(), dialog.removeLocalCopy());
+}
+
+void CRecentScreensnapsDialog::handleCheckStateChanged(const QModelIndex &, Qt::CheckState)
+{
+    mpUpload->setEnabled(false);
+    if (!mpModel)
+        return;
+    for (const QModelIndex &index : mpModel->selectedItems()) {
+        if (mpModel->shortUrl(index).isEmpty()) {
+            mpUpload->setEnabled(true);
+            return;
+        }
+    }
+}
+
+void CRecentScreensnapsDialog::handleSelectionCleared()
+{
+    mpUpload->setEnabled(false);
+}
+
+QString CRecentScreensnapsDialog::viewedPath(const QModelIndex &index) const
+{
+    const QString local = mpModel ? mpModel->localPath(index) : QString();
+    if (!local.isEmpty() && CRecentScreensnapsModel::isUsablePath(local) && QFileInfo::exists(local))
+        return local;
+    if (!local.isEmpty())
+        qWarning() << Z_FUNC << ": saved copy of item [" << mpModel->id(index) << "] is gone; viewing the picture copy";
+    const QString copy = mpModel ? mpModel->pixmapPath(index) : QString();
+    return CRecentScreensnapsModel::isUsablePath(copy) ? copy : QString();
+}
+
+void CRecentScreensnapsDialog::handleViewButton()
+{
+    QString commandLine;
+    {
+        CSettingsV2RO settings;
+        settings.beginGroup(QStringLiteral("Screensnap"));
+        commandLine = settings.value(QStringLiteral("viewCommand"), QStringLiteral("/usr/bin/xdg-open %1")).toString();
+        settings.endGroup();
+    }
+    const QModelIndex index = currentSourceIndex();
+    // Split first, then fill in the path: a path with blanks stays one
+    // argument.
+    const CLinuxCommand base(commandLine);
+    QStringList arguments = base.arguments();
+    if (commandLine.contains(QLatin1String("%1"))) {
+        const QString path = viewedPath(index);
+        for (QString &argument : arguments)
+            argument.replace(QLatin1String("%1"), path);
+    } else {
+        qDebug() << Z_FUNC << " command not contains file name patern (%1)";
+    }
+    const CLinuxCommand command(base.program(), arguments);
+    qDebug() << Z_FUNC << ": at [1]" << command;
+    if (command.isEmpty()) {
+        showErrorBox(tr("Please specify a command for this action in preferences on Tools > Screensnap page"), true);
+        return;
+    }
+    if (!command.exists()) {
+        showErrorBox(tr("Command does not exists '%1'").arg(command.program()), true);
+        return;
+    }
+    if (!command.isExecutable()) {
+        showErrorBox(tr("Command '%1' is not executable").arg(command.program()), true);
+        return;
+    }
+    auto *process = new QProcess(this);
+    connect(process, &QProcess::errorOccurred, this, &CRecentScreensnapsDialog::handleProcessError);
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &CRecentScreensnapsDialog::handleProcessFinished);
+    process->start(command.program(), command.arguments(), QIODevice::ReadWrite);
+}
+
+void CRecentScreensnapsDialog::showErrorBox(const QString &text, bool withPreferences)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, tr("Zirko Screensnap - Error"), text, QMessageBox::Close, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    // The text may carry a path or a program's error: never markup.
+    box->setTextFormat(Qt::PlainText);
+    if (withPreferences) {
+        QPushButton *preferences = box->addButton(tr("Preferences"), QMessageBox::NoRole);
+        connect(preferences, &QPushButton::clicked, this, &CRecentScreensnapsDialog::handlePrefsButton);
+    }
+    box->adjustSize();
+    CZirko::centerOnCursorScreen(box);
+    box->show();
+}
+
+void CRecentScreensnapsDialog::handlePrefsButton()
+{
+    emit openPreferencesRequest(tr("Screensnap"));
+}
+
+void CRecentScreensnapsDialog::handleProcessError(QProcess::ProcessError error)
+{
+    auto *process = qobject_cast<QProcess *>(sender());
+    if (!process) {
+        qWarning() << Z_FUNC << ": qobject_cast<QProcess*>(sender()) returned null!";
+        return;
+    }
+    qWarning() << Z_FUNC << ": at [1] error" << error << process->errorString();
+    showErrorBox(process->errorString(), false);
+}
+
+void CRecentScreensnapsDialog::handleProcessFinished(int exitCode, QProcess::ExitStatus status)
+{
+    qDebug() << Z_FUNC << ": exitCode == " << exitCode << " status == " << status;
+}
+
+bool CRecentScreensnapsDialog::eventFilter(QObject *object, QEvent *event)
+{
+    if (object == mpPixmap && event->type() == QEvent::MouseButtonRelease && mpModel) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            const QModelIndex index = currentSourceIndex();
+            if (index.isValid() && mpModel->isNotUploaded(index)) {
+                drawCurrentIndex();
+                return true;
+            }
+            // The link comes from the index file: only a web link opens.
+            const QUrl url(mpModel->shortUrl(index), QUrl::StrictMode);
+            const QString scheme = url.scheme().toLower();
+            if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+                CZirkoService::openUrl(url);
+            else if (!url.isEmpty())
+                qWarning() << Z_FUNC << ": refused to open a short URL with scheme" << url.scheme();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(object, event);
+}

@@ -1,0 +1,82 @@
+#ifndef SCREENSNAPTOOLS_H
+#define SCREENSNAPTOOLS_H
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "support/clientprocess.h"
+
+// What the screensnap tests share: acting on a modal dialog, the clipboard,
+// and the program's Tools ▸ Screensnap menu.
+namespace ScreensnapTools {
+// Acts on the first modal dialog of class T once it is up (exec() holds
+// the test until the dialog ends, so the act comes from a timer).
+template<class T>
+void onModal(QObject *owner, std::function<void(T *)> act)
+{
+    auto *timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, act] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(dialog);
+    });
+    timer->start(20);
+}
+
+// The X server may refuse the selection to a program that has had no event
+// yet: set until it holds.
+inline bool setClipboard(const QString &text)
+{
+    return QTest::qWaitFor(
+        [&] {
+            QGuiApplication::clipboard()->setText(text);
+            return QGuiApplication::clipboard()->text() == text;
+        },
+        5000);
+}
+
+// Tools ▸ Screensnap ▸ the entry `entry` (counted from the first) of the
+// program's main window: each menu is waited for before its keys go, so
+// that a slow run loses none of them.
+inline bool chooseScreensnap(const ClientProcess &client, qulonglong window, int entry)
+{
+    const QPoint toolsMenu(129, 10);
+    ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
+    const QList<qulonglong> before = ClientProcess::windowsOf(client.pid(), true);
+    auto menusOpen = [&](int count) {
+        return QTest::qWaitFor(
+            [&] {
+                int open = 0;
+                for (qulonglong shown : ClientProcess::windowsOf(client.pid(), true))
+                    open += before.contains(shown) ? 0 : 1;
+                return open >= count;
+            },
+            5000);
+    };
+    bool tools = false;
+    for (int attempt = 0; attempt < 3 && !tools; ++attempt) {
+        ClientProcess::click(window, toolsMenu, 1);
+        tools = menusOpen(1);
+    }
+    if (!tools)
+        return false;
+    // "Screensnap" is the first entry of Tools; its submenu opens on its
+    // own first entry.
+    ClientProcess::xdotool({"key", "Down", "Right"});
+    if (!menusOpen(2))
+        return false;
+    QStringList keys{QStringLiteral("key")};
+    for (int down = 0; down < entry; ++down)
+        keys << QStringLiteral("Down");
+    ClientProcess::xdotool(keys << QStringLiteral("Return"));
+    return true;
+}
+} // namespace ScreensnapTools
+
+#endif // SCREENSNAPTOOLS_H
