@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
+
 #include "core/czirko.h"
 #include "core/trace.h"
 #include "teamroom/history/chathistoryfile.h"
@@ -24,6 +26,27 @@ QDateTime fromSeconds(qint64 seconds)
 quint32 olderTime(const QByteArray &text, bool *ok = nullptr)
 {
     return text.toUInt(ok, 10);
+}
+
+// The names of the folders in root as stored. Qt leaves out names that do
+// not decode, which would skip them without a word.
+QList<QByteArray> folderNames(const QString &root)
+{
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(QFile::encodeName(root).constData());
+    if (!dir)
+        return names;
+    const QByteArray base = QFile::encodeName(root) + '/';
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (entry->d_type == DT_DIR
+            || (entry->d_type == DT_UNKNOWN && QFileInfo(QFile::decodeName(base + name)).isDir()))
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 // Reads the message lines of an older file one by one; stops on an empty
@@ -163,11 +186,11 @@ QList<CFilenameDate1> CHistoryImportThread::walk(const QString &root, bool *stop
 {
     QList<CFilenameDate1> items;
     const QDir rootDir(root);
-    const QStringList partners = rootDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QString &partner : partners) {
-        // A name that did not decode, or that could leave the history
-        // folder, is never written under.
-        if (partner.contains(QChar::ReplacementCharacter) || !isHistoryJid(partner)) {
+    for (const QByteArray &stored : folderNames(root)) {
+        // A name that is no UTF-8, or that could leave the history folder,
+        // is never written under.
+        const QString partner = QString::fromUtf8(stored);
+        if (partner.toUtf8() != stored || !isHistoryJid(partner)) {
             qWarning().noquote().nospace() << Z_FUNC << ": skipping the folder " << rootDir.filePath(partner)
                                            << ": its name is no usable jid";
             continue;
