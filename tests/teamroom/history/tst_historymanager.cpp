@@ -198,6 +198,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(hits->model()->rowCount(), 2, 20000);
         for (int row = 0; row < 2; ++row)
             QCOMPARE(hits->model()->index(row, 0).data(55).toString(), Bob);
+        // Day, month and year (the stored format once read minutes as the month).
+        QStringList days{hits->model()->index(0, 1).data().toString(), hits->model()->index(1, 1).data().toString()};
+        days.sort();
+        QCOMPARE(days, (QStringList{"11.05.2014", "13.05.2014"}));
 
         auto *browser = part<CTextBrowser>(&window, "textBrowser");
         hits->setCurrentIndex(hits->model()->index(0, 0));

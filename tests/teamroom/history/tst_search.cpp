@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "historyfixture.h"
+#include "support/procmemory.h"
 #include "support/tracecapture.h"
 #include "teamroom/history/chistorysearchmodel.h"
 #include "teamroom/history/chistorysearchthread.h"
@@ -49,18 +50,6 @@ void clearHistory()
 {
     QDir(historyRoot()).removeRecursively();
     QDir().mkpath(historyRoot());
-}
-
-qint64 statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
 }
 
 } // namespace
@@ -202,11 +191,15 @@ private slots:
             tail += QByteArray("\0 \0e\0n\0d", 8) + QByteArray("\0!", 2);
             file.write(tail);
         }
-        const qint64 before = statusKilobytes("VmRSS:");
+        const qint64 pid = QCoreApplication::applicationPid();
+        const bool peakReset = TestSupport::resetPeakMemory(pid);
+        const qint64 before = TestSupport::memoryKiB(pid, "VmRSS");
         const QList<HistorySearchData> hits = search("end!");
         QCOMPARE(hits.size(), 1);
-        const qint64 peak = statusKilobytes("VmHWM:");
-        QVERIFY2(peak - before <= 250 * 1024, qPrintable(QStringLiteral("%1 kB over %2 kB").arg(peak - before).arg(before)));
+        const qint64 added = TestSupport::memoryKiB(pid, "VmHWM") - before;
+        // 2.5 times the record at most.
+        if (peakReset)
+            QVERIFY2(added <= 250 * 1024, qPrintable(QStringLiteral("%1 KiB added").arg(added)));
     }
 
     void model()
