@@ -68,8 +68,7 @@ private slots:
 
     void init()
     {
-        QDir(historyRoot()).removeRecursively();
-        QDir().mkpath(historyRoot());
+        emptyHistory();
         QDir(qEnvironmentVariable("ZIRKO_TEST_TMP") + QStringLiteral("/chat")).removeRecursively();
     }
 

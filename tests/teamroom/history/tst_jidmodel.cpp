@@ -19,8 +19,7 @@ private slots:
 
     void init()
     {
-        QDir(historyRoot()).removeRecursively();
-        QDir().mkpath(historyRoot());
+        emptyHistory();
     }
 
     void folderNames_data()

@@ -46,12 +46,6 @@ QStringList fileNames(const QList<HistorySearchData> &hits)
     return names;
 }
 
-void clearHistory()
-{
-    QDir(historyRoot()).removeRecursively();
-    QDir().mkpath(historyRoot());
-}
-
 } // namespace
 
 class HistorySearchTest : public QObject
@@ -66,7 +60,7 @@ private slots:
 
     void init()
     {
-        clearHistory();
+        emptyHistory();
     }
 
     void patterns_data()
