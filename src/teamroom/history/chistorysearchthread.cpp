@@ -141,7 +141,8 @@ void CHistorySearchThread::run()
 void CHistorySearchThread::searchFile(const QString &fileName, const QRegExp &expression, bool literal)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The decoder keeps its own buffer.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         qWarning().noquote().nospace() << "CHistorySearchThread: can't open file " << fileName << " for read";
         return;
     }
