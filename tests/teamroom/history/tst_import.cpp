@@ -4,12 +4,18 @@
 // that may not become partner folders.
 #include <QtTest>
 
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "historyfixture.h"
 #include "support/tracecapture.h"
+#include "teamroom/history/chistoryimportdialog.h"
 #include "teamroom/history/chistoryimportthread.h"
 #include "teamroom/history/chistorywriter.h"
 
@@ -192,6 +198,36 @@ private slots:
         QVERIFY(trace.contains(": at [4] no new history found, return"));
     }
 
+    // The dialog: Ok follows the last edit of the typed folder, "Other"
+    // enables the field, and Ok imports from it with the dialog left open.
+    void dialog()
+    {
+        olderFile(Bob, "f1", "1400000000:>:x:from the dialog\n");
+        CHistoryImportDialog dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Import history from tovani"));
+        auto *field = dialog.findChild<QLineEdit *>("lineEdit");
+        auto *other = dialog.findChild<QRadioButton *>("otherLocationCheck");
+        QPushButton *ok = dialog.findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok);
+        QCOMPARE(field->text(), QDir::homePath());
+        QVERIFY(!field->isEnabled());
+        other->setChecked(true);
+        QVERIFY(field->isEnabled());
+        field->clear();
+        QTest::keyClicks(field, olderRoot() + "/missing");
+        QVERIFY(!ok->isEnabled());
+        field->clear();
+        QTest::keyClicks(field, olderRoot());
+        QVERIFY(ok->isEnabled());
+        dialog.show();
+        ok->click();
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.importThread());
+        QSignalSpy finished(dialog.importThread(), &QThread::finished);
+        QVERIFY(finished.wait(30000) || !dialog.importThread() || dialog.importThread()->isFinished());
+        QCOMPARE(filesBelow(historyRoot()), QStringList{"bob@x.org/1400000000"});
+        QCOMPARE(stored(Bob).value(0).value("message").toString(), QStringLiteral("from the dialog\n"));
+    }
+
     void emptyLocation()
     {
         TraceCapture trace;
@@ -200,5 +236,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(HistoryImportTest)
+QTEST_MAIN(HistoryImportTest)
 #include "tst_import.moc"
