@@ -176,3 +176,11 @@ for i, (pattern, body) in enumerate([('a.b', 'a.b axb a.b'), ('(', 'f(x) ('), ('
                                      ('x', 'javascript:alert(1) (https://a.example/x?y=1)'),
                                      ('cat', 'cat concat cat. cats\nFTP://files.example/a')]):
     w('conversationview', '%02d' % i, bytes([i % 8]) + pattern.encode() + b'\0' + body.encode())
+
+
+# The older client's conversation files (tests/teamroom/history/tst_import).
+w('historyimport', 'hello', b'1400000000:>:x:hello\\012world\n1400000005:<:x:bye\n')
+w('historyimport', 'no-start', b'a line without a colon\n1400000500:<:x:first\n')
+w('historyimport', 'coded-break-only', b'\\012')
+w('historyimport', 'long-line', b'1400000000:<:x:' + b'a' * 70000 + b'\n1400000001:<:x:next\n')
+w('historyimport', 'nul', b'5:>:y:ab\0cd\n5:>:y:a\xff\xfe\n5:>:hi\n')

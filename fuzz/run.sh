@@ -33,6 +33,7 @@ reader() {
     stanzas) echo src/xmpp/*.cpp ;;
     keycomb) echo src/hotkeys/ckeycomb.cpp ;;
     history) echo src/teamroom/history/chistoryrecorddecoder.cpp src/teamroom/history/chistoryengine.cpp ;;
+    historyimport) echo src/teamroom/history/chistoryimportthread.cpp ;;
     screensnaps) echo src/screensnap/crecentscreensnapsmodel.cpp ;;
     picturereader) echo src/teamroom/cpicturereader.cpp ;;
   esac

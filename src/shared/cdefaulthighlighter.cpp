@@ -40,12 +40,14 @@ void CDefaultHighlighter::setSearchPattern(const QString &pattern, QTextDocument
 {
     // The literal text itself; whole words are judged in highlightBlock.
     m_expression = literalSearchExpression(pattern, flags & ~QTextDocument::FindWholeWords);
+    m_matcher = QStringMatcher(pattern, m_expression.caseSensitivity());
     m_wholeWords = flags.testFlag(QTextDocument::FindWholeWords);
 }
 
 void CDefaultHighlighter::clearSearchPattern()
 {
     m_expression = QRegExp();
+    m_matcher = QStringMatcher();
     m_wholeWords = false;
 }
 
@@ -57,6 +59,9 @@ void CDefaultHighlighter::setHighlightSearchPattern(bool highlight)
 void CDefaultHighlighter::highlightBlock(const QString &text)
 {
     if (!m_highlight || m_expression.isEmpty())
+        return;
+    // Most paragraphs hold no match: they skip the expression engine.
+    if (m_matcher.indexIn(text) < 0)
         return;
     for (int index = m_expression.indexIn(text, 0); index >= 0;) {
         const int length = m_expression.matchedLength();

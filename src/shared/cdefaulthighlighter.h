@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QRegExp>
+#include <QStringMatcher>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -36,6 +37,8 @@ protected:
 
 private:
     QRegExp m_expression;
+    // The same text, for a quick look whether a paragraph holds it at all.
+    QStringMatcher m_matcher;
     bool m_wholeWords = false;
     QTextCharFormat m_matchFormat;
     bool m_highlight = true;

@@ -190,6 +190,11 @@ void CTextBrowser::setHighlightSearchPattern(bool highlight)
     m_highlighter->setHighlightSearchPattern(highlight);
 }
 
+void CTextBrowser::rehighlightMatches()
+{
+    m_highlighter->rehighlight();
+}
+
 void CTextBrowser::openUrl(const QUrl &url)
 {
     QString text = url.toString(QUrl::FullyEncoded);

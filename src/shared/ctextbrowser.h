@@ -52,6 +52,8 @@ public slots:
     void setHigihlightedMatches(const QString &pattern, QTextDocument::FindFlags flags);
     void clearHigihlightedMatches();
     void setHighlightSearchPattern(bool highlight);
+    // Paints the matches again after the pattern or the switch changed.
+    void rehighlightMatches();
     void openUrl(const QUrl &url);
 
 protected:

@@ -11,6 +11,9 @@
 namespace {
 const QString MarkerHtml = QStringLiteral("<table width=\"100%\"><tr><td><hr/></td></tr></table>");
 const QString GapHtml = QStringLiteral("<br><br>");
+// Before the stored history, whose lines are paragraphs: the paragraph break
+// makes the second line end.
+const QString HistoryGapHtml = QStringLiteral("<br>");
 // The date as plain text, its spaces kept.
 const QString CaptionHtml = QStringLiteral("<span style=\"white-space:pre-wrap;\">%1</span>");
 
@@ -162,7 +165,7 @@ void CMessageView::handleHistoryLoadingFinished(const QString &html)
         // Parsed straight into the document: inserting at a cursor parses
         // into a fragment first, copies it in and lays out the paragraph it
         // ends in, which is the whole history.
-        setHtml(caption.isEmpty() ? html : CaptionHtml.arg(escapeRichText(caption)) + GapHtml + html);
+        setHtml(caption.isEmpty() ? html : CaptionHtml.arg(escapeRichText(caption)) + HistoryGapHtml + html);
     } else {
         // Live lines came first: the history goes above them.
         QTextCursor cursor(document());

@@ -15,7 +15,7 @@
 #include "shared/czirkoservice.h"
 #include "teamroom/capidataloader.h"
 #include "teamroom/cimageloader.h"
-#include "teamroom/cjidmodel.h"
+#include "teamroom/history/cjidmodel.h"
 #include "xmpp/cdroppedstanzas.h"
 #include "xmpp/cxmppclient.h"
 

@@ -21,6 +21,7 @@
 #include "teamroom/cmessageview.h"
 #include "teamroom/history/chistorywriter.h"
 #include "teamroom/history/jidhistorypath.h"
+#include "teamroom/history/messageformat.h"
 
 #include <memory>
 
@@ -448,6 +449,38 @@ private slots:
                  qPrintable(text));
         QVERIFY(view->toHtml().contains(QStringLiteral("href=\"www.example.org\"")));
         QVERIFY(view->toHtml().contains(QStringLiteral("<hr")));
+    }
+
+    // The stored history comes one paragraph per line (so a live line lays
+    // out only the last one again) and reads as the lines ended by breaks
+    // did, in the empty view and above live lines.
+    void historyParagraphs()
+    {
+        const QStringList lines{formatHistoryIncomingMessage(QStringLiteral("one"), QStringLiteral("(10:00:00)"), "Ann"),
+                                QString(),
+                                formatHistoryOutgoingMessage(QStringLiteral("two\nlines"), QStringLiteral("(10:00:01)"), "Bo")};
+        QString html;
+        for (const QString &line : lines)
+            html += historyParagraph(line);
+        html += historyParagraph(QString());
+        QTextDocument asBreaks;
+        asBreaks.setHtml(lines.join(QStringLiteral("<br>")) + QStringLiteral("<br>"));
+        const QString text = asBreaks.toPlainText();
+        QCOMPARE(text, QStringLiteral("(10:00:00) Ann: one\n\n(10:00:01) Bo: two\nlines\n"));
+
+        CMessageView empty;
+        empty.handleHistoryLoadingFinished(html);
+        QCOMPARE(empty.toPlainText(), text);
+        QCOMPARE(empty.document()->blockCount(), 4);
+        empty.addMessage(QStringLiteral("fresh"), QStringLiteral("Bob"), true);
+        QVERIFY2(empty.toPlainText().startsWith(text), qPrintable(empty.toPlainText()));
+        QVERIFY(empty.toPlainText().endsWith(QStringLiteral("Bob: fresh")));
+
+        CMessageView live;
+        live.addMessage(QStringLiteral("fresh"), QStringLiteral("Bob"), true);
+        live.handleHistoryLoadingFinished(html);
+        QVERIFY2(live.toPlainText().startsWith(text), qPrintable(live.toPlainText()));
+        QVERIFY2(live.toPlainText().endsWith(QStringLiteral("Bob: fresh")), qPrintable(live.toPlainText()));
     }
 };
 

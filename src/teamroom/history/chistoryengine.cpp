@@ -94,6 +94,9 @@ void CHistoryEngine::run()
         if (!renderFile(fileName, settings, &html, &records))
             break;
     }
+    // The text ends in an empty line, after the last line end.
+    if (!html.isEmpty())
+        html += historyParagraph(QString());
     QMutexLocker locker(&m_mutex);
     m_html = html;
     ++m_finishedRuns;
@@ -164,9 +167,10 @@ bool CHistoryEngine::renderFile(const QString &fileName, const RunSettings &sett
             line = recent ? formatRecentOutgoingMessage(record.message, time, userName)
                           : formatHistoryOutgoingMessage(record.message, time, userName);
         }
-        *html += line;
-        if (!html->isEmpty())
-            *html += QLatin1String("<br>");
+        // A record of another direction is an empty line, as the records
+        // before it end in a line end.
+        if (!line.isEmpty() || !html->isEmpty())
+            *html += historyParagraph(line);
         emit recordRead(++*records);
     }
 }

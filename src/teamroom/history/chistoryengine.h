@@ -6,8 +6,8 @@
 #include <QThread>
 
 // Renders conversation files to HTML on a thread of its own: every record
-// becomes one line (the message formatters' recent or history kinds),
-// followed by "<br>". Bad records are logged and skipped; a file is read up
+// becomes one paragraph (the message formatters' recent or history kinds),
+// and an empty paragraph ends the text. Bad records are logged and skipped; a file is read up
 // to a record with wrong separators or a cut end.
 //
 // The engine moves itself to its own thread, which runs no event loop: its

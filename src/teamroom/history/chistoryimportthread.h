@@ -1,27 +1,74 @@
 #ifndef CHISTORYIMPORTTHREAD_H
 #define CHISTORYIMPORTTHREAD_H
 
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
 #include <QString>
 #include <QThread>
 
-// Imports the chat history of the older client from a folder.
-//
-// Stand-in: the run only traces the folder; the conversations work brings
-// the import itself.
+#include "teamroom/history/cfilenamedate1.h"
+
+class CHistoryWriter;
+
+// Copies the older client's chat history into this client's history: a
+// folder with one folder per partner jid, one text file per conversation,
+// one "time:direction:unused:message" line per message. Every run compares
+// both histories again: a conversation whose partner, start second and
+// messages the history already holds is skipped, anything else is appended
+// through the history writer (never over a stored conversation).
 class CHistoryImportThread : public QThread
 {
     Q_OBJECT
 public:
-    explicit CHistoryImportThread(QObject *parent = nullptr);
+    // One message line of an older conversation file.
+    struct OlderLine
+    {
+        quint32 time = 0;
+        bool outgoing = false;
+        QString message;
+    };
 
-    void setLocation(const QString &folder);
+    // Lines are read with this limit: a longer one goes on as the next line.
+    static constexpr qint64 LineLimit = 66560;
+
+    explicit CHistoryImportThread(QObject *parent = nullptr);
+    ~CHistoryImportThread() override;
+
     QString location() const;
+
+    // Copies the messages of one older file to the writer's open
+    // conversation; false when the run was stopped.
+    bool formatFile(const QString &fileName, CHistoryWriter *writer);
+    // Fills the partner (the folder holding the file) and the start of an
+    // older conversation (the time before the first ':' of its first line,
+    // else the time of its first message line), or, for a file of this
+    // client's history, the start its name gives.
+    void compute_timestamp(CFilenameDate1 &item);
+
+    // One line as read (its end included); false for a line without three
+    // ':'.
+    static bool parseLine(const QByteArray &line, OlderLine *parsed);
+
+public slots:
+    void setLocation(const QString &location);
+    void stop();
 
 protected:
     void run() override;
 
 private:
-    QString mLocation;
+    bool isStopped() const;
+    // The conversation files one level below the partner folders of root,
+    // for partner folders that are usable jids.
+    QList<CFilenameDate1> walk(const QString &root, bool *stopped);
+    // Whether the history already holds the older conversation: its messages,
+    // in order, inside the stored conversation of its partner and start.
+    bool alreadyImported(const CFilenameDate1 &item);
+
+    QString m_location;
+    bool m_stopped = true;
+    mutable QMutex m_mutex;
 };
 
 #endif // CHISTORYIMPORTTHREAD_H

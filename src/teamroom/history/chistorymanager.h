@@ -1,13 +1,27 @@
 #ifndef CHISTORYMANAGER_H
 #define CHISTORYMANAGER_H
 
+#include <QDate>
 #include <QDialog>
+#include <QModelIndex>
+#include <QPointer>
+#include <QScopedPointer>
+#include <QTextDocument>
 
-class QLabel;
+class CHistoryImportDialog;
+class CHistoryReader;
+class CHistorySearchModel;
+class CHistorySearchThread;
+class CJidModel;
+class QSortFilterProxyModel;
 
-// The message history window of one chat partner. For now it names the
-// partner only: the history files and their search come with the
-// conversations.
+namespace Ui {
+class CHistoryManager;
+}
+
+// The history window: the partners with stored history and a calendar of
+// their conversation days, a search over all stored conversations, and the
+// rendered conversations with a find bar. It only reads the history.
 class CHistoryManager : public QDialog
 {
     Q_OBJECT
@@ -15,15 +29,46 @@ public:
     explicit CHistoryManager(QWidget *parent = nullptr);
     ~CHistoryManager() override;
 
-    QString jid() const { return mJid; }
+    QString jid() const { return m_jid; }
 
 public slots:
     void setJid(const QString &jid);
     void loadHistory();
+    void readSettings();
+    void handleCurrentJidChanged(const QModelIndex &current, const QModelIndex &previous);
+    void handleHistoryLoadingFinished(const QString &html);
+    void handleDateSelection();
+    void handleSearchPatternEdited(const QString &pattern);
+    void handleChecks(int state);
+    void setupButtonsState();
+    void handleNextButton();
+    void handlePreviousButton();
+    void handleCurrentTabChanged(int index);
+    void handleBigSearchButton();
+    void handleSearchEnd();
+    void handleBigSearchPatternEdited(const QString &text);
+    void handleCurrentUserChanged(const QModelIndex &current, const QModelIndex &previous);
+    void highlightCalendar(int month = -1, int year = -1);
+    void makeImportDialog();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    QString mJid;
-    QLabel *mpLabel;
+    void writeSettings();
+    QTextDocument::FindFlags findFlags() const;
+    QString partnerName() const;
+
+    QScopedPointer<Ui::CHistoryManager> ui;
+    CJidModel *m_jidModel;
+    QSortFilterProxyModel *m_jidFilter;
+    CHistoryReader *m_reader;
+    QString m_jid;
+    QDate m_date;
+    QPointer<CHistorySearchThread> m_searchThread;
+    QPointer<CHistorySearchModel> m_searchModel;
+    QString m_searchDateFormat;
+    QPointer<CHistoryImportDialog> m_importDialog;
 };
 
 #endif // CHISTORYMANAGER_H

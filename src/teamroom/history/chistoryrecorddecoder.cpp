@@ -92,7 +92,7 @@ bool CHistoryRecordDecoder::stringFits(qint64 at, quint32 length)
         return true;
     if (length % 2)
         return false;
-    if (length <= MaxTextBytes)
+    if (length <= m_maxTextBytes)
         return fill(at + LengthBytes + length);
     return bytesLeft() >= at + LengthBytes + length;
 }
@@ -110,7 +110,7 @@ QString CHistoryRecordDecoder::readString(qint64 at, quint32 length, bool *cut)
         skip(at + LengthBytes);
         return QStringLiteral("");
     }
-    const quint32 kept = qMin(length, MaxTextBytes);
+    const quint32 kept = qMin(length, m_maxTextBytes);
     fill(at + LengthBytes + kept);
     QString text(int(kept / 2), Qt::Uninitialized);
     qFromBigEndian<quint16>(m_buffer.constData() + m_offset + at + LengthBytes, kept / 2, text.data());
@@ -161,7 +161,7 @@ CHistoryRecordDecoder::Status CHistoryRecordDecoder::next(HistoryRecord *record)
     // at behind a string over the bound, which only the next record's time
     // read as a length could give.)
     bool followed = false;
-    if (nameLength == NullString || nameLength <= MaxTextBytes) {
+    if (nameLength == NullString || nameLength <= m_maxTextBytes) {
         const qint64 end = LengthBytes + (nameLength == NullString ? 0 : nameLength);
         followed = !fill(end + 1) || startsRecordAt(end);
     }

@@ -42,6 +42,10 @@ public:
 
     explicit CHistoryRecordDecoder(QIODevice *device);
 
+    // The bound for texts read whole (MaxTextBytes unless set); a text over
+    // it is read cut. Never more than the file holds is read.
+    void setMaxTextBytes(quint32 bytes) { m_maxTextBytes = bytes; }
+
     Status next(HistoryRecord *record);
     // Where the next record starts.
     qint64 position() const { return m_bufferStart + m_offset; }
@@ -63,6 +67,7 @@ private:
     qint64 m_offset = 0;      // the current position inside m_buffer
     qint64 m_bufferStart = 0; // file offset of m_buffer's first byte
     bool m_readFailed = false;
+    quint32 m_maxTextBytes = MaxTextBytes;
 };
 
 #endif // CHISTORYRECORDDECODER_H

@@ -306,6 +306,22 @@ QString linkEmailAddresses(const QString &text)
     return result;
 }
 
+QString historyParagraph(const QString &line)
+{
+    static const QString Start = QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px;\">");
+    // Qt's own mark for an empty paragraph: without it the parser drops one.
+    static const QString Empty
+        = QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px; -qt-paragraph-type:empty;\"></p>");
+    if (line.isEmpty())
+        return Empty;
+    QString paragraph;
+    paragraph.reserve(Start.size() + line.size() + 4);
+    paragraph += Start;
+    paragraph += line;
+    paragraph += QLatin1String("</p>");
+    return paragraph;
+}
+
 QString newlinesToBreaks(const QString &text)
 {
     QString result = text;

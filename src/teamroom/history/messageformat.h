@@ -20,6 +20,11 @@ QString formatHistoryIncomingMessage(const QString &message, const QString &date
 
 // Every e-mail address of the text wrapped in a mailto anchor.
 QString linkEmailAddresses(const QString &text);
+// One stored line as a paragraph of its own without margins, the form the
+// history engine gives; an empty line is an empty paragraph. A view that
+// appends to the history then lays out only the last paragraph again.
+QString historyParagraph(const QString &line);
+
 // Every line feed turned into "<br>".
 QString newlinesToBreaks(const QString &text);
 // Plain text for rich text: only '<', '>' and '&' become entities.

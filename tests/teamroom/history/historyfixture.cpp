@@ -54,6 +54,12 @@ QString HistoryFixture::historyRoot()
     return CZirko::location(CZirko::ChatHistoryLocation);
 }
 
+void HistoryFixture::emptyHistory()
+{
+    QDir(historyRoot()).removeRecursively();
+    QDir().mkpath(historyRoot());
+}
+
 QString HistoryFixture::partnerFolder(const QString &jid)
 {
     const QString folder = historyRoot() + QLatin1Char('/') + jid;

@@ -23,6 +23,8 @@ QByteArray record(quint32 time, QChar direction, const QString &message, const Q
 QByteArray nameless(quint32 time, QChar direction, const QString &message);
 
 QString historyRoot();
+// The user's history folder, emptied (made when missing).
+void emptyHistory();
 // The partner's folder, made when missing.
 QString partnerFolder(const QString &jid);
 // Writes the bytes, and sets the modification time when one is given.

@@ -34,23 +34,26 @@ QByteArray records(const QList<Line> &lines, bool withNames = true)
     return bytes;
 }
 
-// The text a run gives for the lines; a line of another direction adds
-// only the break.
+// The text a run gives for the lines; a line of another direction gives
+// an empty line.
 QString expectedHtml(const QList<Line> &lines, int mode, const QString &partner,
                      const QString &format = TimeFormat)
 {
     QString html;
     for (const Line &line : lines) {
         const QString time = QDateTime::fromSecsSinceEpoch(line.time).toString(format);
+        QString text;
         if (line.direction == QLatin1Char('<'))
-            html += mode ? formatHistoryIncomingMessage(line.message, time, partner)
-                         : formatRecentIncomingMessage(line.message, time, partner);
+            text = mode ? formatHistoryIncomingMessage(line.message, time, partner)
+                        : formatRecentIncomingMessage(line.message, time, partner);
         else if (line.direction == QLatin1Char('>'))
-            html += mode ? formatHistoryOutgoingMessage(line.message, time, QStringLiteral("Bo"))
-                         : formatRecentOutgoingMessage(line.message, time, QStringLiteral("Bo"));
-        if (!html.isEmpty())
-            html += QLatin1String("<br>");
+            text = mode ? formatHistoryOutgoingMessage(line.message, time, QStringLiteral("Bo"))
+                        : formatRecentOutgoingMessage(line.message, time, QStringLiteral("Bo"));
+        if (!text.isEmpty() || !html.isEmpty())
+            html += historyParagraph(text);
     }
+    if (!html.isEmpty())
+        html += historyParagraph(QString());
     return html;
 }
 
@@ -236,7 +239,8 @@ private slots:
         engine.wait();
         QVERIFY(trace.contains(QStringLiteral("CHistoryEngine: datetime format is empty")));
         QVERIFY(trace.contains(QStringLiteral("CHIstoryEngine: interlocutor user name is empty!")));
-        QCOMPARE(engine.html(), formatHistoryIncomingMessage("one", QString(), QString()) + "<br>");
+        QCOMPARE(engine.html(), historyParagraph(formatHistoryIncomingMessage("one", QString(), QString()))
+                                    + historyParagraph(QString()));
     }
 
     // A 100 MB message: shown cut at 1 MiB, read in bounded memory, the
@@ -266,7 +270,7 @@ private slots:
         const qint64 addedKiB = peakKiB() - peakBefore;
 
         const QString shown = QString(int(CHistoryRecordDecoder::MaxTextBytes / 2), 'x') + QChar(0x2026);
-        QCOMPARE(html, formatHistoryIncomingMessage(shown, "22:13:20", "Ann") + "<br>"
+        QCOMPARE(html, historyParagraph(formatHistoryIncomingMessage(shown, "22:13:20", "Ann"))
                            + expectedHtml({{1700000001, '>', "after"}}, CHistoryEngine::HistoryMode, "Ann"));
         QVERIFY(trace.contains(QStringLiteral("CHistoryEngine: the message of 100000000 bytes at byte 0 of file ") + path
                                + " is shown cut at 1048576 bytes"));

@@ -53,8 +53,7 @@ private slots:
 
     void init()
     {
-        QDir(historyRoot()).removeRecursively();
-        QDir().mkpath(historyRoot());
+        emptyHistory();
         CUserData::setUserName(QStringLiteral("Bo"));
     }
 

@@ -1,0 +1,192 @@
+#include "chistorysearchthread.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringMatcher>
+
+#include "core/czirko.h"
+#include "core/trace.h"
+#include "shared/cdefaulthighlighter.h"
+#include "teamroom/history/chistoryrecorddecoder.h"
+#include "teamroom/history/jidhistorypath.h"
+
+namespace {
+// Messages are searched whole up to this size (a longer one up to it): a
+// word at the end of a very long message is still found, and memory stays
+// near twice the message.
+const quint32 SearchTextBytes = 256u * 1024u * 1024u;
+} // namespace
+
+CHistorySearchThread::CHistorySearchThread(QObject *parent)
+    : QThread(parent)
+{
+}
+
+CHistorySearchThread::~CHistorySearchThread()
+{
+    stop();
+    wait();
+}
+
+QList<HistorySearchData> CHistorySearchThread::result() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_hits;
+}
+
+QString CHistorySearchThread::pattern() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_pattern;
+}
+
+QTextDocument::FindFlags CHistorySearchThread::findFlags() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_flags;
+}
+
+void CHistorySearchThread::setFindFlags(QTextDocument::FindFlags flags)
+{
+    QMutexLocker locker(&m_mutex);
+    m_flags = flags;
+}
+
+void CHistorySearchThread::setJid(const QString &jid)
+{
+    QMutexLocker locker(&m_mutex);
+    m_jid = jid;
+}
+
+void CHistorySearchThread::setPattern(const QString &pattern)
+{
+    QMutexLocker locker(&m_mutex);
+    // Whole words are applied when a run begins.
+    m_expression = literalSearchExpression(pattern, m_flags & ~QTextDocument::FindWholeWords);
+    m_pattern = pattern;
+}
+
+void CHistorySearchThread::stop()
+{
+    QMutexLocker locker(&m_mutex);
+    m_stopped = true;
+}
+
+bool CHistorySearchThread::isStopped() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_stopped;
+}
+
+void CHistorySearchThread::run()
+{
+    QRegExp expression;
+    QString jid;
+    bool wholeWords = false;
+    {
+        QMutexLocker locker(&m_mutex);
+        expression = m_expression;
+        jid = m_jid;
+        wholeWords = m_flags.testFlag(QTextDocument::FindWholeWords);
+    }
+    if (expression.pattern().trimmed().isEmpty()) {
+        qWarning() << "CHistorySeatchThread: pattern is empty!";
+        return;
+    }
+    if (wholeWords)
+        expression = literalSearchExpression(expression.pattern(),
+                                             QTextDocument::FindWholeWords
+                                                 | (expression.caseSensitivity() == Qt::CaseSensitive
+                                                        ? QTextDocument::FindCaseSensitively
+                                                        : QTextDocument::FindFlags()));
+    {
+        QMutexLocker locker(&m_mutex);
+        m_stopped = false;
+        m_hits.clear();
+    }
+
+    qDebug() << Z_FUNC << ": before CZirko::storageLocation(CZirko::JabberHistoryLocation)";
+    QStringList files;
+    if (jid.isEmpty()) {
+        const QString root = CZirko::location(CZirko::ChatHistoryLocation);
+        const QDir rootDir(root);
+        const QStringList partners = root.isEmpty() ? QStringList()
+                                                    : rootDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+        for (const QString &partner : partners) {
+            const QDir dir(rootDir.filePath(partner));
+            const QStringList names = dir.entryList(QDir::Files, QDir::Unsorted);
+            for (const QString &name : names)
+                files.append(dir.filePath(name));
+        }
+    } else {
+        const QString folder = jidHistoryPath(jid);
+        if (!folder.isEmpty()) {
+            const QDir dir(folder);
+            const QStringList names = dir.entryList(QDir::Files, QDir::Unsorted);
+            for (const QString &name : names)
+                files.append(dir.filePath(name));
+        }
+    }
+
+    const int count = files.size();
+    for (int i = 0; i < count; ++i) {
+        if (isStopped())
+            return;
+        emit progress(int(qint64(i) * 100 / count));
+        searchFile(files.at(i), expression, !wholeWords);
+    }
+}
+
+void CHistorySearchThread::searchFile(const QString &fileName, const QRegExp &expression, bool literal)
+{
+    QFile file(fileName);
+    // The decoder keeps its own buffer.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        qWarning().noquote().nospace() << "CHistorySearchThread: can't open file " << fileName << " for read";
+        return;
+    }
+    // A literal text is found faster without the expression engine.
+    const QStringMatcher matcher(expression.pattern(), expression.caseSensitivity());
+    CHistoryRecordDecoder decoder(&file);
+    decoder.setMaxTextBytes(SearchTextBytes);
+    HistoryRecord record;
+    for (;;) {
+        if (isStopped())
+            return;
+        const qint64 at = decoder.position();
+        switch (decoder.next(&record)) {
+        case CHistoryRecordDecoder::AtEnd:
+            return;
+        case CHistoryRecordDecoder::Truncated:
+            qWarning().noquote().nospace() << "CHistorySearchThread: file " << fileName
+                                           << " ends inside the record at byte " << at
+                                           << "; the records before it are searched";
+            return;
+        case CHistoryRecordDecoder::ReadFailed:
+            qWarning().noquote().nospace() << "CHistorySearchThread: can't read file " << fileName << ": "
+                                           << decoder.errorString();
+            return;
+        case CHistoryRecordDecoder::CorruptMessage:
+            qWarning() << "CHistorySearchThread: read error";
+            continue;
+        case CHistoryRecordDecoder::Record:
+            break;
+        }
+        const bool found = literal ? matcher.indexIn(record.message) >= 0 : expression.indexIn(record.message) >= 0;
+        if (!found)
+            continue;
+        const QFileInfo info(fileName);
+        bool ok = false;
+        const uint seconds = info.baseName().toUInt(&ok);
+        if (!ok) {
+            qWarning().noquote().nospace() << "CHistorySearchThread: error while parse timestamp,file: " << fileName;
+            continue;
+        }
+        HistorySearchData hit{info.absoluteFilePath(), QDateTime::fromSecsSinceEpoch(seconds),
+                              info.absoluteDir().dirName()};
+        QMutexLocker locker(&m_mutex);
+        m_hits.append(hit);
+        return;
+    }
+}

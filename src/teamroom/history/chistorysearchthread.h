@@ -1,0 +1,54 @@
+#ifndef CHISTORYSEARCHTHREAD_H
+#define CHISTORYSEARCHTHREAD_H
+
+#include <QList>
+#include <QMutex>
+#include <QRegExp>
+#include <QTextDocument>
+#include <QThread>
+
+#include "teamroom/history/historysearchdata.h"
+
+// Searches the stored message texts of every partner (or of one) for a
+// literal pattern and collects one hit per conversation file. Set the flags,
+// the jid and the pattern (in this order: the pattern takes its letter case
+// from the flags), start, and read result() after finished().
+class CHistorySearchThread : public QThread
+{
+    Q_OBJECT
+public:
+    explicit CHistorySearchThread(QObject *parent = nullptr);
+    ~CHistorySearchThread() override;
+
+    QList<HistorySearchData> result() const;
+    QString pattern() const;
+    QTextDocument::FindFlags findFlags() const;
+
+public slots:
+    void setFindFlags(QTextDocument::FindFlags flags);
+    void setJid(const QString &jid);
+    void setPattern(const QString &pattern);
+    void stop();
+
+signals:
+    // The share of the files searched so far, in percent, before each file.
+    void progress(int percent);
+
+protected:
+    void run() override;
+
+private:
+    bool isStopped() const;
+    // Whether the file holds a match; stops at the first hit.
+    void searchFile(const QString &fileName, const QRegExp &expression, bool literal);
+
+    mutable QMutex m_mutex;
+    bool m_stopped = true;
+    QTextDocument::FindFlags m_flags;
+    QString m_jid;
+    QRegExp m_expression;
+    QString m_pattern;
+    QList<HistorySearchData> m_hits;
+};
+
+#endif // CHISTORYSEARCHTHREAD_H

@@ -1,0 +1,244 @@
+// The history window, in process: opening it for a partner, the calendar's
+// marked days, the find bar, the search in all history with its hits and
+// marked matches, and which way of closing keeps the settings.
+#include <QtTest>
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "historyfixture.h"
+#include "shared/ctextbrowser.h"
+#include "support/testsupport.h"
+#include "teamroom/history/chistorymanager.h"
+#include "teamroom/history/chistoryreader.h"
+#include "teamroom/history/cjidmodel.h"
+
+using namespace HistoryFixture;
+
+namespace {
+
+const QString Bob = QStringLiteral("bob@x.org");
+const QString Ann = QStringLiteral("ann@x.org");
+// 2014-05-13 16:53:20 and 2014-05-11 03:00:00 UTC.
+const quint32 Newest = 1400000000;
+const quint32 Older = 1399777200;
+
+template<typename T>
+T *part(QWidget *window, const char *name)
+{
+    T *child = window->findChild<T *>(QLatin1String(name));
+    if (!child)
+        qFatal("no %s", name);
+    return child;
+}
+
+// Whether some text of the document is painted yellow by the highlighter.
+bool hasYellowMatch(QTextDocument *document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            if (range.format.background().color() == QColor(Qt::yellow))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool inUserFile(const QString &key)
+{
+    return TestSupport::readIniFile(TestSupport::configDir() + QStringLiteral("/KVX.conf")).contains(key);
+}
+
+} // namespace
+
+class HistoryManagerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        setUp();
+        // The newest conversation is the last one written.
+        CHistoryReader::setCreationTimeSource([](const QFileInfo &file) {
+            return QDateTime::fromSecsSinceEpoch(file.fileName().toLongLong(), Qt::UTC);
+        });
+        writeFile(partnerFolder(Bob) + QStringLiteral("/%1").arg(Older),
+                  record(Older, '<', "older day word") + record(Older + 5, '>', "my answer"),
+                  QDateTime::fromSecsSinceEpoch(Older + 5));
+        writeFile(partnerFolder(Bob) + QStringLiteral("/%1").arg(Newest),
+                  record(Newest, '<', "newest words: word") + record(Newest + 1, '>', "a word back"),
+                  QDateTime::fromSecsSinceEpoch(Newest + 1));
+        writeFile(partnerFolder(Ann) + QStringLiteral("/%1").arg(Newest), record(Newest, '<', "ann word"));
+        writeFile(partnerFolder(Ann) + QStringLiteral("/%1").arg(Newest + 100), record(Newest, '<', "ann sword"));
+        QDir().mkpath(historyRoot() + "/Bad@X.ORG");
+        writeFile(historyRoot() + "/Bad@X.ORG/1", record(1, '<', "word"));
+        CJidModel::setUserName(Bob, QStringLiteral("<b>Bob</b>"));
+    }
+
+    // Bob is selected, the newest day is shown and its month's days with
+    // conversations are marked.
+    void openForPartner()
+    {
+        CHistoryManager window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("History - Zirko Team"));
+        QVERIFY(window.windowFlags().testFlag(Qt::Window));
+        auto *jidView = part<QTreeView>(&window, "jidView");
+        QCOMPARE(jidView->model()->rowCount(), 2);
+        // Sorted by the shown names: "<b>Bob</b>" before "ann@x.org".
+        QCOMPARE(jidView->model()->index(0, 0).data(55).toString(), Bob);
+        QCOMPARE(jidView->model()->index(1, 0).data(55).toString(), Ann);
+        window.setJid(Bob);
+        window.show();
+        window.loadHistory();
+        QCOMPARE(jidView->currentIndex().data(55).toString(), Bob);
+        auto *calendar = part<QCalendarWidget>(&window, "calendarWidget");
+        QCOMPARE(calendar->selectedDate(), QDate(2014, 5, 13));
+        auto *browser = part<CTextBrowser>(&window, "textBrowser");
+        QTRY_VERIFY_WITH_TIMEOUT(browser->toPlainText().contains("newest words"), 20000);
+        QVERIFY(!browser->toPlainText().contains("older day"));
+        // The partner's name is text, never markup.
+        QVERIFY(browser->toPlainText().contains("<b>Bob</b>"));
+        QCOMPARE(part<QRadioButton>(&window, "currentJidCheck")->text(), QStringLiteral("<b>Bob</b>"));
+        for (int day = 1; day <= 31; ++day) {
+            const QColor expected = day == 11 || day == 13 ? QColor(Qt::yellow) : QColor(Qt::white);
+            QCOMPARE(calendar->dateTextFormat(QDate(2014, 5, day)).background().color(), expected);
+        }
+        // A picture of the calendar shows the marks.
+        const QImage picture = calendar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int yellow = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                yellow += picture.pixel(x, y) == qRgb(255, 255, 0);
+        QVERIFY2(yellow > 50, qPrintable(QString::number(yellow)));
+
+        // Another day shows that day's conversation.
+        calendar->setSelectedDate(QDate(2014, 5, 11));
+        QTRY_VERIFY_WITH_TIMEOUT(browser->toPlainText().contains("older day"), 20000);
+        QVERIFY(!browser->toPlainText().contains("newest words"));
+        // Turning the page marks that month.
+        calendar->setCurrentPage(2014, 6);
+        QCOMPARE(calendar->dateTextFormat(QDate(2014, 6, 11)).background().color(), QColor(Qt::white));
+    }
+
+    void unknownPartner()
+    {
+        CHistoryManager window;
+        window.setJid(QStringLiteral("zed@x.org"));
+        window.show();
+        window.loadHistory();
+        QCOMPARE(window.jid(), QStringLiteral("zed@x.org"));
+        QVERIFY(!part<QTreeView>(&window, "jidView")->currentIndex().isValid());
+        QVERIFY(part<CTextBrowser>(&window, "textBrowser")->toPlainText().isEmpty());
+        QCOMPARE(part<QRadioButton>(&window, "currentJidCheck")->text(), QStringLiteral("zed@x.org"));
+    }
+
+    void findBar()
+    {
+        CHistoryManager window;
+        window.setJid(Bob);
+        window.show();
+        window.loadHistory();
+        auto *browser = part<CTextBrowser>(&window, "textBrowser");
+        QTRY_VERIFY_WITH_TIMEOUT(browser->toPlainText().contains("newest words"), 20000);
+        auto *field = part<QLineEdit>(&window, "historySearchLineEdit");
+        auto *next = part<QToolButton>(&window, "nextButton");
+        auto *previous = part<QToolButton>(&window, "previousButton");
+        QVERIFY(!next->isEnabled() && !previous->isEnabled());
+        QTest::keyClicks(field, "word");
+        QVERIFY(field->styleSheet().contains("#b0fdba", Qt::CaseInsensitive));
+        QVERIFY(next->isEnabled());
+        QVERIFY(!previous->isEnabled());
+        next->click();
+        QVERIFY(previous->isEnabled());
+        QTest::keyClicks(field, "zzz");
+        QVERIFY(field->styleSheet().contains("#ff5b66", Qt::CaseInsensitive));
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QCOMPARE(field->styleSheet(), QString());
+        QVERIFY(!next->isEnabled() && !previous->isEnabled());
+    }
+
+    // Four files: one hit each; an opened hit shows its matches in yellow
+    // while the Search tab is current.
+    void searchAllHistory()
+    {
+        CHistoryManager window;
+        window.setJid(Bob);
+        window.show();
+        auto *tabs = part<QTabWidget>(&window, "tabWidget");
+        tabs->setCurrentIndex(0);
+        QVERIFY(part<QWidget>(&window, "Tab_1")->isEnabled());
+        auto *field = part<QLineEdit>(&window, "bigSearchLineEdit");
+        auto *button = part<QPushButton>(&window, "searchButton");
+        QTest::keyClicks(field, "   ");
+        QVERIFY(!button->isEnabled());
+        field->clear();
+        QTest::keyClicks(field, "word");
+        QVERIFY(button->isEnabled());
+        part<QRadioButton>(&window, "searchInAllHistoryCheck")->setChecked(true);
+        button->click();
+        auto *hits = part<QTreeView>(&window, "bigSearchView");
+        QTRY_VERIFY_WITH_TIMEOUT(hits->model() && hits->model()->rowCount() == 5, 20000);
+        QTRY_VERIFY(!part<QProgressBar>(&window, "progressBar")->isVisible());
+
+        // Limited to Bob, whole words: his two files.
+        part<QRadioButton>(&window, "currentJidCheck")->setChecked(true);
+        part<QCheckBox>(&window, "bigSearchCompleteWordCheck")->setChecked(true);
+        button->click();
+        QTRY_COMPARE_WITH_TIMEOUT(hits->model()->rowCount(), 2, 20000);
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(hits->model()->index(row, 0).data(55).toString(), Bob);
+        // Day, month and year (the stored format once read minutes as the month).
+        QStringList days{hits->model()->index(0, 1).data().toString(), hits->model()->index(1, 1).data().toString()};
+        days.sort();
+        QCOMPARE(days, (QStringList{"11.05.2014", "13.05.2014"}));
+
+        auto *browser = part<CTextBrowser>(&window, "textBrowser");
+        hits->setCurrentIndex(hits->model()->index(0, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(browser->toPlainText().contains("word"), 20000);
+        QVERIFY(hasYellowMatch(browser->document()));
+        tabs->setCurrentIndex(1);
+        QVERIFY(!hasYellowMatch(browser->document()));
+        tabs->setCurrentIndex(0);
+        QVERIFY(hasYellowMatch(browser->document()));
+    }
+
+    // Only the frame's close writes the settings; Close (reject) does not.
+    void closingKeepsSettings()
+    {
+        const QString key = QStringLiteral("HistoryManager/caseCheck");
+        {
+            CHistoryManager window;
+            window.show();
+            part<QCheckBox>(&window, "caseCheck")->setChecked(true);
+            part<QDialogButtonBox>(&window, "buttonBox")->button(QDialogButtonBox::Close)->click();
+            QVERIFY(!window.isVisible());
+        }
+        QVERIFY(!inUserFile(key));
+        {
+            CHistoryManager window;
+            window.show();
+            QVERIFY(!part<QCheckBox>(&window, "caseCheck")->isChecked());
+            part<QCheckBox>(&window, "caseCheck")->setChecked(true);
+            window.close();
+        }
+        QVERIFY(inUserFile(key));
+        QCOMPARE(TestSupport::storedSetting(key).toString(), QStringLiteral("true"));
+        QVERIFY(inUserFile("HistoryManager/spiltterGeometry"));
+        CHistoryManager window;
+        QVERIFY(part<QCheckBox>(&window, "caseCheck")->isChecked());
+    }
+};
+
+QTEST_MAIN(HistoryManagerTest)
+#include "tst_historymanager.moc"
