@@ -3,8 +3,10 @@
 
 Signs in to the server on 127.0.0.1 --port as --jid (the test's own CA is
 not checked), prints {"event": "ready"} once its session is up and
-{"event": "message", ...} for every message and {"event": "presence",
-"from", "type", "show"} for every presence it receives. Commands arrive on
+{"event": "message", "from", "to", "body", "type", "state", "time"} for
+every message it receives (state: the XEP-0085 chat state it carries, or
+empty; time: seconds since 1970 at receipt) and {"event": "presence",
+"from", "type", "show"} for every presence. Commands arrive on
 standard input as JSON lines: {"cmd": "message", "to", "body"},
 {"cmd": "raw", "xml"} and {"cmd": "presence", "show"}. Ends when its
 standard input closes.
@@ -14,8 +16,12 @@ import asyncio
 import json
 import ssl
 import sys
+import time
 
 import slixmpp
+
+
+CHAT_STATES = "http://jabber.org/protocol/chatstates"
 
 
 def emit(**event):
@@ -38,8 +44,13 @@ class Contact(slixmpp.ClientXMPP):
         emit(event="ready")
 
     def received(self, message):
+        state = ""
+        for child in message.xml:
+            if child.tag.startswith("{%s}" % CHAT_STATES):
+                state = child.tag.split("}", 1)[1]
         emit(event="message", **{"from": str(message["from"]), "to": str(message["to"]),
-                                 "body": message["body"], "type": message["type"]})
+                                 "body": message["body"], "type": message["type"], "state": state,
+                                 "time": time.time()})
 
     def presence(self, presence):
         emit(event="presence", **{"from": str(presence["from"]), "type": presence["type"],

@@ -414,6 +414,20 @@ bool XmppContact::sendRaw(const QString &xml)
     return command({{QStringLiteral("cmd"), QStringLiteral("raw")}, {QStringLiteral("xml"), xml}});
 }
 
+bool XmppContact::sendChatState(const QString &to, const QString &state)
+{
+    return sendRaw(QStringLiteral("<message to='%1' type='chat'><%2 xmlns='http://jabber.org/protocol/chatstates'/>"
+                                  "</message>")
+                       .arg(to.toHtmlEscaped(), state));
+}
+
+bool XmppContact::sendDelayed(const QString &to, const QString &body, const QDateTime &stamp)
+{
+    return sendRaw(QStringLiteral("<message to='%1' type='chat'><body>%2</body>"
+                                  "<delay xmlns='urn:xmpp:delay' stamp='%3'/></message>")
+                       .arg(to.toHtmlEscaped(), body.toHtmlEscaped(), stamp.toUTC().toString(Qt::ISODate)));
+}
+
 bool XmppContact::sendPresence(const QString &show)
 {
     return command({{QStringLiteral("cmd"), QStringLiteral("presence")}, {QStringLiteral("show"), show}});
