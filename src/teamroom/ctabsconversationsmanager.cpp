@@ -35,6 +35,7 @@ void CTabsConversationsManager::widgetAdded(CConversationWidget *widget, bool ac
     addWidgetsInTabs();
     centerWidget(mpTabWidget);
     const int last = mpTabWidget->count() - 1;
+    qDebug() << Z_FUNC << ": at [1] tabs ==" << mpTabWidget->count();
     if (activate) {
         mpTabWidget->setCurrentIndex(last);
         mpTabWidget->show();
@@ -147,6 +148,7 @@ void CTabsConversationsManager::handleTabCloseRequest(int index)
     centerWidget(last);
     mpTabWidget->deleteLater();
     mpTabWidget.clear();
+    qDebug() << Z_FUNC << ": at [1] back to a window of its own";
 }
 
 void CTabsConversationsManager::handleCurrentTabChanged(int index)

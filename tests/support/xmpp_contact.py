@@ -19,6 +19,8 @@ import sys
 import time
 
 import slixmpp
+from slixmpp.xmlstream.handler import Callback
+from slixmpp.xmlstream.matcher import MatchXPath
 
 
 CHAT_STATES = "http://jabber.org/protocol/chatstates"
@@ -34,7 +36,9 @@ class Contact(slixmpp.ClientXMPP):
         self.ssl_context.check_hostname = False
         self.ssl_context.verify_mode = ssl.CERT_NONE
         self.add_event_handler("session_start", self.started)
-        self.add_event_handler("message", self.received)
+        # Every message stanza, also those that carry only a chat state
+        # (the "message" event leaves out messages without a body).
+        self.register_handler(Callback("any message", MatchXPath("{%s}message" % self.default_ns), self.received))
         self.add_event_handler("presence", self.presence)
         self.add_event_handler("disconnected", lambda _: self.loop.stop())
 
@@ -48,6 +52,8 @@ class Contact(slixmpp.ClientXMPP):
         for child in message.xml:
             if child.tag.startswith("{%s}" % CHAT_STATES):
                 state = child.tag.split("}", 1)[1]
+        if message["type"] == "error":
+            return
         emit(event="message", **{"from": str(message["from"]), "to": str(message["to"]),
                                  "body": message["body"], "type": message["type"], "state": state,
                                  "time": time.time()})

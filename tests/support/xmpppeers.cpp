@@ -439,6 +439,12 @@ QList<QJsonObject> XmppContact::messages()
     return m_messages;
 }
 
+QList<QJsonObject> XmppContact::allMessages()
+{
+    readEvents(0);
+    return m_allMessages;
+}
+
 QList<QJsonObject> XmppContact::presences()
 {
     readEvents(0);
@@ -464,8 +470,11 @@ void XmppContact::readEvents(int timeoutMs)
         const QString kind = event.value(QStringLiteral("event")).toString();
         if (kind == QLatin1String("ready"))
             m_ready = true;
-        else if (kind == QLatin1String("message"))
-            m_messages << event;
+        else if (kind == QLatin1String("message")) {
+            m_allMessages << event;
+            if (!event.value(QStringLiteral("body")).toString().isEmpty())
+                m_messages << event;
+        }
         else if (kind == QLatin1String("presence"))
             m_presences << event;
     }

@@ -125,9 +125,12 @@ public:
     bool sendDelayed(const QString &to, const QString &body, const QDateTime &stamp);
     // Its own presence with a show value ("away", "dnd"; empty: available).
     bool sendPresence(const QString &show);
-    // The messages it received: "from", "to", "body", "type", "state" (the
-    // chat state it carries, or empty) and "time" (seconds since 1970).
+    // The messages with a body it received: "from", "to", "body", "type",
+    // "state" (the chat state it carries, or empty) and "time" (seconds
+    // since 1970).
     QList<QJsonObject> messages();
+    // Every message it received, those with a chat state alone too.
+    QList<QJsonObject> allMessages();
     // The presences it received: "from", "type", "show".
     QList<QJsonObject> presences();
     QString errorString() const { return m_error; }
@@ -138,6 +141,7 @@ private:
 
     QProcess m_process;
     QList<QJsonObject> m_messages;
+    QList<QJsonObject> m_allMessages;
     QList<QJsonObject> m_presences;
     bool m_ready = false;
     QString m_error;
