@@ -318,7 +318,7 @@ private slots:
     // stores the size limit in bytes; its reset, after the question, brings
     // back the defaults with the next Apply.
     // Conversations: history loading off and "Use tabs" (Tab to the
-    // selected radio of each group, Up to the one above), then Ok.
+    // selected radio of each group, Up to the one above, Space), then Ok.
     void conversationsPage()
     {
         ClientProcess client;
@@ -327,7 +327,7 @@ private slots:
         QVERIFY2(dialog, qPrintable(client.errorText() + trail()));
         QVERIFY2(showRow(dialog, ConversationsRow), qPrintable(trail()));
         ClientProcess::click(dialog, LoadHistoryBox, 1);
-        ClientProcess::xdotool({"key", "--delay", "100", "Tab", "Tab", "Up"});
+        ClientProcess::xdotool({"key", "--delay", "100", "Tab", "Tab", "Up", "space"});
         QVERIFY(!WindowProbe::grab(dialog, QStringLiteral("preferences-conversations-tabs")).isEmpty());
         ClientProcess::click(dialog, OkButton, 1);
         QTRY_VERIFY_WITH_TIMEOUT(ClientProcess::windowsTitled(DialogTitle, client.pid()) == 0, 15000);
