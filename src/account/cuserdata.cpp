@@ -224,6 +224,12 @@ QString CUserData::userIdFromJid(const QString &jid)
     return at < 0 ? jid : jid.left(at);
 }
 
+bool CUserData::isOwnJid(const QString &bareJid)
+{
+    const QString own = jidFromUserId(userId());
+    return !own.isEmpty() && bareJid.compare(own, Qt::CaseInsensitive) == 0;
+}
+
 QString CUserData::chatStatusName(int status, int mode)
 {
     const char *text;

@@ -57,6 +57,8 @@ public:
     static QString jid();
     static QString jidFromUserId(const QString &userId);
     static QString userIdFromJid(const QString &jid);
+    // Whether a bare jid is the user's own chat address, node and domain.
+    static bool isOwnJid(const QString &bareJid);
     static QString chatStatusName(int status, int mode);
     static QString currentChatStatusName();
     static QString shortUserName(const QString &name = QString());

@@ -43,7 +43,6 @@
 #include "notifications/popupmanager.h"
 #include "notifications/suspendballoonreminder.h"
 #include "screensnap/cscreensnap.h"
-#include "app/cconversationssettingspage.h"
 #include "screensnap/cscreensnapsettingspage.h"
 #include "shorturl/cshorturlsettingspage.h"
 #include "settings/csettingswidget.h"
@@ -356,7 +355,6 @@ void CMainWindow::showSettingsWidget()
 {
     if (!mpSettingsWidget) {
         // The dialog's area lies below the areas of these pages.
-        CSettingsWidget::setPageMaker(QStringLiteral("Conversations"), makeSettingsPage<CConversationsSettingsPage>);
         CSettingsWidget::setPageMaker(QStringLiteral("Screensnap"), makeSettingsPage<CScreensnapSettingsPage>);
         CSettingsWidget::setPageMaker(QStringLiteral("ShortURL"), makeSettingsPage<CShortUrlSettingsPage>);
         mpSettingsWidget = new CSettingsWidget(this);

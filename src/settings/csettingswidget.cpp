@@ -15,6 +15,7 @@
 #include "settings/cadvancedeventssettingspage.h"
 #include "settings/cadvancedgeneralsettingspage.h"
 #include "settings/cconnectionsettingspage.h"
+#include "settings/cconversationssettingspage.h"
 #include "settings/cgeneralsettingspage.h"
 #include "settings/chotkeysettingspage.h"
 #include "settings/cminicamsettingspage.h"
@@ -46,7 +47,7 @@ CSettingsWidget::CSettingsWidget(QWidget *parent)
     addPage(new CGeneralSettingsPage(this), tr("General"));
     QStandardItem *timeTracking = addPage(new CTimeTrackingSettingsPage(this), tr("Time Tracking"));
     addPage(new CSnapshotsSettingsPage(this), tr("Snapshots"), timeTracking);
-    addPage(makePage(QStringLiteral("Conversations")), tr("Conversations"));
+    addPage(new CConversationsSettingsPage(this), tr("Conversations"));
 
     CSettingsPage *screensnap = makePage(QStringLiteral("Screensnap"));
     auto *tools = new QStandardItem(tr("Tools"));

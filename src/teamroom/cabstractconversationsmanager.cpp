@@ -1,203 +1,356 @@
 #include "cabstractconversationsmanager.h"
+#include "cabstractconversationsmanager_p.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QImage>
 #include <QPixmap>
 
 #include "account/cuserdata.h"
+#include "core/cwindowsystem.h"
 #include "core/czirko.h"
 #include "core/trace.h"
 #include "notifications/cusernotificator.h"
 #include "teamroom/cconversationwidget.h"
 #include "teamroom/crostermodel.h"
-#include "xmpp/cxmppjid.h"
+#include "teamroom/history/jidhistorypath.h"
 
 namespace {
 QIcon statusIcon(const QModelIndex &index)
 {
-    const QVariant value = index.data(CRosterModel::StatusIconRole);
-    if (value.canConvert<QImage>() && !value.value<QImage>().isNull())
-        return QIcon(QPixmap::fromImage(value.value<QImage>()));
-    return value.value<QIcon>();
+    return QIcon(index.data(CRosterModel::StatusIconRole).value<QPixmap>());
+}
+
+QString userIdOf(const QModelIndex &index)
+{
+    return index.data(CRosterModel::UserIdRole).toString();
+}
+
+// The partner of a message: its sender, or its recipient when the sender is
+// the user himself on another resource. Only the whole own address counts:
+// a namesake on another domain is a partner like any other.
+QString partnerIdOf(const CXmppMessage &message)
+{
+    const QString from = message.from().bare();
+    return CUserData::userIdFromJid(CUserData::isOwnJid(from) ? message.to().bare() : from);
+}
+
+void warnInvalid(const QString &userId)
+{
+    qWarning().noquote() << "CAbstractConversationsManager: conversation for " + userId + " is invalid";
 }
 } // namespace
 
+ConversationRecord::ConversationRecord(const QString &userId, const QString &companyId, CConversationWidget *widget)
+    : userId(userId)
+    , companyId(companyId)
+    , widget(widget)
+{
+}
+
+bool ConversationRecord::isValid() const
+{
+    return !userId.isEmpty() && widget;
+}
+
+CAbstractConversationsManagerPrivate::CAbstractConversationsManagerPrivate(CAbstractConversationsManager *q)
+    : q_ptr(q)
+{
+}
+
+bool CAbstractConversationsManagerPrivate::hasConversation(const QString &userId) const
+{
+    return positions.contains(userId);
+}
+
+ConversationRecord CAbstractConversationsManagerPrivate::conversation(const QString &userId) const
+{
+    const auto found = positions.constFind(userId);
+    return found == positions.cend() ? ConversationRecord() : records.at(found.value());
+}
+
+ConversationRecord CAbstractConversationsManagerPrivate::conversation(const CConversationWidget *widget) const
+{
+    for (const ConversationRecord &record : records) {
+        if (record.widget == widget)
+            return record;
+    }
+    return ConversationRecord();
+}
+
+void CAbstractConversationsManagerPrivate::append(const ConversationRecord &record)
+{
+    positions.insert(record.userId, records.size());
+    records.append(record);
+}
+
+void CAbstractConversationsManagerPrivate::remove(const ConversationRecord &record)
+{
+    const int at = records.indexOf(record);
+    if (at < 0)
+        return;
+    records.removeAt(at);
+    positions.remove(record.userId);
+    for (auto it = positions.begin(); it != positions.end(); ++it) {
+        if (it.value() > at)
+            --it.value();
+    }
+}
+
+void CAbstractConversationsManagerPrivate::clear()
+{
+    Q_Q(CAbstractConversationsManager);
+    // Taken out first: a widget going away must find no record of its own.
+    const QList<ConversationRecord> gone = records;
+    records.clear();
+    positions.clear();
+    for (const ConversationRecord &record : gone)
+        delete record.widget.data();
+    emit q->empty();
+}
+
+void CAbstractConversationsManagerPrivate::connectWidget(CConversationWidget *widget)
+{
+    Q_Q(CAbstractConversationsManager);
+    QObject::connect(widget, SIGNAL(beforeClose()), q, SLOT(_q_handleBeforeClose()));
+    QObject::connect(widget, &CConversationWidget::messageSendRequest, q,
+                     &CAbstractConversationsManager::messageSendRequest);
+    QObject::connect(widget, &CConversationWidget::chatStateSendRequest, q,
+                     &CAbstractConversationsManager::chatStateSendRequest);
+    QObject::connect(widget, &CConversationWidget::viewHistoryRequest, q,
+                     &CAbstractConversationsManager::viewHistoryRequest);
+}
+
+void CAbstractConversationsManagerPrivate::_q_handleBeforeClose()
+{
+    Q_Q(CAbstractConversationsManager);
+    QObject *sender = q->sender();
+    if (!sender) {
+        qWarning() << Z_FUNC << ": sender is null";
+        return;
+    }
+    auto *widget = qobject_cast<CConversationWidget *>(sender);
+    if (!widget) {
+        qWarning() << Z_FUNC << ": conversation widget is null";
+        return;
+    }
+    remove(conversation(widget));
+    widget->deleteLater();
+    if (records.isEmpty())
+        emit q->empty();
+}
+
 CAbstractConversationsManager::CAbstractConversationsManager(QObject *parent)
     : QObject(parent)
+    , d_ptr(new CAbstractConversationsManagerPrivate(this))
 {
     connect(CUserNotificator::instance(), &CUserNotificator::openChatWindowRequested, this,
-            &CAbstractConversationsManager::_q_openChatWindow);
+            &CAbstractConversationsManager::handleActivationRequest);
 }
 
-// A subclass has let its windows go by now; pages left are top-level.
-CAbstractConversationsManager::~CAbstractConversationsManager()
-{
-    for (const QPointer<CConversationWidget> &widget : qAsConst(mConversations))
-        delete widget.data();
-}
-
-CConversationWidget *CAbstractConversationsManager::conversation(const QString &userId) const
-{
-    return mConversations.value(userId).data();
-}
+CAbstractConversationsManager::~CAbstractConversationsManager() = default;
 
 bool CAbstractConversationsManager::hasConversation(const QModelIndex &index) const
 {
-    return conversation(index.data(CRosterModel::UserIdRole).toString()) != nullptr;
+    Q_D(const CAbstractConversationsManager);
+    return d->hasConversation(userIdOf(index));
 }
 
-void CAbstractConversationsManager::startConversation(const QModelIndex &index, QWidget *parent, bool activate)
+int CAbstractConversationsManager::conversationsCount() const
 {
-    const QString userId = index.data(CRosterModel::UserIdRole).toString();
-    if (userId.isEmpty()) {
-        qWarning() << "CAbstractConversationsManager: user id is empty";
-        return;
-    }
-    if (CConversationWidget *existing = conversation(userId)) {
-        raiseConversation(existing);
-        return;
-    }
-    auto *widget = new CConversationWidget;
-    widget->setObjectName(QStringLiteral("conversation_") + userId);
-    widget->setWindowTitle(index.data().toString());
-    widget->setWindowIcon(statusIcon(index));
-    widget->setFriendJid(CXmppJid(index.data(CRosterModel::JidRole).toString()).bare());
-    widget->setResourcesList(index.data(CRosterModel::ResourcesRole).toStringList());
-    widget->setFriendUserName(index.data().toString());
-    if (!mConnected)
-        widget->setConnected(false);
-    widget->loadHistory();
-    connect(widget, &CConversationWidget::messageSendRequest, this,
-            &CAbstractConversationsManager::messageSendRequest);
-    connect(widget, &CConversationWidget::chatStateSendRequest, this,
-            &CAbstractConversationsManager::chatStateSendRequest);
-    connect(widget, &CConversationWidget::viewHistoryRequest, this,
-            &CAbstractConversationsManager::viewHistoryRequest);
-    connect(widget, &CConversationWidget::beforeClose, this, [this, widget] { conversationClosed(widget); });
-    mConversations.insert(userId, widget);
-    mLines.remove(userId);
-    qDebug() << Z_FUNC << ": user id" << userId << "activate" << activate;
-    showConversation(widget, parent, activate);
-}
-
-void CAbstractConversationsManager::invokeConversationWidget(const QModelIndex &index)
-{
-    if (CConversationWidget *widget = conversation(index.data(CRosterModel::UserIdRole).toString()))
-        raiseConversation(widget);
-}
-
-void CAbstractConversationsManager::setMessage(const QString &name, const CXmppMessage &message)
-{
-    const QString ownUserId = CUserData::userId();
-    const bool own = CUserData::userIdFromJid(message.from().bare()) == ownUserId;
-    const QString userId = CUserData::userIdFromJid(own ? message.to().bare() : message.from().bare());
-    CConversationWidget *widget = conversation(userId);
-    if (!widget) {
-        qWarning() << "CAbstractConversationsManager: no conversation for" << userId;
-        return;
-    }
-    // The text stays out of the log; who said it goes in.
-    qDebug() << Z_FUNC << ": conversation" << userId << "name" << name;
-    mLines[userId] << name + QStringLiteral(": ") + message.body();
-    widget->setMessage(name, message);
-    if (!own && QApplication::activeWindow() != windowOf(widget))
-        CUserNotificator::instance()->showChatMessage(message.body(), name, userId, true);
-}
-
-void CAbstractConversationsManager::setChatState(const QString &name, const CXmppChatState &state)
-{
-    if (CConversationWidget *widget = conversation(CUserData::userIdFromJid(state.from().bare())))
-        widget->setChatState(name, state);
-}
-
-void CAbstractConversationsManager::updateStatusPixmap(const QModelIndex &index)
-{
-    if (CConversationWidget *widget = conversation(index.data(CRosterModel::UserIdRole).toString()))
-        widget->setWindowIcon(statusIcon(index));
-}
-
-void CAbstractConversationsManager::setPresence(const CXmppPresence &presence)
-{
-    // The member's connected resources are what "Send to" offers.
-    const CXmppJid from = presence.from();
-    if (from.resource().isEmpty())
-        return;
-    if (CConversationWidget *widget = conversation(CUserData::userIdFromJid(from.bare()))) {
-        if (presence.isOnline())
-            widget->addResource(from.resource());
-        else
-            widget->removeResource(from.resource());
-    }
+    Q_D(const CAbstractConversationsManager);
+    return d->records.size();
 }
 
 QStringList CAbstractConversationsManager::userIds() const
 {
+    Q_D(const CAbstractConversationsManager);
     QStringList ids;
-    for (auto it = mConversations.cbegin(); it != mConversations.cend(); ++it) {
-        if (it.value())
-            ids << it.key();
-    }
-    ids.sort();
+    for (const ConversationRecord &record : d->records)
+        ids << record.userId;
     return ids;
 }
 
-QWidget *CAbstractConversationsManager::conversationWindow(const QString &userId) const
+CConversationWidget *CAbstractConversationsManager::conversationWidget(const QString &userId) const
 {
-    CConversationWidget *widget = conversation(userId);
-    return widget ? windowOf(widget) : nullptr;
+    Q_D(const CAbstractConversationsManager);
+    return d->conversation(userId).widget.data();
 }
 
-QStringList CAbstractConversationsManager::lines(const QString &userId) const
+void CAbstractConversationsManager::startConversation(const QModelIndex &index, QWidget *parent, bool activate)
 {
-    return conversation(userId) ? mLines.value(userId) : QStringList();
+    Q_D(CAbstractConversationsManager);
+    const QString userId = userIdOf(index);
+    if (userId.isEmpty()) {
+        qWarning() << "CAbstractConversationsManager: user id is empty";
+        return;
+    }
+    if (d->hasConversation(userId)) {
+        const ConversationRecord record = d->conversation(userId);
+        if (record.isValid())
+            widgetActivateRequest(record.widget, activate);
+        else
+            warnInvalid(userId);
+        return;
+    }
+    const QString companyId = index.data(CRosterModel::TeamIdRole).toString();
+    if (companyId.isEmpty())
+        qWarning().noquote() << "CAbstractConversationsManager: company id of " + userId + " is empty";
+    auto *widget = new CConversationWidget(parent);
+    d->append(ConversationRecord(userId, companyId, widget));
+    d->connectWidget(widget);
+    const QString name = index.data(Qt::DisplayRole).toString();
+    widget->setWindowTitle(name);
+    widget->setWindowIcon(statusIcon(index));
+    const QString jid = CUserData::jidFromUserId(userId);
+    if (!isHistoryJid(jid)) {
+        qWarning().noquote() << "CAbstractConversationsManager: conversation for " + userId
+                                    + " keeps no history, its address is no usable folder name";
+    }
+    widget->setFriendJid(jid);
+    widget->setResourcesList(index.data(CRosterModel::ResourcesRole).toStringList());
+    widget->setFriendUserName(name);
+    widget->loadHistory();
+    qDebug() << Z_FUNC << ": user id" << userId << "activate" << activate;
+    widgetAdded(widget, activate);
+}
+
+void CAbstractConversationsManager::invokeConversationWidget(const QModelIndex &index)
+{
+    Q_D(CAbstractConversationsManager);
+    const QString userId = userIdOf(index);
+    if (!d->hasConversation(userId)) {
+        qDebug().noquote() << Z_FUNC << ": have no conversation for " + userId;
+        return;
+    }
+    const ConversationRecord record = d->conversation(userId);
+    if (!record.isValid()) {
+        qDebug().noquote() << Z_FUNC << ": conversation for " + userId + " is invalid";
+        return;
+    }
+    CWindowSystem::bringToFront(record.widget);
+}
+
+void CAbstractConversationsManager::setMessage(const QString &name, const CXmppMessage &message)
+{
+    Q_D(CAbstractConversationsManager);
+    const QString partnerId = partnerIdOf(message);
+    const ConversationRecord record = d->conversation(partnerId);
+    if (!record.isValid()) {
+        warnInvalid(partnerId);
+        return;
+    }
+    // The text stays out of the log; who said it goes in.
+    qDebug() << Z_FUNC << ": conversation" << partnerId << "name" << name;
+    CConversationWidget *widget = record.widget;
+    widget->setMessage(name, message);
+    widgetActivateRequest(widget, false);
+    const QString senderId = CUserData::userIdFromJid(message.from().bare());
+    if (QApplication::activeWindow() != widget && partnerId == senderId)
+        CUserNotificator::instance()->showChatMessage(message.body(), name, partnerId, true);
+}
+
+void CAbstractConversationsManager::setChatState(const QString &name, const CXmppChatState &state)
+{
+    Q_D(CAbstractConversationsManager);
+    const QString partnerId = CUserData::userIdFromJid(state.from().bare());
+    const ConversationRecord record = d->conversation(partnerId);
+    if (record.isValid())
+        record.widget->setChatState(name, state);
+    else
+        warnInvalid(partnerId);
+}
+
+void CAbstractConversationsManager::updateStatusPixmap(const QModelIndex &index)
+{
+    Q_D(CAbstractConversationsManager);
+    const QString userId = userIdOf(index);
+    const ConversationRecord record = d->conversation(userId);
+    qDebug() << Z_FUNC << ": conversation is valid = " << record.isValid();
+    if (record.isValid())
+        record.widget->setWindowIcon(statusIcon(index));
+    else
+        warnInvalid(userId);
+}
+
+void CAbstractConversationsManager::setPresence(const CXmppPresence &presence)
+{
+    Q_D(CAbstractConversationsManager);
+    const CXmppJid from = presence.from();
+    const ConversationRecord record = d->conversation(CUserData::userIdFromJid(from.bare()));
+    if (!record.isValid())
+        return;
+    if (presence.isOnline())
+        record.widget->addResource(from.resource());
+    else
+        record.widget->removeResource(from.resource());
 }
 
 void CAbstractConversationsManager::setClientConnected(bool connected)
 {
-    mConnected = connected;
-    for (const QPointer<CConversationWidget> &widget : qAsConst(mConversations)) {
-        if (widget)
-            widget->setConnected(connected);
+    Q_D(CAbstractConversationsManager);
+    for (const ConversationRecord &record : qAsConst(d->records)) {
+        if (record.isValid())
+            record.widget->setConnected(connected);
     }
 }
 
 void CAbstractConversationsManager::clear()
 {
-    const auto conversations = mConversations;
-    mConversations.clear();
-    for (const QPointer<CConversationWidget> &widget : conversations) {
-        if (widget)
-            delete windowOf(widget);
+    Q_D(CAbstractConversationsManager);
+    d->clear();
+}
+
+void CAbstractConversationsManager::handleActivationRequest(const QString &userId)
+{
+    Q_D(CAbstractConversationsManager);
+    qDebug() << Z_FUNC << ": start";
+    const ConversationRecord record = d->conversation(userId);
+    qDebug() << Z_FUNC << ": conversation is valid == " << record.isValid();
+    if (record.isValid()) {
+        const bool active = QApplication::activeWindow() == record.widget;
+        qDebug() << Z_FUNC << ": chat window is active == " << active;
+        if (!active) {
+            qDebug() << Z_FUNC << ": step [1]";
+            record.widget->hide();
+            record.widget->show();
+            record.widget->scrollEnd();
+        }
     }
-    emit empty();
+    qDebug() << Z_FUNC << ": end";
 }
 
-QString CAbstractConversationsManager::userIdOf(CConversationWidget *widget) const
+void CAbstractConversationsManager::widgetAdded(CConversationWidget *widget, bool activate)
 {
-    for (auto it = mConversations.cbegin(); it != mConversations.cend(); ++it) {
-        if (it.value() == widget)
-            return it.key();
-    }
-    return QString();
+    Q_UNUSED(widget)
+    Q_UNUSED(activate)
 }
 
-void CAbstractConversationsManager::conversationClosed(CConversationWidget *widget)
+void CAbstractConversationsManager::widgetActivateRequest(CConversationWidget *widget, bool activate)
 {
-    const QString userId = userIdOf(widget);
-    if (userId.isEmpty())
-        return;
-    mConversations.remove(userId);
-    mLines.remove(userId);
-    widget->deleteLater();
-    if (userIds().isEmpty())
-        emit empty();
+    Q_UNUSED(widget)
+    Q_UNUSED(activate)
 }
 
-void CAbstractConversationsManager::_q_openChatWindow(const QString &userId)
+void CAbstractConversationsManager::centerWidget(QWidget *widget)
 {
-    if (CConversationWidget *widget = conversation(userId))
-        raiseConversation(widget);
-    else
-        qDebug() << Z_FUNC << ": no conversation for" << userId;
+    CZirko::centerOnCursorScreen(widget);
 }
+
+void CAbstractConversationsManager::setTopLevel(QWidget *widget)
+{
+    widget->setWindowFlags(widget->windowFlags() | Qt::Window);
+}
+
+void CAbstractConversationsManager::alertWidget(QWidget *widget)
+{
+    QApplication::alert(widget, 0);
+}
+
+void CAbstractConversationsManager::showWithoutActivating(QWidget *widget)
+{
+    centerWidget(widget);
+    widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    widget->show();
+}
+
+#include "moc_cabstractconversationsmanager.cpp"

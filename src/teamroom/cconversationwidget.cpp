@@ -208,8 +208,7 @@ void CConversationWidget::setMessage(const QString &userName, const CXmppMessage
     startConversationAt(time);
     // A copy of what the user sent from another client: the whole own
     // address must match, a namesake on another domain is a partner.
-    const QString ownJid = CUserData::jidFromUserId(CUserData::userId());
-    const bool own = !ownJid.isEmpty() && message.from().bare().compare(ownJid, Qt::CaseInsensitive) == 0;
+    const bool own = CUserData::isOwnJid(message.from().bare());
     m_historyWriter->writeMessage(message.body(), time, own ? MessageType::Outgoing : MessageType::Incoming);
     ui->chatStateLabel->clear();
 }
@@ -229,10 +228,12 @@ void CConversationWidget::setChatState(const QString &userName, const CXmppChatS
         break;
     default:
         ui->chatStateLabel->clear();
+        qDebug() << Z_FUNC << ": at [2] state line cleared";
         return;
     }
     // The label shows rich text; the name is the roster's, not markup.
     ui->chatStateLabel->setText(userName.toHtmlEscaped() + QLatin1Char(' ') + text.toHtmlEscaped());
+    qDebug().noquote() << Z_FUNC << ": at [1] state line ==" << userName + QLatin1Char(' ') + text;
 }
 
 void CConversationWidget::handleMessgeSendRequest()

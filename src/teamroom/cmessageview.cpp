@@ -161,6 +161,7 @@ void CMessageView::handleHistoryLoadingFinished(const QString &html)
             caption = start.toString(m_dateFormat);
         m_historyReader->deleteLater();
     }
+    qDebug().noquote() << Z_FUNC << ": at [1] earlier conversation of" << caption << "shown";
     if (document()->isEmpty()) {
         // Parsed straight into the document: inserting at a cursor parses
         // into a fragment first, copies it in and lays out the paragraph it

@@ -519,7 +519,8 @@ void CRosterView::setMessage(const CXmppMessage &message)
     Q_D(CRosterView);
     CRosterModel *roster = rosterModel();
     QString jid = message.from().bare();
-    const bool own = CUserData::userIdFromJid(jid) == CUserData::userId();
+    // Own copies by the whole address: a namesake elsewhere is a stranger.
+    const bool own = CUserData::isOwnJid(jid);
     if (own)
         jid = message.to().bare();
     const QModelIndex index = roster ? roster->indexOfJid(jid) : QModelIndex();

@@ -1,13 +1,18 @@
 #ifndef CTABSCONVERSATIONSMANAGER_H
 #define CTABSCONVERSATIONSMANAGER_H
 
+#include <QList>
 #include <QPointer>
 
 #include "teamroom/cabstractconversationsmanager.h"
+#include "teamroom/ctabwidget.h"
 
-class QTabWidget;
 
-// Shows all conversations as tabs of one window.
+// Shows a single conversation as a window of its own, two or more as the
+// tabs of one CTabWidget window, each tab with the conversation's Options
+// menu as its context menu. When the tabs' close buttons leave one, that
+// conversation becomes a window of its own again; closing the tab window
+// ends every conversation.
 class CTabsConversationsManager : public CAbstractConversationsManager
 {
     Q_OBJECT
@@ -15,15 +20,27 @@ public:
     explicit CTabsConversationsManager(QObject *parent = nullptr);
     ~CTabsConversationsManager() override;
 
-    QTabWidget *tabs() const { return mpTabs.data(); }
+    CTabWidget *tabWidget() const { return mpTabWidget.data(); }
 
-protected:
-    void showConversation(CConversationWidget *widget, QWidget *parent, bool activate) override;
-    void raiseConversation(CConversationWidget *widget) override;
-    QWidget *windowOf(CConversationWidget *widget) const override;
+public slots:
+    void handleTabCloseRequest(int index);
+    void handleCurrentTabChanged(int index);
+
+protected slots:
+    void widgetAdded(CConversationWidget *widget, bool activate) override;
+    void widgetActivateRequest(CConversationWidget *widget, bool activate) override;
 
 private:
-    QPointer<QTabWidget> mpTabs;
+    void createTabWidget();
+    void addWidgetsInTabs();
+    void setMenusVisible(bool visible);
+    void highlightTab(int index);
+    void unhighlightTab(int index);
+
+    QPointer<CTabWidget> mpTabWidget;
+    // In the order they were added; an entry leaves only through its tab's
+    // close button.
+    QList<QPointer<CConversationWidget>> mWidgets;
 };
 
 #endif // CTABSCONVERSATIONSMANAGER_H

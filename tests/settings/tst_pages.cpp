@@ -7,9 +7,11 @@
 #include <QSpinBox>
 
 #include "core/configv2.h"
+#include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
 #include "notifications/cabstractreminder.h"
 #include "settings/cadvancedeventssettingspage.h"
+#include "settings/cconversationssettingspage.h"
 #include "settings/cgeneralsettingspage.h"
 #include "settings/ctimetrackingsettingspage.h"
 #include "pagetools.h"
@@ -50,6 +52,73 @@ private slots:
         clearGroup("General");
         clearGroup("TimeTracking");
         clearGroup("Advanced");
+        clearGroup("Conversations");
+    }
+
+    // The "Conversations" page shows what is stored (the embedded defaults
+    // when nothing is); a text it does not know selects neither button and
+    // is stored as the first choice.
+    void conversations_data()
+    {
+        QTest::addColumn<QVariant>("loadHistory");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("checked");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("nothing stored") << QVariant() << QString() << QString()
+                                        << "loadHistoryCheck insertNewLineButton separateButton"
+                                        << QStringList{"true", "insertNewLine", "windows"};
+        QTest::newRow("other choices") << QVariant(false) << "sendsTypedMessage"
+                                       << "tabs"
+                                       << "sendMessageButton useTabsButton"
+                                       << QStringList{"false", "sendsTypedMessage", "tabs"};
+        QTest::newRow("unknown texts") << QVariant(true) << "Tabs"
+                                       << "window"
+                                       << "loadHistoryCheck" << QStringList{"true", "insertNewLine", "windows"};
+    }
+    void conversations()
+    {
+        QFETCH(QVariant, loadHistory);
+        QFETCH(QString, action);
+        QFETCH(QString, view);
+        QFETCH(QString, checked);
+        QFETCH(QStringList, written);
+        if (loadHistory.isValid())
+            TestSupport::storeSetting("Conversations/loadHistory", loadHistory);
+        if (!action.isEmpty())
+            TestSupport::storeSetting("Conversations/Ctrl_Enter_action", action);
+        if (!view.isEmpty())
+            TestSupport::storeSetting("Conversations/conversationView", view);
+        CConversationsSettingsPage page;
+        const QStringList buttons{"loadHistoryCheck", "insertNewLineButton", "sendMessageButton", "useTabsButton",
+                                  "separateButton"};
+        QStringList on;
+        for (const QString &name : buttons) {
+            if (child<QAbstractButton>(&page, qPrintable(name))->isChecked())
+                on << name;
+        }
+        QCOMPARE(on.join(' '), checked);
+        page.writeSettings();
+        // A value equal to its default is kept by the defaults alone.
+        CSettingsV2RO stored;
+        stored.beginGroup("Conversations");
+        QCOMPARE((QStringList{stored.value("loadHistory").toString(), stored.value("Ctrl_Enter_action").toString(),
+                              stored.value("conversationView").toString()}),
+                 written);
+    }
+
+    // The defaults are shown, and stored only by the next store.
+    void conversationsRestore()
+    {
+        TestSupport::storeSetting("Conversations/loadHistory", false);
+        TestSupport::storeSetting("Conversations/conversationView", "tabs");
+        CConversationsSettingsPage page;
+        const QMap<QString, QString> before = userFile();
+        page.restoreDefaults();
+        QVERIFY(child(&page, "loadHistoryCheck")->isChecked());
+        QVERIFY(child<QRadioButton>(&page, "separateButton")->isChecked());
+        QVERIFY(!child<QRadioButton>(&page, "useTabsButton")->isChecked());
+        QCOMPARE(userFile(), before);
     }
 
     void generalDefaults()

@@ -58,6 +58,8 @@ const int TimeTrackingRow = 1;
 const int EventsRow = 10;
 const int AdvancedGeneralRow = 9;
 const int LinuxSpecificRow = 13;
+const int ConversationsRow = 3;
+const QPoint LoadHistoryBox(380, 31); // Conversations: "Load history in conversation window"
 // Fields of the Connection and Advanced General pages.
 const QPoint ComputerNameField(600, 31);
 const QPoint PersistentProxyBox(301, 315);
@@ -326,6 +328,26 @@ private slots:
         ClientProcess::click(dialog, CancelButton, 1);
         QTRY_VERIFY_WITH_TIMEOUT(ClientProcess::windowsTitled(DialogTitle, pid) == 0, 15000);
         QVERIFY(!log().contains("preferences not saved"));
+    }
+
+    // Conversations: history loading off and "Use tabs" (Tab to the
+    // selected radio of each group, Up to the one above, Space), then Ok.
+    void conversationsPage()
+    {
+        ClientProcess client;
+        qulonglong window = 0;
+        const qulonglong dialog = startWithPreferences(client, &window);
+        QVERIFY2(dialog, qPrintable(client.errorText() + trail()));
+        QVERIFY2(showRow(dialog, ConversationsRow), qPrintable(trail()));
+        ClientProcess::click(dialog, LoadHistoryBox, 1);
+        ClientProcess::xdotool({"key", "--delay", "100", "Tab", "Tab", "Up", "space"});
+        QVERIFY(!WindowProbe::grab(dialog, QStringLiteral("preferences-conversations-tabs")).isEmpty());
+        ClientProcess::click(dialog, OkButton, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(ClientProcess::windowsTitled(DialogTitle, client.pid()) == 0, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(stored("Conversations/conversationView").toString(), QStringLiteral("tabs"), 10000);
+        QCOMPARE(stored("Conversations/loadHistory").toString(), QStringLiteral("false"));
+        client.process().terminate();
+        QVERIFY(client.waitForFinished());
     }
 
     // The last pages store through the dialog: the Linux specific page takes

@@ -281,6 +281,30 @@ private slots:
         QCOMPARE(TestSupport::readIniFile(userFile()).value("General/confirmExit"), QString("false"));
     }
 
+    // The Conversations page in the dialog: restoring the defaults and then
+    // Cancel leaves the stored choice; Ok stores what the page shows.
+    void conversationsPage()
+    {
+        TestSupport::storeSetting(QStringLiteral("Conversations/conversationView"), QStringLiteral("tabs"));
+        QPointer<CSettingsWidget> dialog = new CSettingsWidget;
+        dialog->show();
+        auto *tabs = stack(dialog)->widget(5)->findChild<QRadioButton *>(QStringLiteral("useTabsButton"));
+        QVERIFY(tabs && tabs->isChecked());
+        dialog->restoreDefaults();
+        QVERIFY(!tabs->isChecked());
+        button(dialog, QDialogButtonBox::Cancel)->click();
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(TestSupport::readIniFile(userFile()).value("Conversations/conversationView"), QString("tabs"));
+
+        dialog = new CSettingsWidget;
+        dialog->show();
+        stack(dialog)->widget(5)->findChild<QRadioButton *>(QStringLiteral("separateButton"))->setChecked(true);
+        button(dialog, QDialogButtonBox::Ok)->click();
+        QTRY_VERIFY(!dialog);
+        // "windows" is the default: the stored "tabs" goes.
+        QVERIFY(!TestSupport::readIniFile(userFile()).contains("Conversations/conversationView"));
+    }
+
 private:
     QString m_folder;
 };

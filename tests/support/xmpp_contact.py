@@ -3,8 +3,10 @@
 
 Signs in to the server on 127.0.0.1 --port as --jid (the test's own CA is
 not checked), prints {"event": "ready"} once its session is up and
-{"event": "message", ...} for every message and {"event": "presence",
-"from", "type", "show"} for every presence it receives. Commands arrive on
+{"event": "message", "from", "to", "body", "type", "state", "time"} for
+every message it receives (state: the XEP-0085 chat state it carries, or
+empty; time: seconds since 1970 at receipt) and {"event": "presence",
+"from", "type", "show"} for every presence. Commands arrive on
 standard input as JSON lines: {"cmd": "message", "to", "body"},
 {"cmd": "raw", "xml"} and {"cmd": "presence", "show"}. Ends when its
 standard input closes.
@@ -14,8 +16,14 @@ import asyncio
 import json
 import ssl
 import sys
+import time
 
 import slixmpp
+from slixmpp.xmlstream.handler import Callback
+from slixmpp.xmlstream.matcher import MatchXPath
+
+
+CHAT_STATES = "http://jabber.org/protocol/chatstates"
 
 
 def emit(**event):
@@ -28,7 +36,9 @@ class Contact(slixmpp.ClientXMPP):
         self.ssl_context.check_hostname = False
         self.ssl_context.verify_mode = ssl.CERT_NONE
         self.add_event_handler("session_start", self.started)
-        self.add_event_handler("message", self.received)
+        # Every message stanza, also those that carry only a chat state
+        # (the "message" event leaves out messages without a body).
+        self.register_handler(Callback("any message", MatchXPath("{%s}message" % self.default_ns), self.received))
         self.add_event_handler("presence", self.presence)
         self.add_event_handler("disconnected", lambda _: self.loop.stop())
 
@@ -38,8 +48,15 @@ class Contact(slixmpp.ClientXMPP):
         emit(event="ready")
 
     def received(self, message):
+        state = ""
+        for child in message.xml:
+            if child.tag.startswith("{%s}" % CHAT_STATES):
+                state = child.tag.split("}", 1)[1]
+        if message["type"] == "error":
+            return
         emit(event="message", **{"from": str(message["from"]), "to": str(message["to"]),
-                                 "body": message["body"], "type": message["type"]})
+                                 "body": message["body"], "type": message["type"], "state": state,
+                                 "time": time.time()})
 
     def presence(self, presence):
         emit(event="presence", **{"from": str(presence["from"]), "type": presence["type"],

@@ -414,6 +414,20 @@ bool XmppContact::sendRaw(const QString &xml)
     return command({{QStringLiteral("cmd"), QStringLiteral("raw")}, {QStringLiteral("xml"), xml}});
 }
 
+bool XmppContact::sendChatState(const QString &to, const QString &state)
+{
+    return sendRaw(QStringLiteral("<message to='%1' type='chat'><%2 xmlns='http://jabber.org/protocol/chatstates'/>"
+                                  "</message>")
+                       .arg(to.toHtmlEscaped(), state));
+}
+
+bool XmppContact::sendDelayed(const QString &to, const QString &body, const QDateTime &stamp)
+{
+    return sendRaw(QStringLiteral("<message to='%1' type='chat'><body>%2</body>"
+                                  "<delay xmlns='urn:xmpp:delay' stamp='%3'/></message>")
+                       .arg(to.toHtmlEscaped(), body.toHtmlEscaped(), stamp.toUTC().toString(Qt::ISODate)));
+}
+
 bool XmppContact::sendPresence(const QString &show)
 {
     return command({{QStringLiteral("cmd"), QStringLiteral("presence")}, {QStringLiteral("show"), show}});
@@ -423,6 +437,12 @@ QList<QJsonObject> XmppContact::messages()
 {
     readEvents(0);
     return m_messages;
+}
+
+QList<QJsonObject> XmppContact::allMessages()
+{
+    readEvents(0);
+    return m_allMessages;
 }
 
 QList<QJsonObject> XmppContact::presences()
@@ -450,8 +470,11 @@ void XmppContact::readEvents(int timeoutMs)
         const QString kind = event.value(QStringLiteral("event")).toString();
         if (kind == QLatin1String("ready"))
             m_ready = true;
-        else if (kind == QLatin1String("message"))
-            m_messages << event;
+        else if (kind == QLatin1String("message")) {
+            m_allMessages << event;
+            if (!event.value(QStringLiteral("body")).toString().isEmpty())
+                m_messages << event;
+        }
         else if (kind == QLatin1String("presence"))
             m_presences << event;
     }

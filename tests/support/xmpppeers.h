@@ -1,6 +1,7 @@
 #ifndef XMPPPEERS_H
 #define XMPPPEERS_H
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -118,10 +119,18 @@ public:
     // A chat message, or any stanza as raw XML.
     bool sendMessage(const QString &to, const QString &body);
     bool sendRaw(const QString &xml);
+    // A chat state notification alone ("composing", "paused", "active"...).
+    bool sendChatState(const QString &to, const QString &state);
+    // A message the server held back, stamped stamp (XEP-0203).
+    bool sendDelayed(const QString &to, const QString &body, const QDateTime &stamp);
     // Its own presence with a show value ("away", "dnd"; empty: available).
     bool sendPresence(const QString &show);
-    // The messages it received: "from", "to", "body", "type".
+    // The messages with a body it received: "from", "to", "body", "type",
+    // "state" (the chat state it carries, or empty) and "time" (seconds
+    // since 1970).
     QList<QJsonObject> messages();
+    // Every message it received, those with a chat state alone too.
+    QList<QJsonObject> allMessages();
     // The presences it received: "from", "type", "show".
     QList<QJsonObject> presences();
     QString errorString() const { return m_error; }
@@ -132,6 +141,7 @@ private:
 
     QProcess m_process;
     QList<QJsonObject> m_messages;
+    QList<QJsonObject> m_allMessages;
     QList<QJsonObject> m_presences;
     bool m_ready = false;
     QString m_error;

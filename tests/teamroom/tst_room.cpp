@@ -27,9 +27,11 @@
 #include "support/xmpppeers.h"
 #include "teamserver.h"
 #include "teamroom/cabstractconversationsmanager.h"
+#include "teamroom/cconversationwidget.h"
 #include "teamroom/ceventnotificationdialog.h"
 #include "teamroom/cmessageedit.h"
 #include "teamroom/cloginwidget.h"
+#include "teamroom/cmessageview.h"
 #include "teamroom/crosterdelegate.h"
 #include "teamroom/crosterfiltermodel.h"
 #include "teamroom/crostermodel.h"
@@ -150,6 +152,12 @@ class TeamRoomTest : public QObject
     }
     CXmppReconnectionManager *reconnector() const { return m_room->chatClient()->reconnector(); }
     CAbstractConversationsManager *conversations() const { return m_room->rosterView()->conversationsManager(); }
+    // What userId's conversation shows, empty without one.
+    QString shown(const QString &userId) const
+    {
+        CConversationWidget *widget = conversations() ? conversations()->conversationWidget(userId) : nullptr;
+        return widget ? widget->findChild<CMessageView *>("messageView")->toPlainText() : QString();
+    }
     CRosterView *view() const { return m_room->rosterView(); }
 
     // Runs the menu that the down arrow of userId's row opens, choosing the
@@ -327,19 +335,19 @@ private slots:
         m_window->activateWindow();
         QTRY_VERIFY(m_window->isActiveWindow());
         QVERIFY(m1.sendMessage("alice@localhost", "hello alice"));
-        QTRY_VERIFY_WITH_TIMEOUT(conversations() && !conversations()->lines("m1").isEmpty(), 20000);
-        QCOMPARE(conversations()->lines("m1"), QStringList{"John Smith: hello alice"});
+        QTRY_VERIFY_WITH_TIMEOUT(shown("m1").contains("hello alice"), 20000);
+        QVERIFY(shown("m1").contains("John Smith"));
         QTest::qWait(300);
         QVERIFY(m_window->isActiveWindow());
-        QVERIFY(conversations()->conversationWindow("m1")->isVisible());
+        QVERIFY(conversations()->conversationWidget("m1")->isVisible());
         QVERIFY(m1.sendMessage("alice@localhost", "again"));
-        QTRY_COMPARE(conversations()->lines("m1").size(), 2);
+        QTRY_VERIFY(shown("m1").contains("again"));
         QCOMPARE(conversations()->userIds(), QStringList{"m1"});
 
         QVERIFY2(own.start("alice@localhost/phone", AlicePassword, m_prosody.port()), qPrintable(own.errorString()));
         QVERIFY(own.sendMessage("m2@localhost", "from my phone"));
-        QTRY_VERIFY_WITH_TIMEOUT(!conversations()->lines("m2").isEmpty(), 20000);
-        QCOMPARE(conversations()->lines("m2"), QStringList{"Alice Adams: from my phone"});
+        QTRY_VERIFY_WITH_TIMEOUT(shown("m2").contains("from my phone"), 20000);
+        QVERIFY(shown("m2").contains("Alice Adams"));
 
         TraceCapture trace([](const QString &line) { return line.contains("index is invalid for jid"); });
         QVERIFY2(stranger.start("stranger@localhost/x", MemberPassword, m_prosody.port()),
@@ -349,7 +357,7 @@ private slots:
         QCOMPARE(conversations()->userIds(), (QStringList{"m1", "m2"}));
 
         // What the user types goes to the member.
-        auto *edit = conversations()->conversationWindow("m1")->findChild<CMessageEdit *>("messageEdit");
+        auto *edit = conversations()->conversationWidget("m1")->findChild<CMessageEdit *>("messageEdit");
         edit->setPlainText("reply");
         QTest::keyClick(edit, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!m1.messages().isEmpty(), 20000);

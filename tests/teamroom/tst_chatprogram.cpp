@@ -1,0 +1,204 @@
+// Team-room chat through the whole program: a member's message opens a
+// conversation without the focus, is shown literally and stored; the
+// user's reply with its chat states; the member's typing line; "gone" on
+// closing; the earlier conversation on reopening; tabs.
+#include <QtTest>
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include "roomprogram.h"
+#include "support/testsupport.h"
+#include "support/xmpppeers.h"
+
+namespace {
+const QString MemberPassword = TeamServer::memberPassword();
+const QString Hello = QStringLiteral("h\u00e9llo <b>x</b>");
+
+QString historyFolder(const QString &jid)
+{
+    return QDir::homePath() + QStringLiteral("/.zirko/chat_history/alice/") + jid;
+}
+
+// The records of a partner's history files, as the python reader decodes
+// them: "file", "time", "direction", "message".
+QList<QJsonObject> records(const QString &jid)
+{
+    const QDir folder(historyFolder(jid));
+    QStringList files;
+    for (const QString &name : folder.entryList(QDir::Files, QDir::Name))
+        files << folder.filePath(name);
+    if (files.isEmpty())
+        return {};
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 QStringList{QStringLiteral(ZIRKO_SOURCE_DIR "/tests/teamroom/history/read_history.py")} + files);
+    python.waitForFinished(30000);
+    QList<QJsonObject> result;
+    for (const QByteArray &line : python.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty())
+            result << QJsonDocument::fromJson(line).object();
+    }
+    return result;
+}
+
+bool hasRecord(const QString &jid, const QString &direction, const QString &message)
+{
+    for (const QJsonObject &record : records(jid)) {
+        if (record.value("direction").toString() == direction && record.value("message").toString() == message)
+            return true;
+    }
+    return false;
+}
+
+// What the member received from alice, in order: the body of a message,
+// else "state:" and its chat state.
+QStringList received(XmppContact &member)
+{
+    QStringList seen;
+    for (const QJsonObject &message : member.allMessages()) {
+        if (!message.value("from").toString().startsWith("alice@localhost"))
+            continue;
+        if (!message.value("body").toString().isEmpty())
+            seen << message.value("body").toString();
+        if (!message.value("state").toString().isEmpty())
+            seen << "state:" + message.value("state").toString();
+    }
+    return seen;
+}
+
+} // namespace
+
+class ChatProgramTest : public QObject, protected RoomProgram
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(startPeers(&error), qPrintable(error));
+    }
+    void init() { presetRoom(); }
+
+    void conversationEndToEnd()
+    {
+        ClientProcess client;
+        const qulonglong main = signedIn(client);
+        QVERIFY2(main, qPrintable(trail()));
+        const qint64 pid = client.pid();
+        XmppContact m1;
+        QVERIFY2(m1.start("m1@localhost/desk", MemberPassword, m_prosody.port()), qPrintable(m1.errorString()));
+        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(main)});
+        QVERIFY(waitFor(pid, [&] { return ClientProcess::xdotool({"getactivewindow"}).trimmed() == QString::number(main); }, 10000));
+
+        // The member writes: a window under the member's name that leaves
+        // the focus where it is; the text shown as it is and stored.
+        QVERIFY(m1.sendMessage("alice@localhost", Hello));
+        const qulonglong chat = ClientProcess::findWindow("John Smith", pid, 20000);
+        QVERIFY2(chat, qPrintable(trail()));
+        QCOMPARE(ClientProcess::xdotool({"getactivewindow"}).trimmed(), QString::number(main));
+        QVERIFY(waitFor(pid, [&] { return hasRecord("m1@localhost", "<", Hello); }, 10000));
+        QVERIFY(!grab(chat, "chat-literal").isEmpty());
+
+        // The member types: the line under the view follows its states.
+        const QStringList lines{"John Smith is typing a message...", "John Smith has stopped typing...",
+                                "state line cleared"};
+        const QStringList states{"composing", "paused", "active"};
+        for (int i = 0; i < states.size(); ++i) {
+            QVERIFY(m1.sendChatState("alice@localhost", states.at(i)));
+            QVERIFY2(logHas(pid, lines.at(i), 10000), qPrintable(trail()));
+        }
+
+        // The reply, typed and sent with Return: composing, the text, then
+        // active reach the member; the history gains the outgoing record.
+        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(chat)});
+        QVERIFY(waitFor(pid, [&] { return ClientProcess::xdotool({"getactivewindow"}).trimmed() == QString::number(chat); }, 10000));
+        ClientProcess::xdotool({"type", "--delay", "30", "my reply"});
+        ClientProcess::xdotool({"key", "Return"});
+        QVERIFY2(waitFor(pid, [&] { return received(m1).contains("state:active"); }, 20000),
+                 qPrintable(received(m1).join(", ")));
+        const QStringList seen = received(m1);
+        const int composing = seen.indexOf("state:composing");
+        const int body = seen.indexOf("my reply");
+        QVERIFY2(composing >= 0 && composing < body && body < seen.lastIndexOf("state:active"),
+                 qPrintable(seen.join(", ")));
+        QVERIFY(waitFor(pid, [&] { return hasRecord("m1@localhost", ">", "my reply"); }, 10000));
+
+        // Closing a conversation that had messages says "gone".
+        ClientProcess::xdotool({"key", "Escape"});
+        QVERIFY2(waitFor(pid, [&] { return received(m1).contains("state:gone"); }, 20000),
+                 qPrintable(received(m1).join(", ")));
+        QVERIFY(waitFor(pid, [&] { return ClientProcess::windowsTitled("John Smith", pid) == 0; }, 10000));
+
+        // Reopened by the next message: the earlier conversation above it.
+        QVERIFY(m1.sendMessage("alice@localhost", "second time"));
+        const qulonglong again = ClientProcess::findWindow("John Smith", pid, 20000);
+        QVERIFY2(again, qPrintable(trail()));
+        QVERIFY2(logHas(pid, "CMessageView::handleHistoryLoadingFinished : at [1] earlier conversation of", 10000),
+                 qPrintable(trail()));
+        QVERIFY(waitFor(pid, [&] { return hasRecord("m1@localhost", "<", "second time"); }, 10000));
+        QVERIFY(!grab(again, "chat-reopened").isEmpty());
+
+        // A stranger's chat states are only logged.
+        XmppContact stranger;
+        QVERIFY2(stranger.start("stranger@localhost/x", MemberPassword, m_prosody.port()),
+                 qPrintable(stranger.errorString()));
+        QVERIFY(stranger.sendChatState("alice@localhost", "composing"));
+        QVERIFY2(logHas(pid, "index is invalid for jid stranger@localhost/x", 10000), qPrintable(trail()));
+        QVERIFY(!QDir(historyFolder("stranger@localhost")).exists());
+
+        client.process().terminate();
+        QVERIFY(client.waitForFinished());
+    }
+
+    // With tabs: two members writing give one window with two tabs; closing
+    // one tab leaves the other conversation as a window of its own.
+    void tabs()
+    {
+        preset("Conversations/conversationView", "tabs");
+        ClientProcess client;
+        QVERIFY2(signedIn(client), qPrintable(trail()));
+        const qint64 pid = client.pid();
+        XmppContact m1, m2;
+        QVERIFY2(m1.start("m1@localhost/desk", MemberPassword, m_prosody.port()), qPrintable(m1.errorString()));
+        QVERIFY2(m2.start("m2@localhost/desk", MemberPassword, m_prosody.port()), qPrintable(m2.errorString()));
+        QVERIFY(m1.sendMessage("alice@localhost", "first"));
+        QVERIFY2(ClientProcess::findWindow("John Smith", pid, 20000), qPrintable(trail()));
+        QVERIFY(m2.sendMessage("alice@localhost", "second"));
+        // One window, titled by its current tab, holds both.
+        QVERIFY2(logHas(pid, "CTabsConversationsManager::widgetAdded : at [1] tabs == 2", 20000), qPrintable(trail()));
+        QCOMPARE(ClientProcess::windowsTitled("Mary Major", pid), 0);
+        const qulonglong tabs = ClientProcess::findWindow("John Smith", pid, 1000);
+        QVERIFY(!grab(tabs, "chat-tabs").isEmpty());
+        client.process().terminate();
+        QVERIFY(client.waitForFinished());
+    }
+
+    // A 250 KiB message just under the server's stanza limit: shown and
+    // stored whole.
+    void largeMessage()
+    {
+        ClientProcess client;
+        QVERIFY2(signedIn(client), qPrintable(trail()));
+        const qint64 pid = client.pid();
+        XmppContact m2;
+        QVERIFY2(m2.start("m2@localhost/desk", MemberPassword, m_prosody.port()), qPrintable(m2.errorString()));
+        QString text;
+        for (int i = 0; text.size() < 250 * 1024; ++i)
+            text += QStringLiteral("line %1 of a long message\n").arg(i, 6, 10, QLatin1Char('0'));
+        text.truncate(250 * 1024);
+        QVERIFY(m2.sendMessage("alice@localhost", text));
+        QVERIFY2(ClientProcess::findWindow("Mary Major", pid, 30000), qPrintable(trail()));
+        QVERIFY2(waitFor(pid, [&] { return hasRecord("m2@localhost", "<", text); }, 30000), qPrintable(trail()));
+        // Still answering: the member's next message comes in too.
+        QVERIFY(m2.sendMessage("alice@localhost", "after the long one"));
+        QVERIFY(waitFor(pid, [&] { return hasRecord("m2@localhost", "<", "after the long one"); }, 30000));
+        client.process().terminate();
+        QVERIFY(client.waitForFinished());
+    }
+};
+
+QTEST_MAIN(ChatProgramTest)
+#include "tst_chatprogram.moc"
