@@ -88,16 +88,19 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("visibleBefore");
+        QTest::addColumn<int>("messages");
 
-        QTest::newRow("hidden window is shown") << QByteArray("Hello, i am Zirko Team") << false;
-        QTest::newRow("visible window comes again") << QByteArray("Hello, i am Zirko Team") << true;
-        QTest::newRow("any bytes will do") << QByteArray("x") << false;
+        QTest::newRow("hidden window is shown") << QByteArray("Hello, i am Zirko Team") << false << 1;
+        QTest::newRow("visible window comes to the front") << QByteArray("Hello, i am Zirko Team") << true << 1;
+        QTest::newRow("many hand-overs at once") << QByteArray("Hello, i am Zirko Team") << true << 20;
+        QTest::newRow("any bytes will do") << QByteArray("x") << false << 1;
     }
 
     void handOverBringsUpTheWindow()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, visibleBefore);
+        QFETCH(int, messages);
 
         app()->initialize();
         QWidget window;
@@ -122,7 +125,8 @@ private slots:
         window.installEventFilter(&counter);
 
         if (bytes == "Hello, i am Zirko Team") {
-            QVERIFY(app()->sendMessage(QString::fromUtf8(bytes)));
+            for (int i = 0; i < messages; ++i)
+                QVERIFY(app()->sendMessage(QString::fromUtf8(bytes)));
         } else {
             QLocalSocket client;
             client.connectToServer(CSingleApplication::serverName());
@@ -131,10 +135,13 @@ private slots:
             QVERIFY(client.waitForBytesWritten(1000));
             client.disconnectFromServer();
         }
-        QTRY_VERIFY(logLines.join('\n').contains("message ==  \"" + QString::fromUtf8(bytes) + "\""));
+        QTRY_COMPARE(logLines.join('\n').count("message ==  \"" + QString::fromUtf8(bytes) + "\""), messages);
         QVERIFY(window.isVisible());
-        // A visible window is hidden and shown again, which brings it up.
-        QCOMPARE(hides, visibleBefore ? 1 : 0);
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+        // A visible window is raised and activated, never unmapped: hidden
+        // and shown again in quick succession, the window manager could
+        // leave it withdrawn.
+        QCOMPARE(hides, 0);
         app()->setActivationWindow(nullptr);
     }
 
