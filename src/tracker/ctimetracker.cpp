@@ -269,7 +269,11 @@ void CTimeTrackerPrivate::readSettings()
     settings.endGroup();
     settings.beginGroup(QStringLiteral("Snapshots"));
     mCameraSettings.captureImageFromCamera = settings.value(QStringLiteral("captureImageFromCamera")).toBool();
-    mCameraSettings.cameraResolution = settings.value(QStringLiteral("cameraResolution")).toSize();
+    // Nothing stored (the camera was never set up in the preferences) keeps
+    // the 640 x 480 default: an invalid size made every camera picture fail.
+    const QSize resolution = settings.value(QStringLiteral("cameraResolution")).toSize();
+    if (resolution.isValid() && !resolution.isEmpty())
+        mCameraSettings.cameraResolution = resolution;
     mSettings.userSound = settings.value(QStringLiteral("userSound")).toBool();
     mSettings.soundFileName = settings.value(QStringLiteral("soundFileName")).toString();
     settings.endGroup();

@@ -307,6 +307,27 @@ private slots:
                  corners);
     }
 
+    // A camera never set up in the preferences (or a stored size that is
+    // none) is asked for the 640 x 480 default, not for an invalid size.
+    void unsetResolution_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("nothing stored") << QVariant();
+        QTest::newRow("not a size") << QVariant(QStringLiteral("big"));
+        QTest::newRow("empty size") << QVariant(QSize(0, 0));
+    }
+    void unsetResolution()
+    {
+        QFETCH(QVariant, stored);
+        TestSupport::storeSetting("Snapshots/cameraResolution", stored);
+        auto restore = qScopeGuard([] { TestSupport::storeSetting("Snapshots/cameraResolution", QSize(320, 240)); });
+        CTimeTracker tracker;
+        tracker.start();
+        QVERIFY(waitForRequests(2));
+        QCOMPARE(m_camera->requests, 1);
+        QCOMPARE(m_camera->askedSize, QSize(640, 480));
+    }
+
     // The device's own camera (FFmpeg's test picture behind a node of the
     // test's own): the snapshot carries its picture.
     void deviceCamera()
