@@ -150,40 +150,6 @@ class CaptureProgramTest : public QObject
         ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
         return ClientProcess::chooseFromMenu(client.pid(), window, menu, keys, 1);
     }
-    // Tools ▸ Screensnap ▸ the entry `entry`: each menu is waited for
-    // before its keys go, so that a slow run loses none of them.
-    static bool chooseScreensnap(const ClientProcess &client, qulonglong window, int entry)
-    {
-        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
-        const QList<qulonglong> before = ClientProcess::windowsOf(client.pid(), true);
-        auto menusOpen = [&](int count) {
-            return QTest::qWaitFor(
-                [&] {
-                    int open = 0;
-                    for (qulonglong shown : ClientProcess::windowsOf(client.pid(), true))
-                        open += before.contains(shown) ? 0 : 1;
-                    return open >= count;
-                },
-                5000);
-        };
-        bool tools = false;
-        for (int attempt = 0; attempt < 3 && !tools; ++attempt) {
-            ClientProcess::click(window, ToolsMenu, 1);
-            tools = menusOpen(1);
-        }
-        if (!tools)
-            return false;
-        // "Screensnap" is the first entry of Tools; its submenu opens on its
-        // own first entry.
-        ClientProcess::xdotool({"key", "Down", "Right"});
-        if (!menusOpen(2))
-            return false;
-        QStringList keys{QStringLiteral("key")};
-        for (int down = 0; down < entry; ++down)
-            keys << QStringLiteral("Down");
-        ClientProcess::xdotool(keys << QStringLiteral("Return"));
-        return true;
-    }
     // Save locally of a drawing window into file: the name typed without
     // its extension, which the dialog's first filter (".png") adds.
     bool saveAs(const ClientProcess &client, qulonglong window, const QString &file)
