@@ -3,6 +3,7 @@
 
 #include "cdrawingcommand.h"
 #include "cgraphicsscene.h"
+#include "cgraphicspixmapitem.h"
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
 #include "core/trace.h"
@@ -267,20 +268,33 @@ QPixmap CGraphicsView::centralPixmap() const
     return d->scene->centralPixmap();
 }
 
-QPixmap CGraphicsView::renderedPixmap() const
+QImage CGraphicsView::renderedImage() const
 {
     Q_D(const CGraphicsView);
     const QRectF rect = d->scene->sceneRect();
-    QPixmap pixmap(rect.size().toSize());
-    if (pixmap.isNull()) {
+    // An opaque picture under the whole scene leaves nothing transparent:
+    // then the opaque format, which needs no clearing first and no
+    // unpremultiplying when written as PNG.
+    const CGraphicsPixmapItem *central = d->scene->centralPixmapItem();
+    const bool opaque = central && !central->pixmap().hasAlphaChannel()
+                        && central->sceneBoundingRect().contains(rect);
+    QImage image(rect.size().toSize(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
         qWarning() << Z_FUNC << ": no picture of size" << rect.size();
-        return pixmap;
+        return image;
     }
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+    if (!opaque)
+        image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    d->scene->render(&painter, QRectF(pixmap.rect()), rect, Qt::KeepAspectRatio);
-    return pixmap;
+    d->scene->render(&painter, QRectF(image.rect()), rect, Qt::KeepAspectRatio);
+    return image;
+}
+
+QPixmap CGraphicsView::renderedPixmap() const
+{
+    // The raster pixmap takes the image's pixels over without a copy.
+    return QPixmap::fromImage(renderedImage());
 }
 
 QStringList CGraphicsView::toolNames()
