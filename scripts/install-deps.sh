@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_pkgs=(build-essential cmake ninja-build pkg-config ccache
   qtbase5-dev qtdeclarative5-dev libqt5x11extras5-dev qttools5-dev libqt5svg5-dev
-  qtkeychain-qt5-dev libx11-dev libxcb1-dev libxi-dev libxext-dev libxss-dev libxinerama-dev libxrandr-dev
+  qtkeychain-qt5-dev libx11-dev libxcb1-dev libxi-dev libxext-dev libxss-dev libxinerama-dev libxrandr-dev libpng-dev
   qml-module-qtquick2 qml-module-qtquick-window2 libqt5sql5-sqlite libphonon4qt5-dev
   libavcodec-dev libavformat-dev libavdevice-dev libavutil-dev libswscale-dev)
 run_pkgs=(bzip2 tar xdg-utils qt5-style-plugins

@@ -10,6 +10,7 @@
 #include "core/trace.h"
 #include "core/zirkoeventmanager.h"
 #include "screensnap/cgetpassworddialog.h"
+#include "screensnap/cquickpngwriter.h"
 #include "screensnap/cscreensnappropertiesdialog.h"
 #include "screensnap/cscreensnapreadydialog.h"
 #include "screensnap/ctoolbarcolorwidget.h"
@@ -17,7 +18,6 @@
 #include "screensnap/drawing_tools/cgraphicsview.h"
 
 #include <QActionGroup>
-#include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
@@ -332,18 +332,14 @@ QString CDrawingWindow::teamIdToUse() const
 
 void CDrawingWindow::handleCopyToClipboard()
 {
-    const QImage picture = pixmap().toImage();
-    // The PNG that most programs ask for, made now with quick compression:
-    // the toolkit would otherwise make it at its slow default for every
-    // program that pastes.
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(80);
+    const QImage picture = ui->graphicsView->renderedImage();
+    // The PNG that most programs ask for, made now and quickly: the toolkit
+    // would otherwise make it at its slow default for every program that
+    // pastes.
+    const QByteArray png = CQuickPngWriter::write(picture);
     auto *data = new QMimeData;
     data->setImageData(picture);
-    if (writer.write(picture))
+    if (!png.isEmpty())
         data->setData(QStringLiteral("image/png"), png);
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
     ZirkoEventManager::instance()->sendEvent(new SSClipboardEvent());

@@ -3,6 +3,7 @@
 
 #include "cdrawingcommand.h"
 #include "cgraphicsscene.h"
+#include "cgraphicspixmapitem.h"
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
 #include "core/trace.h"
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 
 #include <limits>
+#include <sys/mman.h>
 
 namespace {
 const char *const SettingsGroup = "CGraphicsView";
@@ -267,20 +269,77 @@ QPixmap CGraphicsView::centralPixmap() const
     return d->scene->centralPixmap();
 }
 
-QPixmap CGraphicsView::renderedPixmap() const
+namespace {
+struct Mapping
+{
+    void *address;
+    size_t length;
+};
+
+void unmap(void *info)
+{
+    auto *mapping = static_cast<Mapping *>(info);
+    munmap(mapping->address, mapping->length);
+    delete mapping;
+}
+
+// An image of fresh memory asked for in huge pages where the system gives
+// them: a picture of the screen's size is written whole right away, and
+// touching it a 4 KiB page at a time costs a fault per page, which took
+// longer than the rendering itself. Smaller pictures, or no mapping, get a
+// plain image.
+QImage freshImage(const QSize &size, QImage::Format format)
+{
+    const size_t huge = size_t(2) << 20;
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const size_t bytes = size.isValid() ? size_t(bytesPerLine) * size_t(size.height()) : 0;
+    // Too large a picture is the toolkit's to refuse.
+    if (bytes < huge || bytes > size_t(std::numeric_limits<int>::max()))
+        return QImage(size, format);
+    const size_t length = (bytes + huge - 1) / huge * huge;
+    // Room to start on a huge page's boundary; the ends are given back.
+    void *area = mmap(nullptr, length + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        return QImage(size, format);
+    const auto start = reinterpret_cast<quintptr>(area);
+    const quintptr aligned = (start + huge - 1) & ~quintptr(huge - 1);
+    if (aligned > start)
+        munmap(area, aligned - start);
+    if (start + huge > aligned)
+        munmap(reinterpret_cast<void *>(aligned + length), start + huge - aligned);
+    auto *data = reinterpret_cast<uchar *>(aligned);
+    madvise(data, length, MADV_HUGEPAGE);
+    return QImage(data, size.width(), size.height(), int(bytesPerLine), format, unmap, new Mapping{data, length});
+}
+} // namespace
+
+QImage CGraphicsView::renderedImage() const
 {
     Q_D(const CGraphicsView);
     const QRectF rect = d->scene->sceneRect();
-    QPixmap pixmap(rect.size().toSize());
-    if (pixmap.isNull()) {
+    // An opaque picture under the whole scene leaves nothing transparent:
+    // then the opaque format, which needs no clearing first and no
+    // unpremultiplying when written as PNG.
+    const CGraphicsPixmapItem *central = d->scene->centralPixmapItem();
+    const bool opaque = central && !central->pixmap().hasAlphaChannel()
+                        && central->sceneBoundingRect().contains(rect);
+    QImage image = freshImage(rect.size().toSize(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
         qWarning() << Z_FUNC << ": no picture of size" << rect.size();
-        return pixmap;
+        return image;
     }
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+    if (!opaque)
+        image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    d->scene->render(&painter, QRectF(pixmap.rect()), rect, Qt::KeepAspectRatio);
-    return pixmap;
+    d->scene->render(&painter, QRectF(image.rect()), rect, Qt::KeepAspectRatio);
+    return image;
+}
+
+QPixmap CGraphicsView::renderedPixmap() const
+{
+    // The raster pixmap takes the image's pixels over without a copy.
+    return QPixmap::fromImage(renderedImage());
 }
 
 QStringList CGraphicsView::toolNames()

@@ -40,6 +40,8 @@ public:
     QPixmap centralPixmap() const;
     // The picture with its drawings, the size of the scene rectangle.
     QPixmap renderedPixmap() const;
+    // The same picture as an image, for writers that want one.
+    QImage renderedImage() const;
 
     // "Pen", "Rect", "Ellipse", "Text", "Crop", "Line", "Pixelize", "Callout".
     static QStringList toolNames();

@@ -301,6 +301,49 @@ private slots:
         QVERIFY(near(rendered.pixel(1023, 767), background));
     }
 
+    // An opaque picture is rendered without an alpha channel, to the same
+    // pixels as a render over a cleared translucent image; a picture with
+    // transparency keeps it. Pictures from 2 MiB up get memory of their own.
+    void renderedImage_data()
+    {
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("opaque") << QColor(40, 90, 140) << QSize(640, 480);
+        QTest::newRow("translucent") << QColor(40, 90, 140, 0) << QSize(640, 480);
+        QTest::newRow("opaque, large") << QColor(40, 90, 140) << QSize(1920, 1080);
+        QTest::newRow("translucent, large") << QColor(40, 90, 140, 0) << QSize(1023, 769);
+    }
+    void renderedImage()
+    {
+        QFETCH(QColor, background);
+        QFETCH(QSize, size);
+        Canvas canvas;
+        QVERIFY(canvas.show());
+        canvas.view->setSurfacePixmap(picture(size.width(), size.height(), background));
+        canvas.view->setPixmap(picture(size.width(), size.height(), background));
+        canvas.view->setCurrentTool(Zirko::Line);
+        canvas.view->setPenWidth(6);
+        canvas.drag({{100, 100}, {500, 300}});
+        canvas.view->setCurrentTool(Zirko::Rectangular);
+        canvas.view->setHighlighterOn(true);
+        canvas.view->setSolidOn(true);
+        canvas.drag({{50, 200}, {400, 400}});
+        const bool opaque = background.alpha() == 255;
+
+        const QImage rendered = canvas.view->renderedImage();
+        QCOMPARE(rendered.hasAlphaChannel(), !opaque);
+        QImage reference(size, QImage::Format_ARGB32_Premultiplied);
+        reference.fill(Qt::transparent);
+        QPainter painter(&reference);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        canvas.view->drawingScene()->render(&painter, QRectF(reference.rect()), canvas.view->drawingScene()->sceneRect());
+        painter.end();
+        QCOMPARE(rendered.convertToFormat(QImage::Format_ARGB32), reference.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(canvas.view->renderedPixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+                 reference.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(qAlpha(rendered.pixel(600, 20)), opaque ? 255 : 0);
+    }
+
     // A picture the toolkit cannot hold is refused; the canvas keeps its
     // picture and goes on drawing.
     void refusedPictures_data()
