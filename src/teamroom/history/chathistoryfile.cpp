@@ -45,7 +45,7 @@ void ChatHistoryFile::setFileName(const QString &fileName, QIODevice::OpenMode m
                            << qUtf8Printable(m_file.errorString());
         return;
     }
-    m_end = m_file.size();
+    m_end = mode & QIODevice::NewOnly ? 0 : m_file.size(); // a new file is empty
 }
 
 void ChatHistoryFile::append(const QString &message, const QDateTime &dateTime, MessageType type)

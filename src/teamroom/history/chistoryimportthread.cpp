@@ -5,10 +5,6 @@
 #include <QFileInfo>
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include "core/czirko.h"
 #include "core/trace.h"
@@ -16,6 +12,7 @@
 #include "teamroom/history/chistoryrecorddecoder.h"
 #include "teamroom/history/chistorywriter.h"
 #include "teamroom/history/jidhistorypath.h"
+#include "teamroom/history/wholefile.h"
 
 namespace {
 const QString LineBreakCode = QStringLiteral("\\012");
@@ -53,33 +50,9 @@ QList<QByteArray> folderNames(const QString &root)
     return names;
 }
 
-// Older conversation files are small: one is read whole with plain system
-// calls (Qt's open adds two stats, its buffer a read), a larger one line by
-// line from the file.
+// Older conversation files are small: one is read whole, a larger one line
+// by line from the file.
 const qint64 WholeFileLimit = 16 * 1024 * 1024;
-
-// The bytes of fileName, false when it can't be opened or is larger than
-// WholeFileLimit; errno tells the reason of a failed open.
-bool readWholeFile(const QString &fileName, QByteArray *bytes)
-{
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bytes->clear();
-    char chunk[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0 || bytes->size() + got > WholeFileLimit) {
-            const int error = got > 0 ? EFBIG : errno;
-            ::close(fd);
-            errno = error;
-            return got == 0;
-        }
-        bytes->append(chunk, int(got));
-    }
-}
 
 // An older file opened for reading: its bytes in memory when they are few,
 // else the file itself.
@@ -91,10 +64,10 @@ public:
     {
         if (fileName.isEmpty())
             return;
-        if (readWholeFile(fileName, &m_bytes))
+        if (readWholeFile(fileName, WholeFileLimit, &m_bytes))
             m_open = m_whole = true;
-        else if (errno == EFBIG || errno == EISDIR)
-            m_open = m_file.open(QIODevice::ReadOnly); // its open decides and reports
+        else
+            m_open = m_file.open(QIODevice::ReadOnly);
     }
     bool isOpen() const { return m_open; }
 
