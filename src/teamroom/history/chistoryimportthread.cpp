@@ -174,7 +174,7 @@ void CHistoryImportThread::compute_timestamp(CFilenameDate1 &item)
 {
     const QFileInfo info(item.fileName);
     item.dateTime = QDateTime();
-    const QString history = CZirko::location(CZirko::ChatHistoryLocation);
+    const QString history = QThread::currentThread() == this ? m_runHistory : CZirko::location(CZirko::ChatHistoryLocation);
     const bool stored = !history.isEmpty() && info.absolutePath().startsWith(history + QLatin1Char('/'));
     // An older file is opened right away: a missing one fails the open.
     OlderFile older(stored ? QString() : item.fileName);
@@ -269,7 +269,11 @@ QList<CFilenameDate1> CHistoryImportThread::walk(const QString &root, bool *stop
 
 bool CHistoryImportThread::alreadyImported(const CFilenameDate1 &item)
 {
-    const QString folder = jidHistoryPath(item.jid);
+    if (item.jid != m_storedJid || m_storedFolder.isEmpty()) {
+        m_storedJid = item.jid;
+        m_storedFolder = jidHistoryPath(item.jid);
+    }
+    const QString &folder = m_storedFolder;
     if (folder.isEmpty())
         return false;
     QFile stored(folder + QLatin1Char('/') + QString::number(ChatHistoryFile::recordTime(item.dateTime)));
@@ -322,6 +326,9 @@ void CHistoryImportThread::run()
     }
     qDebug().nospace() << Z_FUNC << ": before CZirko::storageLocation(CZirko::JabberHistoryLocation)";
 
+    m_runHistory = CZirko::location(CZirko::ChatHistoryLocation);
+    m_storedJid.clear();
+    m_storedFolder.clear();
     bool stopped = false;
     QList<CFilenameDate1> older;
     if (QFileInfo(location).isDir())
