@@ -1,5 +1,7 @@
 #include "chathistoryfile.h"
 
+#include <QFileInfo>
+
 #include "core/configv2.h"
 #include "account/cuserdata.h"
 #include "core/czirko.h"
@@ -8,12 +10,16 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+const int RecordRoom = 1024;
+}
+
 ChatHistoryFile::ChatHistoryFile(const QString &fileName, QIODevice::OpenMode mode)
     : m_stream(&m_record)
 {
     m_stream.setVersion(CZirko::dataStreamVersion());
     // Kept between records: a record is built without a new allocation.
-    m_record.buffer().reserve(1024);
+    m_record.buffer().reserve(RecordRoom);
     m_record.open(QIODevice::WriteOnly);
     setFileName(fileName, mode);
 }
@@ -32,22 +38,52 @@ void ChatHistoryFile::setFileName(const QString &fileName, QIODevice::OpenMode m
     m_writeErrorLogged = false;
     // Every record goes to the file in one write of its own.
     if (!m_file.open(mode | QIODevice::Unbuffered)) {
+        // A new file's name that is taken is the caller's to handle.
+        if (mode & QIODevice::NewOnly && QFileInfo::exists(fileName))
+            return;
         qDebug().nospace() << Z_FUNC << ": could not open file " << qUtf8Printable(fileName) << " "
                            << qUtf8Printable(m_file.errorString());
         return;
     }
-    m_end = m_file.size();
+    m_end = mode & QIODevice::NewOnly ? 0 : m_file.size(); // a new file is empty
 }
 
 void ChatHistoryFile::append(const QString &message, const QDateTime &dateTime, MessageType type)
 {
     if (!m_file.isOpen())
         return;
-    const QChar direction = type == MessageType::Incoming ? incomingMark : outgoingMark;
     m_record.buffer().resize(0); // keeps the reserved room, unlike clear()
     m_record.seek(0);
+    encode(message, dateTime, type);
+    writeRecords();
+}
+
+void ChatHistoryFile::append(const QVector<HistoryMessage> &messages)
+{
+    if (!m_file.isOpen() || messages.isEmpty())
+        return;
+    m_record.buffer().resize(0);
+    m_record.seek(0);
+    for (const HistoryMessage &m : messages)
+        encode(m.message, m.dateTime, m.type);
+    writeRecords();
+    // A long conversation leaves no large buffer behind.
+    if (m_record.buffer().capacity() > RecordRoom * 64) {
+        m_record.buffer() = QByteArray();
+        m_record.buffer().reserve(RecordRoom);
+        m_record.seek(0);
+    }
+}
+
+void ChatHistoryFile::encode(const QString &message, const QDateTime &dateTime, MessageType type)
+{
+    const QChar direction = type == MessageType::Incoming ? incomingMark : outgoingMark;
     m_stream << m_recordTime.seconds(dateTime) << historySeparator << direction << historySeparator << message
              << recordUserName();
+}
+
+void ChatHistoryFile::writeRecords()
+{
     const QByteArray &bytes = m_record.data();
     errno = 0;
     const qint64 written = m_file.write(bytes);
@@ -57,7 +93,7 @@ void ChatHistoryFile::append(const QString &message, const QDateTime &dateTime, 
         return;
     }
     reportWriteError(writeError);
-    // What part of the record reached the file would hide every later one
+    // What part of the records reached the file would hide every later one
     // from the readers.
     m_file.unsetError();
     if (m_file.size() > m_end && !m_file.resize(m_end))

@@ -5,6 +5,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QFile>
+#include <QVector>
 
 #include "teamroom/history/historytimetext.h"
 #include "teamroom/history/messagetype.h"
@@ -13,6 +14,14 @@
 constexpr QChar historySeparator{u':'};
 constexpr QChar incomingMark{u'<'};
 constexpr QChar outgoingMark{u'>'};
+
+// One message as handed to the history writer.
+struct HistoryMessage
+{
+    QString message;
+    QDateTime dateTime;
+    MessageType type = MessageType::Incoming;
+};
 
 // One conversation file of the chat history, appended one record at a time:
 // seconds since 1970 (unsigned 32-bit), ':', '<' or '>', ':', the message and
@@ -34,6 +43,9 @@ public:
     void setFileName(const QString &fileName, QIODevice::OpenMode mode);
     // Writes one record; nothing while no file is open.
     void append(const QString &message, const QDateTime &dateTime, MessageType type);
+    // Writes the records of all messages, in order, in one write: a reader
+    // sees each of them whole, as with append().
+    void append(const QVector<HistoryMessage> &messages);
     void close();
     bool isOpen() const;
     QString fileName() const;
@@ -46,6 +58,10 @@ private:
     // read again only when the settings have changed.
     QString recordUserName();
 
+    // Adds one record to the bytes of the next write.
+    void encode(const QString &message, const QDateTime &dateTime, MessageType type);
+    // Writes the encoded records; cuts a partial write off again.
+    void writeRecords();
     void reportWriteError(int systemError);
 
     QFile m_file;

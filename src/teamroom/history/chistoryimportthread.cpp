@@ -12,6 +12,7 @@
 #include "teamroom/history/chistoryrecorddecoder.h"
 #include "teamroom/history/chistorywriter.h"
 #include "teamroom/history/jidhistorypath.h"
+#include "teamroom/history/wholefile.h"
 
 namespace {
 const QString LineBreakCode = QStringLiteral("\\012");
@@ -49,15 +50,65 @@ QList<QByteArray> folderNames(const QString &root)
     return names;
 }
 
+// Older conversation files are small: one is read whole, a larger one line
+// by line from the file.
+const qint64 WholeFileLimit = 16 * 1024 * 1024;
+
+// An older file opened for reading: its bytes in memory when they are few,
+// else the file itself.
+class OlderFile
+{
+public:
+    explicit OlderFile(const QString &fileName)
+        : m_file(fileName)
+    {
+        if (fileName.isEmpty())
+            return;
+        if (readWholeFile(fileName, WholeFileLimit, &m_bytes))
+            m_open = m_whole = true;
+        else
+            m_open = m_file.open(QIODevice::ReadOnly);
+    }
+    bool isOpen() const { return m_open; }
+
+    // At most LineLimit - 1 bytes up to and with the next line end, as
+    // QIODevice::readLine() gives them; empty at the end.
+    QByteArray readLine(qint64 limit = CHistoryImportThread::LineLimit)
+    {
+        if (!m_whole)
+            return m_file.readLine(limit);
+        const int newline = m_bytes.indexOf('\n', m_at);
+        int end = newline < 0 ? m_bytes.size() : newline + 1;
+        end = int(qMin<qint64>(end, m_at + limit - 1));
+        const QByteArray line = m_bytes.mid(m_at, end - m_at);
+        m_at = end;
+        return line;
+    }
+    void rewind()
+    {
+        if (m_whole)
+            m_at = 0;
+        else
+            m_file.seek(0);
+    }
+
+private:
+    QFile m_file;
+    QByteArray m_bytes;
+    int m_at = 0;
+    bool m_open = false;
+    bool m_whole = false;
+};
+
 // Reads the message lines of an older file one by one; stops on an empty
 // read or when stop() says so.
 template<typename Stop, typename Take>
-bool readOlderLines(QFile &file, Stop stop, Take take)
+bool readOlderLines(OlderFile &file, Stop stop, Take take)
 {
     for (;;) {
         if (stop())
             return false;
-        const QByteArray line = file.readLine(CHistoryImportThread::LineLimit);
+        const QByteArray line = file.readLine();
         if (line.isEmpty())
             return true;
         CHistoryImportThread::OlderLine parsed;
@@ -123,25 +174,27 @@ void CHistoryImportThread::compute_timestamp(CFilenameDate1 &item)
 {
     const QFileInfo info(item.fileName);
     item.dateTime = QDateTime();
-    if (!info.exists()) {
+    const QString history = QThread::currentThread() == this ? m_runHistory : CZirko::location(CZirko::ChatHistoryLocation);
+    const bool stored = !history.isEmpty() && info.absolutePath().startsWith(history + QLatin1Char('/'));
+    // An older file is opened right away: a missing one fails the open.
+    OlderFile older(stored ? QString() : item.fileName);
+    if (stored ? !info.exists() : !older.isOpen() && !info.exists()) {
         qDebug().nospace() << Z_FUNC << ": at [1] return";
         return;
     }
     // The partner is the folder that holds the file, whatever lies above.
     item.jid = info.absoluteDir().dirName();
-    const QString history = CZirko::location(CZirko::ChatHistoryLocation);
-    if (!history.isEmpty() && info.absolutePath().startsWith(history + QLatin1Char('/'))) {
+    if (stored) {
         bool ok = false;
         const qint64 seconds = info.fileName().section(QLatin1Char('.'), 0, 0).toLongLong(&ok, 10);
         item.dateTime = fromSeconds(ok ? seconds : 0);
         return;
     }
-    QFile file(item.fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!older.isOpen()) {
         qDebug().nospace() << Z_FUNC << ": at [3] return; can not open";
         return;
     }
-    const QByteArray head = file.readLine(32);
+    const QByteArray head = older.readLine(32);
     const int colon = head.indexOf(':');
     if (colon > 0) {
         bool ok = false;
@@ -151,9 +204,9 @@ void CHistoryImportThread::compute_timestamp(CFilenameDate1 &item)
     }
     // No start on the first line: the first message line with a time starts
     // the conversation.
-    file.seek(0);
+    older.rewind();
     readOlderLines(
-        file, [] { return false; },
+        older, [] { return false; },
         [&item](const OlderLine &line) {
             if (line.time == 0)
                 return true;
@@ -164,22 +217,25 @@ void CHistoryImportThread::compute_timestamp(CFilenameDate1 &item)
 
 bool CHistoryImportThread::formatFile(const QString &fileName, CHistoryWriter *writer)
 {
-    QFile file(fileName);
-    if (!file.exists()) {
-        qWarning().noquote().nospace() << Z_FUNC << ": file " << fileName << " does not exist";
+    OlderFile older(fileName);
+    if (!older.isOpen()) {
+        if (!QFileInfo::exists(fileName))
+            qWarning().noquote().nospace() << Z_FUNC << ": file " << fileName << " does not exist";
+        else
+            qWarning().noquote().nospace() << Z_FUNC << ": unable to open " << fileName;
         return true;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote().nospace() << Z_FUNC << ": unable to open " << fileName;
-        return true;
-    }
-    return readOlderLines(
-        file, [this] { return isStopped(); },
-        [writer](const OlderLine &line) {
-            writer->writeMessage(line.message, fromSeconds(line.time),
-                                 line.outgoing ? MessageType::Outgoing : MessageType::Incoming);
+    // The whole conversation goes to the history in one write.
+    QVector<HistoryMessage> messages;
+    const bool read = readOlderLines(
+        older, [this] { return isStopped(); },
+        [&messages](const OlderLine &line) {
+            messages.append({line.message, fromSeconds(line.time),
+                             line.outgoing ? MessageType::Outgoing : MessageType::Incoming});
             return true;
         });
+    writer->writeMessages(messages);
+    return read;
 }
 
 QList<CFilenameDate1> CHistoryImportThread::walk(const QString &root, bool *stopped)
@@ -213,14 +269,18 @@ QList<CFilenameDate1> CHistoryImportThread::walk(const QString &root, bool *stop
 
 bool CHistoryImportThread::alreadyImported(const CFilenameDate1 &item)
 {
-    const QString folder = jidHistoryPath(item.jid);
+    if (item.jid != m_storedJid || m_storedFolder.isEmpty()) {
+        m_storedJid = item.jid;
+        m_storedFolder = jidHistoryPath(item.jid);
+    }
+    const QString &folder = m_storedFolder;
     if (folder.isEmpty())
         return false;
     QFile stored(folder + QLatin1Char('/') + QString::number(ChatHistoryFile::recordTime(item.dateTime)));
     if (!stored.open(QIODevice::ReadOnly))
         return false;
-    QFile older(item.fileName);
-    if (!older.open(QIODevice::ReadOnly))
+    OlderFile older(item.fileName);
+    if (!older.isOpen())
         return false;
     QList<OlderLine> lines;
     readOlderLines(
@@ -266,6 +326,9 @@ void CHistoryImportThread::run()
     }
     qDebug().nospace() << Z_FUNC << ": before CZirko::storageLocation(CZirko::JabberHistoryLocation)";
 
+    m_runHistory = CZirko::location(CZirko::ChatHistoryLocation);
+    m_storedJid.clear();
+    m_storedFolder.clear();
     bool stopped = false;
     QList<CFilenameDate1> older;
     if (QFileInfo(location).isDir())
@@ -292,7 +355,9 @@ void CHistoryImportThread::run()
     }
     CHistoryWriter writer;
     for (const CFilenameDate1 &item : qAsConst(fresh)) {
-        writer.setJid(item.jid);
+        // A partner's files come one after another: its folder is made once.
+        if (item.jid != writer.jid() || !writer.isOpen())
+            writer.setJid(item.jid);
         writer.startNewConversation(item.dateTime);
         if (!formatFile(item.fileName, &writer) || isStopped())
             return;

@@ -67,6 +67,10 @@ private:
     bool alreadyImported(const CFilenameDate1 &item);
 
     QString m_location;
+    // Looked up once per run, not once per file.
+    QString m_runHistory;
+    QString m_storedJid;
+    QString m_storedFolder;
     bool m_stopped = true;
     mutable QMutex m_mutex;
 };

@@ -1,5 +1,6 @@
 #include "chistorysearchthread.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,12 +11,15 @@
 #include "shared/cdefaulthighlighter.h"
 #include "teamroom/history/chistoryrecorddecoder.h"
 #include "teamroom/history/jidhistorypath.h"
+#include "teamroom/history/wholefile.h"
 
 namespace {
 // Messages are searched whole up to this size (a longer one up to it): a
 // word at the end of a very long message is still found, and memory stays
 // near twice the message.
 const quint32 SearchTextBytes = 256u * 1024u * 1024u;
+// Files up to this size are read whole into memory.
+const qint64 WholeFileBytes = 4 * 1024 * 1024;
 } // namespace
 
 CHistorySearchThread::CHistorySearchThread(QObject *parent)
@@ -140,15 +144,23 @@ void CHistorySearchThread::run()
 
 void CHistorySearchThread::searchFile(const QString &fileName, const QRegExp &expression, bool literal)
 {
+    // A conversation file is mostly small and is read whole at once; a large
+    // one (or one the quick read fails on) through the file.
+    QByteArray bytes;
+    QBuffer memory(&bytes);
     QFile file(fileName);
-    // The decoder keeps its own buffer.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    QIODevice *device = &memory;
+    if (readWholeFile(fileName, WholeFileBytes, &bytes)) {
+        memory.open(QIODevice::ReadOnly);
+    } else if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) { // the decoder keeps its own buffer
+        device = &file;
+    } else {
         qWarning().noquote().nospace() << "CHistorySearchThread: can't open file " << fileName << " for read";
         return;
     }
     // A literal text is found faster without the expression engine.
     const QStringMatcher matcher(expression.pattern(), expression.caseSensitivity());
-    CHistoryRecordDecoder decoder(&file);
+    CHistoryRecordDecoder decoder(device);
     decoder.setMaxTextBytes(SearchTextBytes);
     HistoryRecord record;
     for (;;) {

@@ -67,14 +67,12 @@ void CHistoryWriter::startNewConversation(const QDateTime &start)
     const QString name = folder + QDir::separator() + QString::number(ChatHistoryFile::recordTime(start), 10);
     // Two conversations that start in the same second share the name: the
     // later one continues the file, the earlier records stay.
+    // A new file is the common case: made first, continued when it exists.
     const QIODevice::OpenMode append = QIODevice::WriteOnly | QIODevice::Append;
-    if (QFileInfo::exists(name)) {
+    d->file.setFileName(name, append | QIODevice::NewOnly);
+    if (!d->file.isOpen() && QFileInfo::exists(name)) {
         qDebug().nospace() << Z_FUNC << ": at [1] continuing " << qUtf8Printable(name);
         d->file.setFileName(name, append);
-    } else {
-        d->file.setFileName(name, append | QIODevice::NewOnly);
-        if (!d->file.isOpen() && QFileInfo::exists(name))
-            d->file.setFileName(name, append); // made by another writer meanwhile
     }
 }
 
@@ -87,4 +85,10 @@ void CHistoryWriter::writeMessage(const QString &message, const QDateTime &dateT
 {
     Q_D(CHistoryWriter);
     d->file.append(message, dateTime, type);
+}
+
+void CHistoryWriter::writeMessages(const QVector<HistoryMessage> &messages)
+{
+    Q_D(CHistoryWriter);
+    d->file.append(messages);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QScopedPointer>
 
+#include "teamroom/history/chathistoryfile.h"
 #include "teamroom/history/messagetype.h"
 
 class CHistoryWriterPrivate;
@@ -36,6 +37,8 @@ public slots:
     void startNewConversation(const QDateTime &start);
     void startNewConversation();
     void writeMessage(const QString &message, const QDateTime &dateTime, MessageType type);
+    // The records of all messages in one write, as an import adds them.
+    void writeMessages(const QVector<HistoryMessage> &messages);
 
 private:
     QScopedPointer<CHistoryWriterPrivate> d_ptr;
