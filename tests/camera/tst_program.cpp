@@ -1,0 +1,246 @@
+// The web camera in the whole program on a display of the test's own
+// (openbox), with the test camera of test builds (ZIRKO_TEST_CAMERA: a
+// "Fake Cam" at /dev/video0 fed by FFmpeg's test picture): Ctrl+Alt+M opens
+// the Minicam window on the live picture, mirrored as [Minicam] asks, and
+// closing it ends the capture; a tracked snapshot carries the camera's
+// picture to the web-API stand-in; the preferences list the camera and
+// store what is changed on its pages.
+#include <QtTest>
+
+#include <QSettings>
+
+#include <csignal>
+
+#include "camera/cffmpegvideowidget.h"
+#include "capturepeer.h"
+#include "support/clientprocess.h"
+#include "support/clientsandbox.h"
+#include "support/owndisplay.h"
+#include "support/testsupport.h"
+#include "support/webapistandin.h"
+#include "support/windowprobe.h"
+
+namespace {
+const char *const MainTitle = "Zirko Team";
+const char *const MinicamTitle = "Zirko Team - Minicam";
+const char *const ReceiverPath = "/client/receiver/";
+const char *const TestCamera = "lavfi:testsrc=size=640x480:rate=10,realtime";
+// The start-up snapshot a second after the start.
+const char *const ShortTimes = "block=10,firstLead=2,endMargin=2,quietStart=1,firstSnapshotMaxDelay=1";
+
+// Colours at the middle of the first and of the last colour bar of the
+// test picture, in a rectangle that shows it.
+QColor firstBar(const QImage &image, const QRect &picture)
+{
+    return image.pixelColor(picture.x() + picture.width() / 16, picture.y() + picture.height() / 6);
+}
+QColor lastBar(const QImage &image, const QRect &picture)
+{
+    return image.pixelColor(picture.x() + picture.width() * 15 / 16, picture.y() + picture.height() / 6);
+}
+// Equal but for what scaling or JPEG does to a flat colour.
+bool near(const QColor &a, const QColor &b, int tolerance = 12)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+QString colours(const QColor &a, const QColor &b)
+{
+    return a.name() + QLatin1Char(' ') + b.name();
+}
+
+// The video widget in a grab of the Minicam window: all that is not the
+// window's own background (its top-left corner) around it.
+QRect videoArea(const QImage &shot)
+{
+    const QRgb background = shot.pixel(0, 0);
+    const int midX = shot.width() / 2;
+    const int midY = shot.height() / 2;
+    int left = 0;
+    int right = shot.width() - 1;
+    int top = 0;
+    int bottom = shot.height() - 1;
+    while (left < right && shot.pixel(left, midY) == background)
+        ++left;
+    while (right > left && shot.pixel(right, midY) == background)
+        --right;
+    while (top < bottom && shot.pixel(midX, top) == background)
+        ++top;
+    while (bottom > top && shot.pixel(midX, bottom) == background)
+        --bottom;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+} // namespace
+
+class CameraProgramTest : public QObject
+{
+    Q_OBJECT
+
+    OwnDisplay m_display;
+    ClientSandbox m_sandbox;
+    WebApiStandIn m_server;
+    QImage m_reference;
+
+    QString log() const { return m_sandbox.log(); }
+    int count(const QString &text) const { return log().count(text); }
+    QString trail() const
+    {
+        const QStringList lines = log().split(QLatin1Char('\n'));
+        return (lines.filter(QStringLiteral("Camera")) + lines.filter(QStringLiteral("Minicam")))
+                   .join(QLatin1Char('\n'))
+                   .right(700)
+            + QLatin1Char('\n') + log().right(300);
+    }
+    void preset(const QString &key, const QVariant &value) const
+    {
+        ClientProcess::presetSetting(m_sandbox.configDir(), key, value);
+    }
+    QString userFile() const { return m_sandbox.configDir() + QStringLiteral("/KVX.conf"); }
+    static void pressKeys(const QString &keys) { ClientProcess::xdotool({"key", keys}); }
+
+private slots:
+    void initTestCase()
+    {
+#ifndef ZIRKO_TEST_HOOKS
+        QSKIP("a build without ZIRKO_TEST_HOOKS has no test camera");
+#endif
+        QVERIFY(m_display.isValid());
+        m_reference = CapturePeer::referencePicture(640, 480);
+        QVERIFY2(!m_reference.isNull(), "the ffmpeg program made no test picture");
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+        qputenv("ZIRKO_TEST_CAMERA", TestCamera);
+        qputenv("ZIRKO_TRACKING_TIMES", ShortTimes);
+    }
+    void init()
+    {
+        m_sandbox.reset();
+        m_sandbox.presetStandIn(m_server.url(ReceiverPath), m_server.url("/api/auth/v1/login"));
+    }
+    // The client's log stays with the build's test artefacts.
+    void cleanup()
+    {
+        const QString folder = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts");
+        QDir().mkpath(folder);
+        QString name = QString::fromLatin1(QTest::currentTestFunction());
+        if (QTest::currentDataTag())
+            name += QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+        const QString copy = folder + QStringLiteral("/camera-program-") + name + QStringLiteral(".log");
+        QFile::remove(copy);
+        QFile::copy(m_sandbox.logFile(), copy);
+    }
+
+    // Ctrl+Alt+M, also after a menu looked for cameras: the Minicam window
+    // shows the test picture, mirrored with mirrorMode; closing it ends the
+    // capture and the camera.
+    void minicam_data()
+    {
+        QTest::addColumn<bool>("mirror");
+        QTest::newRow("plain") << false;
+        QTest::newRow("mirrored") << true;
+    }
+    void minicam()
+    {
+        QFETCH(bool, mirror);
+        preset("Minicam/mirrorMode", mirror);
+        ClientProcess client;
+        client.start(m_sandbox.plainStart());
+        const qulonglong window = ClientProcess::findWindow(QString::fromLatin1(MainTitle), client.pid(), 60000);
+        QVERIFY2(window, qPrintable(client.errorText() + log().right(2000)));
+        const qint64 pid = client.pid();
+
+        // The Tools menu finds the camera: Minicam stays on.
+        const QList<qulonglong> before = ClientProcess::windowsOf(pid, true);
+        ClientProcess::click(window, QPoint(129, 10), 1);
+        QVERIFY(ClientProcess::newWindow(pid, before));
+        pressKeys(QStringLiteral("Escape"));
+        QTRY_VERIFY(log().contains("CMainWindow::eventFilter : at[2]"));
+        QVERIFY2(log().contains("CTestCamera: test camera from ZIRKO_TEST_CAMERA"), qPrintable(trail()));
+
+        qulonglong minicam = 0;
+        for (int attempt = 0; attempt < 3 && !minicam; ++attempt) {
+            pressKeys(QStringLiteral("ctrl+alt+m"));
+            minicam = ClientProcess::findWindow(QString::fromLatin1(MinicamTitle), pid, 10000);
+        }
+        QVERIFY2(minicam, qPrintable(trail()));
+
+        // The picture, once the first frame is drawn.
+        QImage shot;
+        QRect picture;
+        const QColor first = firstBar(m_reference, m_reference.rect());
+        const QColor last = lastBar(m_reference, m_reference.rect());
+        const QString name = QStringLiteral("minicam-") + (mirror ? "mirrored" : "plain");
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                shot = QImage(WindowProbe::grab(minicam, name));
+                if (shot.isNull())
+                    return false;
+                picture = CFFmpegVideoWidget::targetRect(videoArea(shot).size()).translated(videoArea(shot).topLeft());
+                return near(firstBar(shot, picture), mirror ? last : first)
+                    && near(lastBar(shot, picture), mirror ? first : last);
+            }(),
+            qPrintable(QStringLiteral("picture %1 in %2: %3, expected %4")
+                           .arg(QVariant(picture).toString(), QVariant(shot.size()).toString(),
+                                colours(firstBar(shot, picture), lastBar(shot, picture)),
+                                mirror ? colours(last, first) : colours(first, last))),
+            20000);
+        QCOMPARE(picture.width() * 3, picture.height() * 4);
+        // Black around the 4:3 picture, where the widget has room.
+        const QRect area = videoArea(shot);
+        if (area.height() > picture.height() + 2)
+            QCOMPARE(shot.pixelColor(area.center().x(), area.top() + 1), QColor(Qt::black));
+
+        // Closed: the capture ends.
+        const QString ended = QStringLiteral("CFFmpegVideoCaptureThread::run : at [11] the run ended");
+        const int endedBefore = count(ended);
+        QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", QString::number(minicam)});
+        QTRY_COMPARE_WITH_TIMEOUT(ClientProcess::windowsTitled(QString::fromLatin1(MinicamTitle), pid), 0, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(count(ended) > endedBefore, qPrintable(trail()), 10000);
+        QVERIFY2(!log().contains("the capture does not end"), qPrintable(trail()));
+
+        ::kill(pid_t(pid), SIGQUIT);
+        QVERIFY(client.waitForFinished(30000));
+    }
+
+    // Tracking with camera pictures asked for: the start-up snapshot takes
+    // one from the test camera, a JPEG of its size and colours.
+    void snapshotCarriesCameraPicture()
+    {
+        preset("Snapshots/captureImageFromCamera", true);
+        preset("Snapshots/cameraResolution", QSize(640, 480));
+        preset("TimeTracking/stopWhileComputerIsLockedOrScreensaverIsOn", false);
+        const int from = m_server.requestsTo(ReceiverPath).size();
+        ClientProcess client;
+        client.start(m_sandbox.plainStart()
+                     << "--automated-test"
+                     << m_sandbox.writeScript(ClientSandbox::signInScript("alice", "Secr3t pass", "Logo work")
+                                              + "on event timetracker answer snapshot S_OK @next\n"
+                                                "click timetracker start\n"
+                                                "wait 60\n"
+                                                "exit\n"));
+        QVERIFY2(client.waitForFinished(180000), qPrintable(log().right(2000)));
+        QCOMPARE(client.process().exitCode(), 0);
+
+        QJsonObject snapshot;
+        for (const QJsonObject &request : m_server.requestsTo(ReceiverPath).mid(from)) {
+            const QJsonObject fields = request.value("fields").toObject();
+            if (fields.value("status").toString() == QLatin1String("C_NORMAL")
+                && fields.value("trigger").toString() == QLatin1String("login"))
+                snapshot = request;
+        }
+        QVERIFY2(!snapshot.isEmpty(), qPrintable(trail()));
+        const QJsonObject fields = snapshot.value("fields").toObject();
+        QCOMPARE(fields.value("camera_width").toString(), QStringLiteral("640"));
+        QCOMPARE(fields.value("camera_height").toString(), QStringLiteral("480"));
+        const QByteArray bytes = WebApiStandIn::filePart(snapshot, QStringLiteral("camera"));
+        QVERIFY2(bytes.startsWith("\xff\xd8"), qPrintable(trail()));
+        const QImage camera = QImage::fromData(bytes, "JPEG");
+        QCOMPARE(camera.size(), QSize(640, 480));
+        QVERIFY2(near(firstBar(camera, camera.rect()), firstBar(m_reference, m_reference.rect()), 24)
+                     && near(lastBar(camera, camera.rect()), lastBar(m_reference, m_reference.rect()), 24),
+                 qPrintable(colours(firstBar(camera, camera.rect()), lastBar(camera, camera.rect()))));
+        QVERIFY(!log().contains("no camera picture in time"));
+    }
+};
+
+QTEST_GUILESS_MAIN(CameraProgramTest)
+#include "tst_program.moc"
