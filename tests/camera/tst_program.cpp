@@ -11,6 +11,7 @@
 
 #include <csignal>
 
+#include "camera/cdevicedescription.h"
 #include "camera/cffmpegvideowidget.h"
 #include "capturepeer.h"
 #include "support/clientprocess.h"
@@ -27,6 +28,37 @@ const char *const ReceiverPath = "/client/receiver/";
 const char *const TestCamera = "lavfi:testsrc=size=640x480:rate=10,realtime";
 // The start-up snapshot a second after the start.
 const char *const ShortTimes = "block=10,firstLead=2,endMargin=2,quietStart=1,firstSnapshotMaxDelay=1";
+
+// The preferences dialog, in its own coordinates (a fixed size): the
+// tree's rows, its buttons, and what the camera pages show.
+const char *const PreferencesTitle = "Zirko Team - Preferences";
+const QPoint SnapshotsRow(90, 55);
+const QPoint MinicamRow(80, 123);
+const QPoint OkButton(748, 481);
+const QPoint ApplyButton(924, 481);
+const QPoint NotificationBox(292, 19);
+const QPoint SoundBox(303, 72);
+// A label: a click there closes the file name's completion list.
+const QPoint NeutralSpot(350, 50);
+const QPoint UserSound(305, 130);
+const QPoint SoundFile(590, 130);
+const QRect PlayButton(302, 149, 74, 20);
+const QRect CameraTitle(302, 198, 56, 15);
+const QPoint ResolutionCombo(436, 261);
+const QPoint SnapshotsMirror(295, 286);
+const QPoint MinicamMirror(295, 106);
+const CDeviceDescription FakeCam("Fake Cam", "/dev/video0", "Fake Cam (/dev/video0)");
+
+// Pixels of an area dark enough to be the text of an enabled widget.
+int darkPixels(const QImage &image, const QRect &area)
+{
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            dark += image.valid(x, y) && qGray(image.pixel(x, y)) < 100;
+    }
+    return dark;
+}
 
 // Colours at the middle of the first and of the last colour bar of the
 // test picture, in a rectangle that shows it.
@@ -97,10 +129,56 @@ class CameraProgramTest : public QObject
     }
     QString userFile() const { return m_sandbox.configDir() + QStringLiteral("/KVX.conf"); }
     static void pressKeys(const QString &keys) { ClientProcess::xdotool({"key", keys}); }
+    QVariant stored(const QString &key) const { return QSettings(userFile(), QSettings::IniFormat).value(key); }
+    CDeviceDescription storedCamera(const QString &key) const { return stored(key).value<CDeviceDescription>(); }
+
+    // The program started plainly, with the test camera or without it, and
+    // its preferences opened from Tools; the dialog, 0 when it did not come.
+    qulonglong startWithPreferences(ClientProcess &client, bool camera)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!camera)
+            environment.remove(QStringLiteral("ZIRKO_TEST_CAMERA"));
+        client.process().setProcessEnvironment(environment);
+        client.start(m_sandbox.plainStart());
+        const qulonglong window = ClientProcess::findWindow(QString::fromLatin1(MainTitle), client.pid(), 60000);
+        for (int attempt = 0; window && attempt < 3; ++attempt) {
+            if (!ClientProcess::chooseFromMenu(client.pid(), window, QPoint(129, 10), QStringLiteral("Up Return"), 1))
+                continue;
+            if (const qulonglong dialog =
+                    ClientProcess::findWindow(QString::fromLatin1(PreferencesTitle), client.pid(), 10000))
+                return dialog;
+        }
+        return 0;
+    }
+    // Clicks a row of the tree until the log says its page is shown.
+    bool showPage(qulonglong dialog, const QPoint &row, const QString &title)
+    {
+        const QString shown = QStringLiteral("CSettingsWidget::handleCurrentChanged : at [1] page");
+        const QString line = QStringLiteral("\"%1\"").arg(title);
+        auto pages = [&] { return log().split(QLatin1Char('\n')).filter(shown).filter(line).size(); };
+        const int before = pages();
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            ClientProcess::click(dialog, row, 1);
+            if (QTest::qWaitFor([&] { return pages() > before; }, 3000))
+                return true;
+        }
+        return false;
+    }
+    // Clicks a button and waits until the preferences were stored.
+    bool store(qulonglong dialog, const QPoint &button)
+    {
+        const QString applied = QStringLiteral("CMainWindow::readRemindersSettings");
+        const int before = count(applied);
+        ClientProcess::click(dialog, button, 1);
+        return QTest::qWaitFor([&] { return count(applied) > before; }, 15000);
+    }
+    QImage grab(qulonglong dialog, const QString &name) const { return QImage(WindowProbe::grab(dialog, name)); }
 
 private slots:
     void initTestCase()
     {
+        qRegisterMetaTypeStreamOperators<CDeviceDescription>("CDeviceDescription");
 #ifndef ZIRKO_TEST_HOOKS
         QSKIP("a build without ZIRKO_TEST_HOOKS has no test camera");
 #endif
@@ -239,6 +317,88 @@ private slots:
                      && near(lastBar(camera, camera.rect()), lastBar(m_reference, m_reference.rect()), 24),
                  qPrintable(colours(firstBar(camera, camera.rect()), lastBar(camera, camera.rect()))));
         QVERIFY(!log().contains("no camera picture in time"));
+    }
+
+    // The camera pages of the preferences: Snapshots lists the test camera
+    // and stores a resolution and mirror change with Apply; a file with the
+    // suffix ".WAV" leaves Play off; the Minicam page stores its change.
+    void preferencesPages()
+    {
+        preset("Snapshots/captureImageFromCamera", true);
+        const QString sounds = QDir::homePath() + QStringLiteral("/sounds");
+        QVERIFY(QDir().mkpath(sounds));
+        for (const QString &name : {QStringLiteral("ding.wav"), QStringLiteral("ding.WAV")}) {
+            QFile file(sounds + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        ClientProcess client;
+        const qulonglong dialog = startWithPreferences(client, true);
+        QVERIFY2(dialog, qPrintable(client.errorText() + log().right(2000)));
+
+        QVERIFY2(showPage(dialog, SnapshotsRow, QStringLiteral("Snapshots")), qPrintable(log().right(1500)));
+        QTRY_VERIFY(log().contains(
+            QStringLiteral("CSnapshotsSettingsPage::makeCameraSourcesList : itemData = \"/dev/video0\"")));
+        QVERIFY(darkPixels(grab(dialog, QStringLiteral("camera-preferences-snapshots")), CameraTitle) > 20);
+
+        // Play: on for a ".wav" file, off for ".WAV".
+        ClientProcess::click(dialog, NotificationBox, 1);
+        ClientProcess::click(dialog, SoundBox, 1);
+        ClientProcess::click(dialog, UserSound, 1);
+        ClientProcess::click(dialog, SoundFile, 1);
+        ClientProcess::xdotool({"key", "ctrl+a"});
+        ClientProcess::xdotool({"type", "--delay", "10", sounds + QStringLiteral("/ding.wav")});
+        ClientProcess::click(dialog, NeutralSpot, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(darkPixels(grab(dialog, QStringLiteral("camera-preferences-wav")), PlayButton) > 20,
+                                 10000);
+        ClientProcess::click(dialog, SoundFile, 1);
+        ClientProcess::xdotool({"key", "End", "BackSpace", "BackSpace", "BackSpace", "W", "A", "V"});
+        ClientProcess::click(dialog, NeutralSpot, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            darkPixels(grab(dialog, QStringLiteral("camera-preferences-capital-wav")), PlayButton) == 0, 10000);
+
+        // The largest resolution, mirror mode, Apply.
+        const bool mirrored = stored("CCameraSettingsDialog/mirrorMode").toBool();
+        ClientProcess::click(dialog, ResolutionCombo, 1);
+        ClientProcess::xdotool({"key", "--delay", "200", "End", "Return"});
+        ClientProcess::click(dialog, SnapshotsMirror, 1);
+        QVERIFY2(store(dialog, ApplyButton), qPrintable(log().right(1500)));
+        QCOMPARE(stored("Snapshots/cameraResolution").toSize(), QSize(1280, 720));
+        QCOMPARE(stored("CCameraSettingsDialog/mirrorMode").toBool(), !mirrored);
+        QCOMPARE(storedCamera("Snapshots/cameraDeviceName").path(), FakeCam.path());
+        QCOMPARE(storedCamera("Snapshots/cameraDeviceName").deviceName(), FakeCam.deviceName());
+        QCOMPARE(stored("Snapshots/captureImageFromCamera").toBool(), true);
+
+        // Minicam: mirror mode off, Ok.
+        QVERIFY2(showPage(dialog, MinicamRow, QStringLiteral("Minicam")), qPrintable(log().right(1500)));
+        QVERIFY(!grab(dialog, QStringLiteral("camera-preferences-minicam")).isNull());
+        ClientProcess::click(dialog, MinicamMirror, 1);
+        QVERIFY2(store(dialog, OkButton), qPrintable(log().right(1500)));
+        QCOMPARE(stored("Minicam/mirrorMode").toBool(), false);
+        QCOMPARE(storedCamera("Minicam/currentCamera").path(), FakeCam.path());
+        ::kill(pid_t(client.pid()), SIGQUIT);
+        QVERIFY(client.waitForFinished(30000));
+    }
+
+    // Without a camera the Snapshots page's camera group is off, and Ok
+    // keeps the stored camera and its resolution.
+    void preferencesWithoutCamera()
+    {
+        preset("Snapshots/captureImageFromCamera", true);
+        preset("Snapshots/cameraDeviceName", QVariant::fromValue(FakeCam));
+        preset("Snapshots/cameraResolution", QSize(320, 240));
+        ClientProcess client;
+        const qulonglong dialog = startWithPreferences(client, false);
+        QVERIFY2(dialog, qPrintable(client.errorText() + log().right(2000)));
+        QVERIFY2(showPage(dialog, SnapshotsRow, QStringLiteral("Snapshots")), qPrintable(log().right(1500)));
+        QCOMPARE(darkPixels(grab(dialog, QStringLiteral("camera-preferences-no-camera")), CameraTitle), 0);
+        QVERIFY2(store(dialog, OkButton), qPrintable(log().right(1500)));
+        QVERIFY(log().contains(QStringLiteral("no camera present, the stored camera is kept")));
+        QVERIFY(!log().contains(QStringLiteral("CTestCamera:")));
+        QVERIFY2(storedCamera("Snapshots/cameraDeviceName").path() == FakeCam.path(),
+                 qPrintable(ClientSandbox::readText(userFile())));
+        QCOMPARE(stored("Snapshots/cameraResolution").toSize(), QSize(320, 240));
+        ::kill(pid_t(client.pid()), SIGQUIT);
+        QVERIFY(client.waitForFinished(30000));
     }
 };
 
