@@ -288,6 +288,9 @@ private slots:
         preset("TimeTracking/stopWhileComputerIsLockedOrScreensaverIsOn", false);
         const int from = m_server.requestsTo(ReceiverPath).size();
         ClientProcess client;
+        // Whole stacks for the leak check, so that the waived allocations of
+        // Qt Quick's image cache (support/lsan.supp) are recognised.
+        TestSupport::addSanitizerOptions(client.process(), QStringLiteral("fast_unwind_on_malloc=0"));
         client.start(m_sandbox.plainStart()
                      << "--automated-test"
                      << m_sandbox.writeScript(ClientSandbox::signInScript("alice", "Secr3t pass", "Logo work")
