@@ -279,7 +279,7 @@ private slots:
         QVERIFY(client.waitForFinished(30000));
     }
 
-    // Tracking with camera pictures asked for: the start-up snapshot takes
+    // Tracking with camera pictures asked for: the first snapshot takes
     // one from the test camera, a JPEG of its size and colours.
     void snapshotCarriesCameraPicture()
     {
@@ -301,11 +301,12 @@ private slots:
         QVERIFY2(client.waitForFinished(180000), qPrintable(log().right(2000)));
         QCOMPARE(client.process().exitCode(), 0);
 
+        // The run's first snapshot (on a slow run the start-up one may count
+        // as a sampling one).
         QJsonObject snapshot;
         for (const QJsonObject &request : m_server.requestsTo(ReceiverPath).mid(from)) {
             const QJsonObject fields = request.value("fields").toObject();
-            if (fields.value("status").toString() == QLatin1String("C_NORMAL")
-                && fields.value("trigger").toString() == QLatin1String("login"))
+            if (snapshot.isEmpty() && fields.value("status").toString() == QLatin1String("C_NORMAL"))
                 snapshot = request;
         }
         QVERIFY2(!snapshot.isEmpty(), qPrintable(trail()));

@@ -833,12 +833,12 @@ private slots:
     {
         const QString key = QStringLiteral("ShortUrl/showLongUrlDialog");
         ClientProcess client;
-        client.start(m_sandbox.plainStart());
-        const qulonglong window = ClientProcess::findWindow(QStringLiteral("Zirko Team"), client.pid(), 60000);
-        QVERIFY2(window, qPrintable(log().right(2000)));
+        const qulonglong window = startSignedIn(client, true);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        // Tools ▸ Preferences, the menu's last entry.
         qulonglong dialog = 0;
         for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
-            if (ClientProcess::chooseFromMenu(client.pid(), window, ToolsMenu, QStringLiteral("Up Return"), 1))
+            if (choose(client, window, ToolsMenu, QStringLiteral("Up Return")))
                 dialog = ClientProcess::findWindow(QStringLiteral("Zirko Team - Preferences"), client.pid(), 10000);
         }
         QVERIFY2(dialog, qPrintable(log().right(2000)));
