@@ -1,5 +1,6 @@
 #include "cdevicemanager.h"
 
+#include "camera/ctestcamera.h"
 #include "camera/cvideodeviceprobe.h"
 #include "core/csettingsv2ro.h"
 #include "core/trace.h"
@@ -43,6 +44,8 @@ void CDeviceManager::setProbe(CVideoDeviceProbe *probe)
 CVideoDeviceProbe *CDeviceManager::probe()
 {
     CVideoDeviceProbe *replaced = s_probe.loadAcquire();
+    if (!replaced)
+        replaced = CTestCamera::probe();
     return replaced ? replaced : CVideoDeviceProbe::system();
 }
 

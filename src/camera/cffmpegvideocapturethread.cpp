@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QMutexLocker>
 
+#include "camera/ctestcamera.h"
 #include "core/csettingsv2ro.h"
 #include "core/trace.h"
 #include "ffmpeg/cffmpeg.h"
@@ -221,7 +222,7 @@ void CFFmpegVideoCaptureThread::run()
         formatName = input.format;
         url = input.url;
     }
-    if (formatName.isEmpty()) {
+    if (formatName.isEmpty() && !CTestCamera::input(&formatName, &url)) {
         formatName = CameraFormat;
         url = mDevicePath;
     }
@@ -259,8 +260,11 @@ void CFFmpegVideoCaptureThread::run()
             }
         }
     }
-    QMutexLocker lock(&mMutex);
-    mStopped = true;
+    {
+        QMutexLocker lock(&mMutex);
+        mStopped = true;
+    }
+    qDebug() << Z_FUNC << ": at [11] the run ended";
 }
 
 void CFFmpegVideoCaptureThread::capture(Run &run)

@@ -55,7 +55,7 @@ bool isScalar(int type)
 bool isOwnTypeName(const QByteArray &name)
 {
     static const char *const names[] = {"CAbstractReminder::ReminderType", "SessionId", "Contract", "CTeam",
-                                        "CTask"};
+                                        "CTask", "CDeviceDescription"};
     for (const char *own : names) {
         if (name == own)
             return true;

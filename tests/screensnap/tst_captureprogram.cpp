@@ -3,9 +3,11 @@
 // menu, the drawing window and its presets, "Save locally" into the recent
 // screensnaps store (read back by a reader of the file format of its own),
 // the delay dialog and its countdown balloon, a restart, sign-out, the
-// upload through the ready dialog to a link on the clipboard, a capture by
-// hotkey annotated with keys and the mouse and uploaded, and a user without
-// a valid company.
+// upload through the ready dialog to a link on the clipboard and in its
+// balloon, refused and dropped uploads, Abort of a throttled one, the upload
+// speed limit, Short URL without the long URL dialog and its preferences
+// page, a capture by hotkey annotated with keys and the mouse and uploaded,
+// and a user without a valid company.
 #include <QtTest>
 
 #include <csignal>
@@ -13,18 +15,23 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 #include "screensnaptools.h"
+#include "support/browserstub.h"
 #include "support/clientprocess.h"
 #include "support/clientsandbox.h"
+#include "support/grabbedimage.h"
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
+#include "support/windowprobe.h"
 
 using ScreensnapTools::chooseScreensnap;
 
 namespace {
 const QPoint StatusMenu(20, 10);
+const QPoint ToolsMenu(129, 10);
 // Entries of Tools ▸ Screensnap, counted from its first.
 const int SnapWholeScreen = 0;
 const int SnapActiveWindow = 1;
@@ -217,6 +224,60 @@ class CaptureProgramTest : public QObject
         }
         ClientProcess::sendKeys(ready, {"u"});
     }
+    // The upload dialog's error text is red: reddish pixels above its buttons.
+    static int redErrorPixels(qulonglong progress, const QString &name)
+    {
+        const QImage shot(WindowProbe::grab(progress, name));
+        return GrabbedImage::reddish(shot, QRect(0, 0, shot.width(), shot.height() * 55 / 100));
+    }
+    // The short link balloon, a window the upload opened besides those of
+    // before: its blue link is clicked. False when no balloon with a link
+    // came.
+    static bool clickBalloonLink(const ClientProcess &client, const QList<qulonglong> &before, const QString &name)
+    {
+        const qulonglong balloon = ClientProcess::newWindow(client.pid(), before);
+        if (!balloon)
+            return false;
+        const QImage shot(WindowProbe::grab(balloon, name));
+        QRect link;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.blue() > 180 && c.red() < 80 && c.green() < 80)
+                    link |= QRect(x, y, 1, 1);
+            }
+        }
+        if (link.isEmpty())
+            return false;
+        ClientProcess::click(balloon, link.center(), 1);
+        return true;
+    }
+    // The screensnap upload speed limit, on or off, at kbit/s.
+    void presetSpeedLimit(bool on, int kbits) const
+    {
+        preset("Advanced/Connection/uplSpeedLimit4ScreensnapUsing", on);
+        preset("Advanced/Connection/uplSpeedLimit4ScreensnapValue", kbits);
+    }
+    // Noise on the screen of that size, so that the picture's body has a
+    // known bulk; the viewer runs until the process is stopped.
+    static bool showNoise(QProcess &shown, const QSize &size)
+    {
+        const QString noiseFile = QDir::homePath() + QStringLiteral("/noise.png");
+        if (!TestSupport::noiseImage(size).save(noiseFile))
+            return false;
+        shown.start(QStringLiteral("display"), {"-title", "noise", noiseFile});
+        return shown.waitForStarted() && ClientProcess::findWindow(QStringLiteral("noise"), 0, 20000);
+    }
+    QList<QJsonObject> closedEvents(int from, const QString &path) const
+    {
+        QList<QJsonObject> closed;
+        for (const QJsonObject &event : m_server.events().mid(from)) {
+            if (event.value("event").toString() == QLatin1String("client-closed")
+                && event.value("path").toString() == path)
+                closed << event;
+        }
+        return closed;
+    }
     static void quit(ClientProcess &client)
     {
         ::kill(pid_t(client.pid()), SIGQUIT);
@@ -372,14 +433,25 @@ private slots:
     // reaches the stand-in, the link the clipboard and the index, and the
     // windows go. A refused upload keeps the window: closing the upload
     // dialog brings it back, and the next Upload succeeds.
+    void uploadThroughReadyDialog_data()
+    {
+        QTest::addColumn<QJsonObject>("refusal");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("S_ERROR quota") << QJsonObject{{"status_word", "S_ERROR"}, {"errmsg", "quota"}} << "quota";
+        QTest::newRow("no shorturl") << QJsonObject{{"status_word", "S_OK"}} << "no short URL in the answer";
+    }
     void uploadThroughReadyDialog()
     {
+        QFETCH(QJsonObject, refusal);
+        QFETCH(QString, error);
+        refusal.insert("path", "/client/receiverScreenSnap/");
+        refusal.insert("times", 1);
         ClientProcess client;
         const qulonglong window = startSignedIn(client, true);
         QVERIFY2(window, qPrintable(log().right(3000)));
         const int earlier = m_server.requestsTo(QStringLiteral("/client/receiverScreenSnap/")).size();
-        QVERIFY(m_server.setRules({QJsonObject{{"path", "/client/receiverScreenSnap/"}, {"times", 1},
-                                               {"status_word", "S_ERROR"}, {"errmsg", "quota"}},
+        const int failures = logLines(QStringLiteral("upload failed: \"") + error + QLatin1Char('"')).size();
+        QVERIFY(m_server.setRules({refusal,
                                    QJsonObject{{"path", "/client/receiverScreenSnap/"}, {"times", 1},
                                                {"status_word", "S_OK"},
                                                {"response", QJsonObject{{"shorturl", "https://s.test/a1"}}}}}));
@@ -391,11 +463,15 @@ private slots:
         uploadFromReadyDialog(client, drawing);
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY2_WITH_TIMEOUT(!logLines(QStringLiteral("upload failed: \"quota\"")).isEmpty(), qPrintable(trail()), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            logLines(QStringLiteral("upload failed: \"") + error + QLatin1Char('"')).size() > failures,
+            qPrintable(trail()), 30000);
         QCOMPARE(listedDrawingWindows(), 0);
         QVERIFY(clipboard() != QLatin1String("https://s.test/a1"));
         const qulonglong progress = ClientProcess::findWindow(QStringLiteral("Uploading - Zirko Screensnap"), client.pid(), 10000);
         QVERIFY(progress);
+        QTRY_VERIFY_WITH_TIMEOUT(redErrorPixels(progress, QStringLiteral("upload-error-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')) > 20,
+                                 10000);
         QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", QString::number(progress)});
         QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 1, 20000);
 
@@ -431,16 +507,25 @@ private slots:
     }
 
     // What the ready dialog sets reaches the request, and the password no
-    // log; a request dropped mid-body leaves red text whose OK brings the
-    // window back.
+    // log; the link's balloon opens it, but a link that is no web address
+    // only as text; a request dropped mid-body leaves red text whose OK
+    // brings the window back.
     void uploadOutcomes_data()
     {
         QTest::addColumn<bool>("options");
         QTest::addColumn<QJsonObject>("rule");
         QTest::addColumn<QString>("link");
+        // The answer waits, so that the upload dialog is there to be seen.
         QTest::newRow("title, password, other team")
-            << true << QJsonObject{{"status_word", "S_OK"}, {"response", QJsonObject{{"shorturl", "https://s.test/a1"}}}}
+            << true
+            << QJsonObject{{"status_word", "S_OK"}, {"delay_ms", 2000},
+                           {"response", QJsonObject{{"shorturl", "https://s.test/a1"}}}}
             << "https://s.test/a1";
+        QTest::newRow("javascript link")
+            << false
+            << QJsonObject{{"status_word", "S_OK"}, {"delay_ms", 2000},
+                           {"response", QJsonObject{{"shorturl", "javascript:x"}}}}
+            << "javascript:x";
         QTest::newRow("dropped at 100 KB") << false << QJsonObject{{"drop_request_at", 100 * 1024}} << QString();
     }
     void uploadOutcomes()
@@ -467,6 +552,7 @@ private slots:
         QVERIFY(chooseScreensnap(client, window, SnapWholeScreen));
         const qulonglong drawing = ClientProcess::findWindow(WindowPrefix + QStringLiteral("Whole desktop"), client.pid());
         QVERIFY2(drawing, qPrintable(trail()));
+        BrowserStub::clear();
         uploadFromReadyDialog(client, drawing, options);
         if (QTest::currentTestFailed())
             return;
@@ -487,7 +573,20 @@ private slots:
                                       qPrintable(trail()), 10000);
             QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 1, 20000);
         } else {
+            QVERIFY(ClientProcess::findWindow(QStringLiteral("Uploading - Zirko Screensnap"), client.pid(), 10000));
+            const QList<qulonglong> before = ClientProcess::windowsOf(client.pid(), true);
             QTRY_COMPARE_WITH_TIMEOUT(clipboard(), link, 30000);
+            // The balloon shows the link; only a web address opens.
+            const int refused = logLines(QStringLiteral("CZirkoService: refused to open a link")).size();
+            QVERIFY2(clickBalloonLink(client, before, QStringLiteral("screensnap-balloon-") + (options ? "a1" : "javascript")),
+                     qPrintable(trail()));
+            if (link.startsWith(QLatin1String("https:"))) {
+                QVERIFY(BrowserStub::waitForCalls(1));
+                QVERIFY2(BrowserStub::calls().last().contains(link), qPrintable(BrowserStub::calls().join('\n')));
+            } else {
+                QTRY_VERIFY(logLines(QStringLiteral("CZirkoService: refused to open a link")).size() > refused);
+                QVERIFY(BrowserStub::calls().isEmpty());
+            }
             QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
             QTRY_COMPARE_WITH_TIMEOUT(listedWindows().filter(QStringLiteral("Uploading - Zirko Screensnap")).size(), 0,
                                       20000);
@@ -495,11 +594,13 @@ private slots:
             QCOMPARE(uploads.size(), 1);
             QCOMPARE(WebApiStandIn::fieldOrder(uploads.at(0)).size(), 12);
             const QJsonObject fields = uploads.at(0).value("fields").toObject();
-            QCOMPARE(fields.value("company").toString(), QStringLiteral("beta"));
-            QCOMPARE(fields.value("title").toString(), QStringLiteral("t"));
-            QCOMPARE(fields.value("permissions").toString(), QStringLiteral("password:p w%"));
             QVERIFY(WebApiStandIn::filePart(uploads.at(0), QStringLiteral("screen")).startsWith("\xff\xd8"));
-            QVERIFY(!log().contains(QStringLiteral("p w%")));
+            if (options) {
+                QCOMPARE(fields.value("company").toString(), QStringLiteral("beta"));
+                QCOMPARE(fields.value("title").toString(), QStringLiteral("t"));
+                QCOMPARE(fields.value("permissions").toString(), QStringLiteral("password:p w%"));
+                QVERIFY(!log().contains(QStringLiteral("p w%")));
+            }
         }
         quit(client);
         TestSupport::stopProcess(shown);
@@ -575,6 +676,108 @@ private slots:
         QVERIFY(shown.waitForStarted());
         const qulonglong canvas = ClientProcess::findWindow(QStringLiteral("canvas"), 0, 20000);
         QVERIFY(canvas);
+    // Throttled to 8 kbit/s, the upload is given up with Abort while its
+    // body is on its way: the connection closes and the window comes back.
+    void throttledAbort()
+    {
+        const QString path = QStringLiteral("/client/receiverScreenSnap/");
+        QVERIFY(m_server.clearRules());
+        presetSpeedLimit(true, 8);
+        auto unthrottled = qScopeGuard([this] { presetSpeedLimit(false, 0); });
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, true);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        const int events = m_server.events().size();
+        const int given = logLines(QStringLiteral("_q_handleUploadCanceled : at [1] given up")).size();
+        QVERIFY(chooseScreensnap(client, window, SnapWholeScreen));
+        const qulonglong drawing = ClientProcess::findWindow(WindowPrefix + QStringLiteral("Whole desktop"), client.pid());
+        QVERIFY2(drawing, qPrintable(trail()));
+        const int progressLines = logLines(QStringLiteral("Upload progress:")).size();
+        uploadFromReadyDialog(client, drawing);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2_WITH_TIMEOUT(log().contains(QStringLiteral("limit 8 store id")), qPrintable(trail()), 20000);
+        const qulonglong progress =
+            ClientProcess::findWindow(QStringLiteral("Uploading - Zirko Screensnap"), client.pid(), 10000);
+        QVERIFY(progress);
+        // Some of the body is out.
+        QTRY_VERIFY_WITH_TIMEOUT(logLines(QStringLiteral("Upload progress:")).size() > progressLines, 20000);
+        QCOMPARE(listedDrawingWindows(), 0);
+        QVERIFY(ClientSandbox::pressUntil(progress, QStringLiteral("Escape"), [&] {
+            return logLines(QStringLiteral("_q_handleUploadCanceled : at [1] given up")).size() > given;
+        }));
+        QTRY_COMPARE_WITH_TIMEOUT(closedEvents(events, path).size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 1, 20000);
+        QVERIFY(!clipboard().startsWith(QLatin1String("https://s.test/")));
+        quit(client);
+    }
+
+    // The upload speed limit at 80 kbit/s: on, a body of about 300 KB
+    // arrives at that pace; off, at once.
+    void speedLimit_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void speedLimit()
+    {
+        QFETCH(bool, on);
+        const QString path = QStringLiteral("/client/receiverScreenSnap/");
+        QVERIFY(m_server.clearRules());
+        presetSpeedLimit(on, 80);
+        auto unthrottled = qScopeGuard([this] { presetSpeedLimit(false, 0); });
+        QProcess shown;
+        QVERIFY(showNoise(shown, QSize(920, 720)));
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, true);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        const int earlier = m_server.requestsTo(path).size();
+        QVERIFY(chooseScreensnap(client, window, SnapWholeScreen));
+        const qulonglong drawing = ClientProcess::findWindow(WindowPrefix + QStringLiteral("Whole desktop"), client.pid());
+        QVERIFY2(drawing, qPrintable(trail()));
+        uploadFromReadyDialog(client, drawing);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2_WITH_TIMEOUT(m_server.requestsTo(path).size() > earlier, qPrintable(trail()), 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(clipboard().startsWith(QLatin1String("https://s.test/")), 20000);
+        const QJsonObject request = m_server.requestsTo(path).at(earlier);
+        const int size = request.value("body_size").toInt();
+        const QJsonArray arrivals = request.value("body_arrivals").toArray();
+        const int took = arrivals.last().toArray().at(0).toInt();
+        const QString figures = QStringLiteral("%1 ms for %2 bytes").arg(took).arg(size);
+        QVERIFY2(size >= 250 * 1024 && size <= 400 * 1024, qPrintable(figures));
+        // 80 kbit/s: 10 KB a second, so 300 KB take 30 s.
+        if (on)
+            QVERIFY2(took >= int(size / 10240.0 * 1000 * 0.9), qPrintable(figures));
+        else
+            QVERIFY2(took < 2000, qPrintable(figures));
+        quit(client);
+        TestSupport::stopProcess(shown);
+    }
+
+    // Short URL with the long URL dialog switched off: the clipboard's URL
+    // goes to the short link service at once, and its link, when the answer
+    // has one, replaces it on the clipboard. The ShortURL page stores the
+    // switch.
+    void shortUrlWithoutDialog_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("link") << true;
+        QTest::newRow("no shorturl") << false;
+    }
+    void shortUrlWithoutDialog()
+    {
+        QFETCH(bool, answered);
+        const QString path = QStringLiteral("/client/receiver/");
+        const QString longUrl = QStringLiteral("https://docs.example.org/a/very/long/path?with=query&and=more");
+        QVERIFY(m_server.clearRules());
+        if (!answered)
+            QVERIFY(m_server.setRules({QJsonObject{{"path", path},
+                                                   {"fields", QJsonObject{{"status", "C_LOGIN"}, {"url", longUrl}}},
+                                                   {"status_word", "S_OK"}}}));
+        preset("ShortUrl/showLongUrlDialog", false);
+        auto withDialog = qScopeGuard([this] { preset("ShortUrl/showLongUrlDialog", true); });
         ClientProcess client;
         const qulonglong window = startSignedIn(client, true);
         QVERIFY2(window, qPrintable(log().right(3000)));
@@ -633,6 +836,76 @@ private slots:
         QVERIFY(stored.value(QStringLiteral("CToolBarColorWidget/currentColor")).startsWith(QStringLiteral("@Variant(")));
         quit(client);
         TestSupport::stopProcess(shown);
+        // The long URL on the clipboard, held by xclip until another takes it.
+        QProcess holder;
+        holder.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
+        QVERIFY(holder.waitForStarted());
+        holder.write(longUrl.toUtf8());
+        holder.closeWriteChannel();
+        QTRY_COMPARE(clipboard(), longUrl);
+        auto stopHolder = qScopeGuard([&holder] { TestSupport::stopProcess(holder); });
+
+        const auto asked = [&] {
+            for (const QJsonObject &request : m_server.requestsTo(path).mid(earlier)) {
+                if (request.value("fields").toObject().value("url").toString() == longUrl)
+                    return request;
+            }
+            return QJsonObject();
+        };
+        for (int attempt = 0; attempt < 3 && asked().isEmpty(); ++attempt) {
+            ClientProcess::xdotool({"key", "ctrl+alt+u"});
+            if (QTest::qWaitFor([&] { return !asked().isEmpty(); }, 10000))
+                break;
+        }
+        const QJsonObject request = asked();
+        QVERIFY2(!request.isEmpty(), qPrintable(log().right(2000)));
+        QCOMPARE(WebApiStandIn::fieldOrder(request).size(), 8);
+        QCOMPARE(request.value("fields").toObject().value("status").toString(), QStringLiteral("C_LOGIN"));
+        QCOMPARE(ClientProcess::windowsTitled(QStringLiteral("Zirko ShortURL"), client.pid()), 0);
+        if (answered) {
+            QTRY_VERIFY_WITH_TIMEOUT(clipboard().startsWith(QLatin1String("https://zrk.example.com/")), 20000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("CShortUrl::handleSessionFinished : short url is empty")),
+                                     20000);
+            QCOMPARE(clipboard(), longUrl);
+        }
+        quit(client);
+    }
+
+    // The ShortURL page of the preferences stores its switch.
+    void shortUrlPage()
+    {
+        const QString key = QStringLiteral("ShortUrl/showLongUrlDialog");
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, true);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        // Tools ▸ Preferences, the menu's last entry.
+        qulonglong dialog = 0;
+        for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+            if (choose(client, window, ToolsMenu, QStringLiteral("Up Return")))
+                dialog = ClientProcess::findWindow(QStringLiteral("Zirko Team - Preferences"), client.pid(), 10000);
+        }
+        QVERIFY2(dialog, qPrintable(log().right(2000)));
+        const QString shown = QStringLiteral("CSettingsWidget::handleCurrentChanged : at [1] page 8 \"ShortURL\"");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (log().contains(shown))
+                    return true;
+                ClientProcess::click(dialog, QPoint(86, 140), 1);
+                return false;
+            },
+            15000));
+        const QString applied = QStringLiteral("CMainWindow::readRemindersSettings");
+        for (const bool expected : {false, true}) {
+            const int before = log().count(applied);
+            ClientProcess::click(dialog, QPoint(293, 31), 1);
+            ClientProcess::click(dialog, QPoint(924, 481), 1); // Apply
+            QTRY_VERIFY_WITH_TIMEOUT(log().count(applied) > before, 15000);
+            QCOMPARE(TestSupport::readIniFile(m_sandbox.configDir() + QStringLiteral("/KVX.conf"))
+                         .value(key, QStringLiteral("true")),
+                     QString::fromLatin1(expected ? "true" : "false"));
+        }
+        quit(client);
     }
 
     // Without a valid company (no contract chosen) no window opens.

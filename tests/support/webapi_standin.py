@@ -178,6 +178,10 @@ def answer_receiver(request):
     # values ({"path": "/client/receiver/", "fields": {"status": ...}}). A log-in without a contract is answered
     # with the authorization error and the user's teams and contracts.
     fields = request["fields"]
+    if fields.get("status") == "C_LOGIN" and "url" in fields:
+        # A short link for the URL (the request carries the user's
+        # credentials, but is no sign-in).
+        return {"status_word": "S_OK", "response": {"shorturl": "https://zrk.example.com/%d" % next_link()}}
     if fields.get("status") == "C_LOGIN" and "contract_id" not in fields:
         account = find_account(fields.get("user"), fields.get("password"))
         if account is None:
@@ -186,9 +190,6 @@ def answer_receiver(request):
                     ("first_name", "last_name", "login", "cache_size", "teams", "contracts")
                     if key in account}
         return {"status_word": "S_AUTHZERR", "errmsg": "No contract chosen", "response": response}
-    if fields.get("status") == "C_LOGIN" and "url" in fields:
-        # A short link for the URL.
-        return {"status_word": "S_OK", "response": {"shorturl": "https://zrk.example.com/%d" % next_link()}}
     if fields.get("status") == "C_PING":
         # The server's clock, for the client's fall-back time.
         return {"status_word": "S_OK", "response": {"servertime": str(int(time.time()))}}
