@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <algorithm>
@@ -79,6 +80,9 @@ bool readHeader(QFile &file, QDataStream &in, quint64 *header)
 
 // A string in the stream's form, never longer than what is left of the
 // device: a length that claims more is damage, not a reason to allocate.
+// A text already equal to the one read is kept as it is: the index is read
+// again at each opening, mostly unchanged, and its thousands of strings
+// need then be neither made nor freed.
 bool readString(QDataStream &in, QString *text)
 {
     quint32 bytes = 0;
@@ -101,13 +105,23 @@ bool readString(QDataStream &in, QString *text)
         *text = QStringLiteral("");
         return true;
     }
-    // Read straight into the string and turned in place.
-    QString result(int(bytes / 2), Qt::Uninitialized);
-    if (in.readRawData(reinterpret_cast<char *>(result.data()), int(bytes)) != int(bytes)) {
+    QVarLengthArray<char, 512> raw;
+    raw.resize(int(bytes));
+    if (in.readRawData(raw.data(), int(bytes)) != int(bytes)) {
         in.setStatus(QDataStream::ReadPastEnd);
         return false;
     }
-    qFromBigEndian<quint16>(result.constData(), bytes / 2, result.data());
+    const int length = int(bytes / 2);
+    if (text->size() == length) {
+        const QChar *held = text->constData();
+        int at = 0;
+        while (at < length && held[at].unicode() == qFromBigEndian<quint16>(raw.constData() + 2 * at))
+            ++at;
+        if (at == length)
+            return true;
+    }
+    QString result(length, Qt::Uninitialized);
+    qFromBigEndian<quint16>(raw.constData(), length, result.data());
     *text = std::move(result);
     return true;
 }
@@ -203,14 +217,23 @@ bool CRecentScreensnapsModelPrivate::readItem(QDataStream &in, ItemType *item)
     if (in.status() != QDataStream::Ok || !readString(in, &item->teamId))
         return false;
     if (holdsCreatedOnAsRead(in)) {
-        // Kept as read: the date-time is built when first asked for.
-        if (in.readRawData(item->createdOnBytes, CreatedOnSize) != CreatedOnSize) {
+        // Kept as read: the date-time is built when first asked for, once
+        // for the same bytes.
+        char bytes[CreatedOnSize];
+        if (in.readRawData(bytes, CreatedOnSize) != CreatedOnSize) {
             in.setStatus(QDataStream::ReadPastEnd);
             return false;
         }
-        item->createdOnPending = true;
+        if (!item->createdOnHeld || memcmp(bytes, item->createdOnBytes, CreatedOnSize) != 0) {
+            memcpy(item->createdOnBytes, bytes, CreatedOnSize);
+            item->createdOn = QDateTime();
+            item->createdOnHeld = true;
+            item->createdOnPending = true;
+        }
     } else {
         in >> item->createdOn;
+        item->createdOnHeld = false;
+        item->createdOnPending = false;
     }
     return in.status() == QDataStream::Ok && readString(in, &item->description)
         && readString(in, &item->localPath) && readString(in, &item->pixmapPath)
@@ -220,7 +243,7 @@ bool CRecentScreensnapsModelPrivate::readItem(QDataStream &in, ItemType *item)
 void CRecentScreensnapsModelPrivate::writeItem(QDataStream &out, const ItemType &item)
 {
     out << item.id << item.teamId;
-    if (item.createdOnPending && holdsCreatedOnAsRead(out))
+    if (item.createdOnHeld && holdsCreatedOnAsRead(out))
         out.writeRawData(item.createdOnBytes, CreatedOnSize);
     else
         out << createdOn(item);
@@ -230,7 +253,8 @@ void CRecentScreensnapsModelPrivate::writeItem(QDataStream &out, const ItemType 
 
 void CRecentScreensnapsModelPrivate::readScereensnaps()
 {
-    items.clear();
+    QVector<ItemType> previous;
+    previous.swap(items);
     damaged = false;
     listUser = CUserData::userId();
     const QString path = CRecentScreensnapsModel::indexFilePath();
@@ -270,7 +294,11 @@ void CRecentScreensnapsModelPrivate::readScereensnaps()
     maxId = header;
     qDebug() << Z_FUNC << ": at end == " << in.atEnd();
     while (!in.atEnd()) {
-        ItemType item;
+        // Read over the same row of the last load: what is unchanged is
+        // kept, not made again.
+        ItemType item = previous.value(items.size());
+        item.pixmap = QPixmap();
+        item.checkState = Qt::Unchecked;
         if (!readItem(in, &item)) {
             // The rest of the file cannot be told apart from the damage:
             // the whole entries before it stay, the file is kept aside.

@@ -30,7 +30,10 @@ public:
         mutable QDateTime createdOn;
         // The creation time as the index holds it (Julian day, milliseconds
         // of the day, kind), while createdOn is not built from it yet.
-        mutable char createdOnBytes[9] = {};
+        char createdOnBytes[9] = {};
+        // createdOnBytes holds the index's form of the time.
+        bool createdOnHeld = false;
+        // createdOn is still to be built from createdOnBytes.
         mutable bool createdOnPending = false;
         int checkState = Qt::Unchecked;
         quint64 id = 0;
