@@ -42,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         model.isNotUploaded(index);
         model.setData(index, Qt::Checked, Qt::CheckStateRole);
     }
+    // Read again over the rows it holds, as each opening of the window does.
+    model.loadScreensnaps();
+    model.data(model.index(0, 1));
     model.selectedItems();
     model.addScreensnap(QPixmap(), QStringLiteral("fuzz"), QString(), QStringLiteral("team"));
 

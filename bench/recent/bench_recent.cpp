@@ -43,17 +43,30 @@ CRecentScreensnapsDialog *shownDialog()
     return nullptr;
 }
 
-// The same texts as the store shows.
-QStandardItemModel *referenceModel(CRecentScreensnapsModel *store)
+// The texts the store shows, taken once before the rounds: the bare table
+// gets them from memory, never through the store.
+QVector<QStringList> storeTexts(CRecentScreensnapsModel *store)
+{
+    QVector<QStringList> texts;
+    for (int row = 0; row < store->rowCount(); ++row) {
+        QStringList line;
+        for (int column = 1; column < 4; ++column)
+            line << store->index(row, column).data().toString();
+        texts << line;
+    }
+    return texts;
+}
+
+QStandardItemModel *referenceModel(const QVector<QStringList> &texts)
 {
     auto *model = new QStandardItemModel(0, 4);
-    for (int row = 0; row < store->rowCount(); ++row) {
+    for (const QStringList &line : texts) {
         QList<QStandardItem *> items;
         auto *check = new QStandardItem;
         check->setCheckable(true);
         items << check;
-        for (int column = 1; column < 4; ++column)
-            items << new QStandardItem(store->index(row, column).data().toString());
+        for (const QString &text : line)
+            items << new QStandardItem(text);
         model->appendRow(items);
     }
     return model;
@@ -87,6 +100,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    const QVector<QStringList> texts = storeTexts(store);
     QVector<double> ours, reference, oursKey, referenceKey;
     for (int i = 0; i <= rounds; ++i) {
         QElapsedTimer timer;
@@ -113,7 +127,7 @@ int main(int argc, char **argv)
 
         timer.restart();
         auto *view = new QTableView;
-        QStandardItemModel *model = referenceModel(store);
+        QStandardItemModel *model = referenceModel(texts);
         model->setParent(view);
         auto *proxy = new QSortFilterProxyModel(view);
         proxy->setSourceModel(model);

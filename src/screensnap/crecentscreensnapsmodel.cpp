@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <algorithm>
@@ -22,6 +23,16 @@ const char *const DamagedSuffix = ".damaged";
 const char *const DateTimeFormat = "dd/MM/yyyy hh:mm:ss";
 // Picture copies made in one second: "<secs>.png", "<secs>-1.png", ...
 const int MaxNameAttempts = 1000;
+// A creation time in the index: Julian day, milliseconds of the day, kind.
+const int CreatedOnSize = 9;
+
+// The stream's creation times have the form above and are the ones the
+// built date-time is read back from.
+bool holdsCreatedOnAsRead(const QDataStream &stream)
+{
+    return stream.version() == CZirko::dataStreamVersion() && stream.version() >= QDataStream::Qt_4_0
+        && stream.version() < QDataStream::Qt_5_0;
+}
 
 QString statusText(const QDataStream &stream)
 {
@@ -69,6 +80,9 @@ bool readHeader(QFile &file, QDataStream &in, quint64 *header)
 
 // A string in the stream's form, never longer than what is left of the
 // device: a length that claims more is damage, not a reason to allocate.
+// A text already equal to the one read is kept as it is: the index is read
+// again at each opening, mostly unchanged, and its thousands of strings
+// need then be neither made nor freed.
 bool readString(QDataStream &in, QString *text)
 {
     quint32 bytes = 0;
@@ -87,14 +101,28 @@ bool readString(QDataStream &in, QString *text)
         in.setStatus(QDataStream::ReadPastEnd);
         return false;
     }
-    QByteArray raw(int(bytes), Qt::Uninitialized);
+    if (bytes == 0) {
+        *text = QStringLiteral("");
+        return true;
+    }
+    QVarLengthArray<char, 512> raw;
+    raw.resize(int(bytes));
     if (in.readRawData(raw.data(), int(bytes)) != int(bytes)) {
         in.setStatus(QDataStream::ReadPastEnd);
         return false;
     }
-    QString result(int(bytes / 2), Qt::Uninitialized);
-    qFromBigEndian<quint16>(raw.constData(), bytes / 2, result.data());
-    *text = bytes ? result : QStringLiteral("");
+    const int length = int(bytes / 2);
+    if (text->size() == length) {
+        const QChar *held = text->constData();
+        int at = 0;
+        while (at < length && held[at].unicode() == qFromBigEndian<quint16>(raw.constData() + 2 * at))
+            ++at;
+        if (at == length)
+            return true;
+    }
+    QString result(length, Qt::Uninitialized);
+    qFromBigEndian<quint16>(raw.constData(), length, result.data());
+    *text = std::move(result);
     return true;
 }
 } // namespace
@@ -188,7 +216,25 @@ bool CRecentScreensnapsModelPrivate::readItem(QDataStream &in, ItemType *item)
     in >> item->id;
     if (in.status() != QDataStream::Ok || !readString(in, &item->teamId))
         return false;
-    in >> item->createdOn;
+    if (holdsCreatedOnAsRead(in)) {
+        // Kept as read: the date-time is built when first asked for, once
+        // for the same bytes.
+        char bytes[CreatedOnSize];
+        if (in.readRawData(bytes, CreatedOnSize) != CreatedOnSize) {
+            in.setStatus(QDataStream::ReadPastEnd);
+            return false;
+        }
+        if (!item->createdOnHeld || memcmp(bytes, item->createdOnBytes, CreatedOnSize) != 0) {
+            memcpy(item->createdOnBytes, bytes, CreatedOnSize);
+            item->createdOn = QDateTime();
+            item->createdOnHeld = true;
+            item->createdOnPending = true;
+        }
+    } else {
+        in >> item->createdOn;
+        item->createdOnHeld = false;
+        item->createdOnPending = false;
+    }
     return in.status() == QDataStream::Ok && readString(in, &item->description)
         && readString(in, &item->localPath) && readString(in, &item->pixmapPath)
         && readString(in, &item->shortUrl) && readString(in, &item->title);
@@ -196,13 +242,19 @@ bool CRecentScreensnapsModelPrivate::readItem(QDataStream &in, ItemType *item)
 
 void CRecentScreensnapsModelPrivate::writeItem(QDataStream &out, const ItemType &item)
 {
-    out << item.id << item.teamId << item.createdOn << item.description << item.localPath << item.pixmapPath
+    out << item.id << item.teamId;
+    if (item.createdOnHeld && holdsCreatedOnAsRead(out))
+        out.writeRawData(item.createdOnBytes, CreatedOnSize);
+    else
+        out << createdOn(item);
+    out << item.description << item.localPath << item.pixmapPath
         << item.shortUrl << item.title;
 }
 
 void CRecentScreensnapsModelPrivate::readScereensnaps()
 {
-    items.clear();
+    QVector<ItemType> previous;
+    previous.swap(items);
     damaged = false;
     listUser = CUserData::userId();
     const QString path = CRecentScreensnapsModel::indexFilePath();
@@ -242,7 +294,11 @@ void CRecentScreensnapsModelPrivate::readScereensnaps()
     maxId = header;
     qDebug() << Z_FUNC << ": at end == " << in.atEnd();
     while (!in.atEnd()) {
-        ItemType item;
+        // Read over the same row of the last load: what is unchanged is
+        // kept, not made again.
+        ItemType item = previous.value(items.size());
+        item.pixmap = QPixmap();
+        item.checkState = Qt::Unchecked;
         if (!readItem(in, &item)) {
             // The rest of the file cannot be told apart from the damage:
             // the whole entries before it stay, the file is kept aside.
@@ -256,7 +312,7 @@ void CRecentScreensnapsModelPrivate::readScereensnaps()
                        << "that file is not used";
         // A counter behind its entries would give their ids again.
         maxId = std::max(maxId, item.id);
-        items.append(item);
+        items.append(std::move(item));
     }
 }
 
@@ -350,13 +406,24 @@ void CRecentScreensnapsModelPrivate::savePixmap(ItemType &item)
     item.pixmapPath = path;
 }
 
+const QDateTime &CRecentScreensnapsModelPrivate::createdOn(const ItemType &item)
+{
+    if (item.createdOnPending) {
+        QDataStream in(QByteArray::fromRawData(item.createdOnBytes, CreatedOnSize));
+        in.setVersion(CZirko::dataStreamVersion());
+        in >> item.createdOn;
+        item.createdOnPending = false;
+    }
+    return item.createdOn;
+}
+
 QString CRecentScreensnapsModelPrivate::toolTip(const ItemType &item) const
 {
-    if (item.teamId.isEmpty() || item.createdOn.isNull())
+    if (item.teamId.isEmpty() || createdOn(item).isNull())
         return QString();
     // Rich text: the user's, the title's and the team's own marks stay text.
     QString text = CRecentScreensnapsModel::tr("<ul><li><b>Created On</b> %1")
-                       .arg(item.createdOn.toString(QLatin1String(DateTimeFormat)));
+                       .arg(createdOn(item).toString(QLatin1String(DateTimeFormat)));
     if (!item.title.isEmpty())
         text += CRecentScreensnapsModel::tr("<li><b>Title</b> %1").arg(item.title.toHtmlEscaped());
     text += CRecentScreensnapsModel::tr("<li><b>User</b> %1<li><b>Company</b> %2</ul>")
@@ -393,6 +460,10 @@ QString CRecentScreensnapsModel::indexFilePath()
 
 bool CRecentScreensnapsModel::isUsablePath(const QString &path)
 {
+    // Plain ASCII without a NUL goes through any file name encoding unchanged.
+    const bool ascii = std::all_of(path.cbegin(), path.cend(), [](QChar c) { return c.unicode() - 1u < 0x7Fu; });
+    if (ascii)
+        return true;
     return !path.contains(QChar(0)) && QFile::decodeName(QFile::encodeName(path)) == path;
 }
 
@@ -417,7 +488,7 @@ QVariant CRecentScreensnapsModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         switch (index.column()) {
         case 1:
-            return item.createdOn.toString(QLatin1String(DateTimeFormat));
+            return d->createdOn(item).toString(QLatin1String(DateTimeFormat));
         case 2:
             return item.title;
         case 3:

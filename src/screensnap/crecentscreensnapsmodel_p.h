@@ -25,7 +25,16 @@ public:
         QString shortUrl;
         QString localPath;
         QString pixmapPath;
-        QDateTime createdOn;
+        // Built from createdOnBytes when first asked for: a local time costs
+        // a time zone look-up, which the rows never shown need not pay.
+        mutable QDateTime createdOn;
+        // The creation time as the index holds it (Julian day, milliseconds
+        // of the day, kind), while createdOn is not built from it yet.
+        char createdOnBytes[9] = {};
+        // createdOnBytes holds the index's form of the time.
+        bool createdOnHeld = false;
+        // createdOn is still to be built from createdOnBytes.
+        mutable bool createdOnPending = false;
         int checkState = Qt::Unchecked;
         quint64 id = 0;
 
@@ -51,6 +60,8 @@ public:
     // name; false when it could not be kept.
     bool setDamagedIndexAside(const QString &path);
     QString toolTip(const ItemType &item) const;
+    // The entry's creation time, built from the index's bytes on first use.
+    static const QDateTime &createdOn(const ItemType &item);
 
     // One entry in the field order of the index file; false and the
     // stream's status set when it is cut or damaged.

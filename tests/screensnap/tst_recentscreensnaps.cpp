@@ -189,6 +189,51 @@ private slots:
         QCOMPARE(model.addScreensnap(QPixmap(), QString(), QString(), QString()), quint64(3));
     }
 
+    // Each opening reads the index again: what changed since, even to a
+    // string of the same length, a null one or the creation time alone,
+    // reads as a store made afresh reads it; check marks start cleared.
+    void reloadReadsChanges()
+    {
+        const QByteArray none(4, char(0xFF));
+        writeFile(indexFile(), readFile(Fixture));
+        CRecentScreensnapsModel model;
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("05/03/2024 13:14:15"));
+        QVERIFY(model.setData(model.index(0, 0), Qt::Checked, Qt::CheckStateRole));
+
+        const QList<QByteArray> indexes = {
+            u64(3) + entry(1, none, createdOn(47656000), qstr("First one") + qstr("/home/u/shot.png") + none
+                           + qstr("https://zrk.example.com/abd") + qstr("Title One"))
+                + entry(2, qstr("acme"), createdOn(47656000), none + qstr("") + qstr("") + none + qstr(""))
+                + entry(3, qstr("acme"), createdOn(1000), qstr("d") + qstr("") + qstr("") + qstr("") + qstr("t")),
+            u64(3) + entry(3, qstr("acme"), createdOn(2000), qstr("d") + qstr("") + qstr("") + qstr("") + qstr("t")),
+        };
+        for (const QByteArray &bytes : indexes) {
+            writeFile(indexFile(), bytes);
+            model.loadScreensnaps();
+            CRecentScreensnapsModel fresh;
+            QCOMPARE(model.rowCount(), fresh.rowCount());
+            for (int row = 0; row < fresh.rowCount(); ++row) {
+                const QModelIndex ours = model.index(row, 0);
+                const QModelIndex theirs = fresh.index(row, 0);
+                QCOMPARE(model.id(ours), fresh.id(theirs));
+                for (auto field : {&CRecentScreensnapsModel::teamId, &CRecentScreensnapsModel::description,
+                                   &CRecentScreensnapsModel::localPath, &CRecentScreensnapsModel::pixmapPath,
+                                   &CRecentScreensnapsModel::shortUrl, &CRecentScreensnapsModel::title}) {
+                    QCOMPARE((model.*field)(ours), (fresh.*field)(theirs));
+                    QCOMPARE((model.*field)(ours).isNull(), (fresh.*field)(theirs).isNull());
+                }
+                QCOMPARE(model.data(model.index(row, 1)), fresh.data(fresh.index(row, 1)));
+                QCOMPARE(model.data(ours, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+            }
+        }
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("05/03/2024 00:00:02"));
+        // Written back as read.
+        model.setShortUrl(3, QStringLiteral(""));
+        QVERIFY(model.submit());
+        QCOMPARE(readFile(indexFile()).toHex(), indexes.at(1).toHex());
+    }
+
     // A new entry's creation time goes out in the same form: Julian day,
     // milliseconds of the day, -1.
     void createdOnForm()
