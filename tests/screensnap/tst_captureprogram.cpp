@@ -676,6 +676,66 @@ private slots:
         QVERIFY(shown.waitForStarted());
         const qulonglong canvas = ClientProcess::findWindow(QStringLiteral("canvas"), 0, 20000);
         QVERIFY(canvas);
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, true);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        const int earlier = m_server.requestsTo(path).size();
+
+        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(canvas)});
+        ClientProcess::xdotool({"key", "ctrl+alt+a"});
+        const qulonglong drawing = ClientProcess::findWindow(WindowPrefix + QStringLiteral("canvas"), client.pid());
+        QVERIFY2(drawing, qPrintable(trail()));
+        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(drawing)});
+        const QPoint centre = ClientProcess::windowGeometry(drawing).center();
+        auto drag = [](const QPoint &from, const QPoint &to) {
+            ClientProcess::xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
+            ClientProcess::xdotool({"mousedown", "1"});
+            for (int step = 1; step <= 4; ++step) {
+                const QPoint at = from + (to - from) * step / 4;
+                ClientProcess::xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+            }
+            ClientProcess::xdotool({"mouseup", "1"});
+        };
+        ClientProcess::xdotool({"key", "alt+shift+r", "3"});
+        drag(centre - QPoint(50, 30), centre + QPoint(50, 30));
+        ClientProcess::xdotool({"key", "p", "alt+shift+g"});
+        drag(centre + QPoint(-150, 90), centre + QPoint(-70, 110));
+        ClientProcess::xdotool({"key", "Escape"});
+        const qulonglong ready =
+            ClientProcess::findWindow(QStringLiteral("Screensnap is ready - Zirko screensnap"), client.pid(), 20000);
+        QVERIFY2(ready, qPrintable(trail()));
+        ClientProcess::sendKeys(ready, {"u"});
+
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard(), QStringLiteral("https://s.test/road"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
+        const QList<QJsonObject> uploads = m_server.requestsTo(path).mid(earlier);
+        QCOMPARE(uploads.size(), 1);
+        QCOMPARE(uploads.at(0).value("fields").toObject().value("company").toString(), QStringLiteral("acme"));
+        const QImage sent = QImage::fromData(WebApiStandIn::filePart(uploads.at(0), QStringLiteral("screen")), "JPEG");
+        QVERIFY(!sent.isNull());
+        // The red frame is the dragged 100 x 60 (the canvas shows the
+        // picture at its own size); the green stroke is there too.
+        QRect red;
+        int green = 0;
+        for (int y = 0; y < sent.height(); ++y) {
+            for (int x = 0; x < sent.width(); ++x) {
+                const QColor c = sent.pixelColor(x, y);
+                if (c.red() > 190 && c.green() < 80 && c.blue() < 80)
+                    red |= QRect(x, y, 1, 1);
+                if (c.green() > 190 && c.red() < 80 && c.blue() < 80)
+                    ++green;
+            }
+        }
+        QVERIFY2(qAbs(red.width() - 100) <= 8 && qAbs(red.height() - 60) <= 8,
+                 qPrintable(QStringLiteral("red frame %1 x %2").arg(red.width()).arg(red.height())));
+        QVERIFY2(green > 40, qPrintable(QString::number(green)));
+        const QMap<QString, QString> stored = TestSupport::readIniFile(m_sandbox.configDir() + QStringLiteral("/KVX.conf"));
+        QCOMPARE(stored.value(QStringLiteral("CToolBarLineWidthWidget/lineWidth")), QStringLiteral("3"));
+        QVERIFY(stored.value(QStringLiteral("CToolBarColorWidget/currentColor")).startsWith(QStringLiteral("@Variant(")));
+        quit(client);
+        TestSupport::stopProcess(shown);
+    }
+
     // Throttled to 8 kbit/s, the upload is given up with Abort while its
     // body is on its way: the connection closes and the window comes back.
     void throttledAbort()
@@ -783,59 +843,6 @@ private slots:
         QVERIFY2(window, qPrintable(log().right(3000)));
         const int earlier = m_server.requestsTo(path).size();
 
-        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(canvas)});
-        ClientProcess::xdotool({"key", "ctrl+alt+a"});
-        const qulonglong drawing = ClientProcess::findWindow(WindowPrefix + QStringLiteral("canvas"), client.pid());
-        QVERIFY2(drawing, qPrintable(trail()));
-        ClientProcess::xdotool({"windowactivate", "--sync", QString::number(drawing)});
-        const QPoint centre = ClientProcess::windowGeometry(drawing).center();
-        auto drag = [](const QPoint &from, const QPoint &to) {
-            ClientProcess::xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
-            ClientProcess::xdotool({"mousedown", "1"});
-            for (int step = 1; step <= 4; ++step) {
-                const QPoint at = from + (to - from) * step / 4;
-                ClientProcess::xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-            }
-            ClientProcess::xdotool({"mouseup", "1"});
-        };
-        ClientProcess::xdotool({"key", "alt+shift+r", "3"});
-        drag(centre - QPoint(50, 30), centre + QPoint(50, 30));
-        ClientProcess::xdotool({"key", "p", "alt+shift+g"});
-        drag(centre + QPoint(-150, 90), centre + QPoint(-70, 110));
-        ClientProcess::xdotool({"key", "Escape"});
-        const qulonglong ready =
-            ClientProcess::findWindow(QStringLiteral("Screensnap is ready - Zirko screensnap"), client.pid(), 20000);
-        QVERIFY2(ready, qPrintable(trail()));
-        ClientProcess::sendKeys(ready, {"u"});
-
-        QTRY_COMPARE_WITH_TIMEOUT(clipboard(), QStringLiteral("https://s.test/road"), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
-        const QList<QJsonObject> uploads = m_server.requestsTo(path).mid(earlier);
-        QCOMPARE(uploads.size(), 1);
-        QCOMPARE(uploads.at(0).value("fields").toObject().value("company").toString(), QStringLiteral("acme"));
-        const QImage sent = QImage::fromData(WebApiStandIn::filePart(uploads.at(0), QStringLiteral("screen")), "JPEG");
-        QVERIFY(!sent.isNull());
-        // The red frame is the dragged 100 x 60 (the canvas shows the
-        // picture at its own size); the green stroke is there too.
-        QRect red;
-        int green = 0;
-        for (int y = 0; y < sent.height(); ++y) {
-            for (int x = 0; x < sent.width(); ++x) {
-                const QColor c = sent.pixelColor(x, y);
-                if (c.red() > 190 && c.green() < 80 && c.blue() < 80)
-                    red |= QRect(x, y, 1, 1);
-                if (c.green() > 190 && c.red() < 80 && c.blue() < 80)
-                    ++green;
-            }
-        }
-        QVERIFY2(qAbs(red.width() - 100) <= 8 && qAbs(red.height() - 60) <= 8,
-                 qPrintable(QStringLiteral("red frame %1 x %2").arg(red.width()).arg(red.height())));
-        QVERIFY2(green > 40, qPrintable(QString::number(green)));
-        const QMap<QString, QString> stored = TestSupport::readIniFile(m_sandbox.configDir() + QStringLiteral("/KVX.conf"));
-        QCOMPARE(stored.value(QStringLiteral("CToolBarLineWidthWidget/lineWidth")), QStringLiteral("3"));
-        QVERIFY(stored.value(QStringLiteral("CToolBarColorWidget/currentColor")).startsWith(QStringLiteral("@Variant(")));
-        quit(client);
-        TestSupport::stopProcess(shown);
         // The long URL on the clipboard, held by xclip until another takes it.
         QProcess holder;
         holder.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
