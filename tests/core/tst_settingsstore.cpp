@@ -520,8 +520,10 @@ void tst_SettingsStore::defaultFilesShape()
         QVERIFY2(current.contains(it.key()), qPrintable(it.key()));
         changed += current.value(it.key()) != it.value();
     }
-    // Last snapshot's hotkey among them: Ctrl+Alt+[L] now, as the code has it.
-    QCOMPARE(changed, 18);
+    // Last snapshot's hotkey among them: Ctrl+Alt+[L] now, as the code has
+    // it; and the history search's date format, "dd.MM.yyyy" where the older
+    // one showed minutes for the month.
+    QCOMPARE(changed, 19);
 }
 
 // Views that end inside a batch change what later views read at once, and

@@ -205,8 +205,11 @@ private slots:
         m_off->clear();
         QVERIFY(m_services.emitSignal(who, path, interface, member, value));
         QVERIFY(mark());
-        QCOMPARE(m_on->count(), on);
-        QCOMPARE(m_off->count(), off + 1);
+        // The mark comes from another bus connection than most senders, and
+        // the bus keeps order only per connection: an expected signal may
+        // still be on its way.
+        QTRY_COMPARE(m_on->count(), on);
+        QTRY_COMPARE(m_off->count(), off + 1);
     }
 
     // The watcher of the tracker: the saver stops tracking, a stranger does
