@@ -351,6 +351,24 @@ void CWindowSystem::bringToFront(QWidget *widget)
     widget->activateWindow();
 }
 
+void CWindowSystem::demandAttention(QWidget *widget)
+{
+    Display *display = x11Display();
+    if (!widget || !display)
+        return;
+    XEvent event;
+    memset(&event, 0, sizeof(event));
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(widget->window()->winId());
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // _NET_WM_STATE_ADD
+    event.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False));
+    event.xclient.data.l[3] = 1; // a normal application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    x11Sync();
+}
+
 QString CWindowSystem::desktopExecValue(const QString &program)
 {
     QString quoted = quoteExecArgument(program);

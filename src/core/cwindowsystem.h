@@ -25,6 +25,9 @@ public:
     // The X screen saver is on or the monitor is in a DPMS saving mode.
     static bool isScreenSaverOn();
     static void bringToFront(QWidget *widget);
+    // Asks the window manager to mark the (mapped) window as wanting the
+    // user's attention, as a taskbar blink does.
+    static void demandAttention(QWidget *widget);
     // Creates or removes the freedesktop autostart file and the KDE link.
     static void setupAutoLaunch(bool enable);
 

@@ -41,6 +41,11 @@ QRectF CChatNotification::closeRect() const
     return QRectF(int(body().boundingRect().right() - 17), 4, 15, 15);
 }
 
+QFont CChatNotification::messageFont()
+{
+    return QFont(QStringLiteral("Monospace"), 8);
+}
+
 QRectF CChatNotification::textRect() const
 {
     QRectF area = body().boundingRect();
@@ -73,11 +78,16 @@ bool CChatNotification::appendMessage(const QString &text)
         mMessage = text;
         return !mMessage.isEmpty();
     }
-    const QFontMetrics metrics(font());
-    if (textRect().height() < metrics.boundingRect(mMessage).height() + metrics.boundingRect(text).height())
+    // Measured as painted, wrapped and line by line: a one-line measure
+    // never fills the pop-up, and the text measured on every message would
+    // grow with the whole conversation.
+    const QString joined = mMessage + QLatin1Char('\n') + text;
+    const QRect area = textRect().toRect();
+    const QFontMetrics metrics(messageFont());
+    if (area.height() < metrics.boundingRect(area, Qt::TextWordWrap, joined).height())
         return false;
     restartTime();
-    mMessage += QLatin1Char('\n') + text;
+    mMessage = joined;
     update();
     return true;
 }
@@ -171,7 +181,7 @@ void CChatNotification::paintEvent(QPaintEvent *event)
     painter.drawText(path.boundingRect(), Qt::AlignHCenter | Qt::AlignTop, mUserName);
     painter.drawPixmap(2, 2, applicationPixmap(QSize(16, 16)));
     if (!mMessage.isEmpty()) {
-        painter.setFont(QFont(QStringLiteral("Monospace"), 8));
+        painter.setFont(messageFont());
         painter.drawText(textRect(), mMessage, QTextOption());
     }
 }

@@ -31,6 +31,7 @@ public:
     bool isAnimating() const;
     QRectF closeRect() const;
     QRectF textRect() const;
+    static QFont messageFont();
 
     void setUserName(const QString &name);
     void setMessage(const QString &message);

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QPointer>
+#include <QWindow>
 
 #include "account/cuserdata.h"
 #include "core/cwindowsystem.h"
@@ -341,9 +343,62 @@ void CAbstractConversationsManager::setTopLevel(QWidget *widget)
     widget->setWindowFlags(widget->windowFlags() | Qt::Window);
 }
 
+namespace {
+// Alerts a window once it is on screen: the window manager ignores a
+// demands-attention request for a window it does not manage yet. The state
+// is asked for directly, since the toolkit sends it only once until the
+// window is activated and so loses an early or dropped request for good.
+class ExposedAlert : public QObject
+{
+public:
+    ExposedAlert(QWindow *window, QWidget *widget)
+        : QObject(window)
+        , mWidget(widget)
+    {
+        setObjectName(Name);
+        window->installEventFilter(this);
+    }
+
+    static constexpr const char *Name = "ExposedAlert";
+
+    static void alert(QWidget *widget)
+    {
+        if (widget->window()->isActiveWindow())
+            return;
+        qDebug() << Z_FUNC << ": at [1] alert" << widget->window()->windowTitle();
+        CWindowSystem::demandAttention(widget);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            if (mWidget)
+                alert(mWidget);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> mWidget;
+};
+} // namespace
+
 void CAbstractConversationsManager::alertWidget(QWidget *widget)
 {
-    QApplication::alert(widget, 0);
+    QWindow *window = widget->window()->windowHandle();
+    if (!window)
+        return;
+    if (window->isExposed()) {
+        ExposedAlert::alert(widget);
+        return;
+    }
+    if (!window->findChild<QObject *>(ExposedAlert::Name, Qt::FindDirectChildrenOnly)) {
+        qDebug() << Z_FUNC << ": at [1] alert once the window is shown";
+        new ExposedAlert(window, widget);
+    }
 }
 
 void CAbstractConversationsManager::showWithoutActivating(QWidget *widget)

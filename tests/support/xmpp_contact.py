@@ -8,7 +8,7 @@ every message it receives (state: the XEP-0085 chat state it carries, or
 empty; time: seconds since 1970 at receipt) and {"event": "presence",
 "from", "type", "show"} for every presence. Commands arrive on
 standard input as JSON lines: {"cmd": "message", "to", "body"},
-{"cmd": "raw", "xml"} and {"cmd": "presence", "show"}. Ends when its
+{"cmd": "messages", "to", "bodies"} (all at once), {"cmd": "raw", "xml"} and {"cmd": "presence", "show"}. Ends when its
 standard input closes.
 """
 import argparse
@@ -82,6 +82,9 @@ def main():
         request = json.loads(line)
         if request["cmd"] == "message":
             contact.send_message(mto=request["to"], mbody=request["body"], mtype="chat")
+        elif request["cmd"] == "messages":
+            for body in request["bodies"]:
+                contact.send_message(mto=request["to"], mbody=body, mtype="chat")
         elif request["cmd"] == "presence":
             contact.send_presence(pshow=request.get("show") or None)
         elif request["cmd"] == "raw":

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSslConfiguration>
 #include <QTcpSocket>
@@ -407,6 +408,12 @@ bool XmppContact::sendMessage(const QString &to, const QString &body)
 {
     return command({{QStringLiteral("cmd"), QStringLiteral("message")}, {QStringLiteral("to"), to},
                     {QStringLiteral("body"), body}});
+}
+
+bool XmppContact::sendMessages(const QString &to, const QStringList &bodies)
+{
+    return command({{QStringLiteral("cmd"), QStringLiteral("messages")}, {QStringLiteral("to"), to},
+                    {QStringLiteral("bodies"), QJsonArray::fromStringList(bodies)}});
 }
 
 bool XmppContact::sendRaw(const QString &xml)

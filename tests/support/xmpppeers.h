@@ -118,6 +118,8 @@ public:
     void stop();
     // A chat message, or any stanza as raw XML.
     bool sendMessage(const QString &to, const QString &body);
+    // Chat messages sent in one go, in this order.
+    bool sendMessages(const QString &to, const QStringList &bodies);
     bool sendRaw(const QString &xml);
     // A chat state notification alone ("composing", "paused", "active"...).
     bool sendChatState(const QString &to, const QString &state);

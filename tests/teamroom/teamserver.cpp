@@ -1,8 +1,9 @@
 #include "teamserver.h"
 
 #include <QFile>
+#include <QStringList>
 
-bool TeamServer::startTeam()
+bool TeamServer::startTeam(int extraMembers)
 {
     const QString groups = m_groupsDir.filePath(QStringLiteral("groups.txt"));
     QFile file(groups);
@@ -10,11 +11,16 @@ bool TeamServer::startTeam()
         return false;
     file.write("[Design team (acme)]\nalice@localhost=Alice Adams\nm1@localhost=John Smith\n"
                "m2@localhost=Mary Major\n");
+    for (int n = 1; n <= extraMembers; ++n)
+        file.write(QStringLiteral("%1@localhost=Member %2\n").arg(extraMember(n)).arg(n, 2, 10, QLatin1Char('0')).toUtf8());
     file.close();
     setGroups(groups);
     if (!start())
         return false;
-    for (const QString &user : {"m1", "m2", "stranger"}) {
+    QStringList users{"m1", "m2", "stranger"};
+    for (int n = 1; n <= extraMembers; ++n)
+        users << extraMember(n);
+    for (const QString &user : users) {
         if (!addUser(user, memberPassword()))
             return false;
     }

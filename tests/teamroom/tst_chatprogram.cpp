@@ -52,6 +52,15 @@ bool hasRecord(const QString &jid, const QString &direction, const QString &mess
     return false;
 }
 
+// The window's _NET_WM_STATE as xprop prints it.
+QString windowState(qulonglong window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {"-id", QString::number(window), "_NET_WM_STATE"});
+    xprop.waitForFinished(5000);
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+}
+
 // What the member received from alice, in order: the body of a message,
 // else "state:" and its chat state.
 QStringList received(XmppContact &member)
@@ -94,11 +103,14 @@ private slots:
         QVERIFY(waitFor(pid, [&] { return ClientProcess::xdotool({"getactivewindow"}).trimmed() == QString::number(main); }, 10000));
 
         // The member writes: a window under the member's name that leaves
-        // the focus where it is; the text shown as it is and stored.
+        // the focus where it is and asks for attention; the text shown as
+        // it is and stored.
         QVERIFY(m1.sendMessage("alice@localhost", Hello));
         const qulonglong chat = ClientProcess::findWindow("John Smith", pid, 20000);
         QVERIFY2(chat, qPrintable(trail()));
         QCOMPARE(ClientProcess::xdotool({"getactivewindow"}).trimmed(), QString::number(main));
+        QVERIFY2(waitFor(pid, [&] { return windowState(chat).contains("_NET_WM_STATE_DEMANDS_ATTENTION"); }, 10000),
+                 qPrintable(windowState(chat) + trail()));
         QVERIFY(waitFor(pid, [&] { return hasRecord("m1@localhost", "<", Hello); }, 10000));
         QVERIFY(!grab(chat, "chat-literal").isEmpty());
 
