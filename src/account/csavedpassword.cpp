@@ -107,9 +107,10 @@ CSavedPassword *CSavedPassword::instance()
 CSavedPassword *CSavedPassword::forKey(const QString &settingsKey)
 {
     static QMutex mutex;
-    static QHash<QString, CSavedPassword *> objects;
+    // Kept, like the objects in it, to the end of the process.
+    static auto *const objects = new QHash<QString, CSavedPassword *>;
     QMutexLocker locker(&mutex);
-    CSavedPassword *&object = objects[settingsKey];
+    CSavedPassword *&object = (*objects)[settingsKey];
     if (!object) {
         object = new CSavedPassword(settingsKey); // lives to the end of the process
         if (QCoreApplication::instance())
