@@ -2,8 +2,8 @@
 
 #include "core/configv2.h"
 #include "core/cpassword.h"
+#include "core/csecretvalues.h"
 #include "core/csettingsv2ro.h"
-#include "core/csettingsv2rw.h"
 #include "core/trace.h"
 
 #include <QCoreApplication>
@@ -17,15 +17,6 @@
 
 #include <qt5keychain/keychain.h>
 
-namespace {
-
-QString scrambled(const QString &password)
-{
-    return password.isEmpty() ? QString() : CPassword(password).encrypted(CPassword::Tovani);
-}
-
-} // namespace
-
 class CSavedPasswordPrivate
 {
 public:
@@ -38,7 +29,8 @@ public:
     QKeychain::Job *prepare(QKeychain::Job *job);
     // The value the Secret Service holds, as far as this run knows it.
     void remember(bool isKnown, const QString &value = QString());
-    void writeFileText(const QString &text);
+    // The password scrambled in the password file; empty clears the key.
+    void keepInFile(const QString &password);
     QString entry() const;
 
     const QString settingsKey;
@@ -62,10 +54,9 @@ void CSavedPasswordPrivate::remember(bool isKnown, const QString &value)
     password = isKnown ? value : QString();
 }
 
-void CSavedPasswordPrivate::writeFileText(const QString &text)
+void CSavedPasswordPrivate::keepInFile(const QString &password)
 {
-    CSettingsV2RW settings;
-    settings.setValue(settingsKey, text);
+    CSecretValues::setFileValue(settingsKey, password);
 }
 
 QString CSavedPasswordPrivate::entry() const
@@ -227,7 +218,7 @@ void CSavedPassword::load()
                     return;
                 }
                 if (storedText() == text)
-                    d->writeFileText(QString());
+                    d->keepInFile(QString());
                 qDebug() << Z_FUNC << ": at [4] stored password moved to the Secret Service";
             });
             move->start();
@@ -249,7 +240,7 @@ void CSavedPassword::save(const QString &password)
     qDebug() << Z_FUNC << ": at [1] forget ==" << password.isEmpty() << "store ==" << d->store;
 
     if (d->store == PasswordFile) {
-        d->writeFileText(scrambled(password));
+        d->keepInFile(password);
         qWarning().noquote() << "CSavedPassword: the Secret Service did not answer earlier in this run,"
                              << "the saved password" << d->settingsKey << "is kept scrambled in"
                              << ConfigV2::instance()->passwordFileName();
@@ -261,7 +252,7 @@ void CSavedPassword::save(const QString &password)
     QKeychain::Job *job;
     if (password.isEmpty()) {
         // Forgetting needs no answer before the file lets go of it.
-        d->writeFileText(QString());
+        d->keepInFile(QString());
         job = d->prepare(new QKeychain::DeletePasswordJob(serviceName(), this));
     } else {
         auto *write = new QKeychain::WritePasswordJob(serviceName(), this);
@@ -275,13 +266,13 @@ void CSavedPassword::save(const QString &password)
         const QKeychain::Error error = job->error();
         if (error != QKeychain::NoError && !(password.isEmpty() && error == QKeychain::EntryNotFound)) {
             d->fallBack(password.isEmpty() ? "forgetting" : "saving", job->errorString());
-            d->writeFileText(scrambled(password));
+            d->keepInFile(password);
             emit saved(false);
             return;
         }
         d->store = SecretService;
         d->remember(true, password);
-        d->writeFileText(QString());
+        d->keepInFile(QString());
         qDebug() << Z_FUNC << ": at [2] kept in the Secret Service";
         emit saved(true);
     });
@@ -295,7 +286,7 @@ void CSavedPassword::save(const QString &password)
         Q_D(CSavedPassword);
         if (*answered || serial != d->saves)
             return;
-        d->writeFileText(scrambled(password));
+        d->keepInFile(password);
         qWarning().noquote() << "CSavedPassword: the Secret Service has not answered within"
                              << d->answerTimeLimit << "ms, the saved password" << d->settingsKey
                              << "is kept scrambled in"
