@@ -116,9 +116,8 @@ void tst_Capture::errorTable()
     thread.setFrameSize(size);
     QSignalSpy errors(&thread, &CFFmpegVideoCaptureThread::error);
     QSignalSpy frames(&thread, &CFFmpegVideoCaptureThread::frameAvailable);
-    QSignalSpy finished(&thread, &QThread::finished);
     thread.start();
-    QVERIFY(finished.wait(10000));
+    QVERIFY(QTest::qWaitFor([&] { return thread.isFinished(); }, 10000));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(), error);
     QCOMPARE(thread.errorString(), error);
@@ -132,9 +131,8 @@ int tst_Capture::childWithoutLibraries()
     QObject::connect(&thread, &CFFmpegVideoCaptureThread::error,
                      [](const QString &text) { printf("error %s\n", qPrintable(text)); });
     QObject::connect(&thread, &QThread::finished, [] { printf("finished\n"); });
-    QSignalSpy finished(&thread, &QThread::finished);
     thread.start();
-    finished.wait(10000);
+    QTest::qWaitFor([&] { return thread.isFinished(); }, 10000);
     printf("loaded=%d\n", int(CFFMpeg::instance()->isLoaded()));
     fflush(stdout);
     return 0;
@@ -162,7 +160,6 @@ void tst_Capture::liveFrames()
     CFFmpegVideoCaptureThread thread;
     thread.setDevice(FakeCam);
     QSignalSpy frames(&thread, &CFFmpegVideoCaptureThread::frameAvailable);
-    QSignalSpy finished(&thread, &QThread::finished);
     QSignalSpy errors(&thread, &CFFmpegVideoCaptureThread::error);
     thread.start();
     QTRY_VERIFY_WITH_TIMEOUT(frames.size() >= 3, 10000);
@@ -175,7 +172,7 @@ void tst_Capture::liveFrames()
     QVERIFY(!thread.lastFrame().isNull());
 
     thread.stop();
-    QVERIFY(finished.wait(5000));
+    QVERIFY(QTest::qWaitFor([&] { return thread.isFinished(); }, 5000));
     QVERIFY(thread.lastFrame().isNull());
     QCOMPARE(errors.size(), 0);
 }
@@ -303,11 +300,10 @@ void tst_Capture::deviceVanishes()
     thread.setDevice(FakeCam);
     QSignalSpy frames(&thread, &CFFmpegVideoCaptureThread::frameAvailable);
     QSignalSpy errors(&thread, &CFFmpegVideoCaptureThread::error);
-    QSignalSpy finished(&thread, &QThread::finished);
     thread.start();
     QTRY_COMPARE_WITH_TIMEOUT(frames.size(), 4, 10000);
     fifo.killWriter();
-    QVERIFY(finished.wait(10000));
+    QVERIFY(QTest::qWaitFor([&] { return thread.isFinished(); }, 10000));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(), QString("Could not read frame from camera"));
     QVERIFY(frames.first().first().value<CAvFrame>().toImage().size() == QSize(320, 240));
@@ -335,9 +331,8 @@ void tst_Capture::streamFiles()
     thread.setDevice(FakeCam);
     QSignalSpy delivered(&thread, &CFFmpegVideoCaptureThread::frameAvailable);
     QSignalSpy failures(&thread, &CFFmpegVideoCaptureThread::error);
-    QSignalSpy finished(&thread, &QThread::finished);
     thread.start();
-    QVERIFY(finished.wait(10000));
+    QVERIFY(QTest::qWaitFor([&] { return thread.isFinished(); }, 10000));
     QTRY_COMPARE(delivered.size(), frames);
     QStringList texts;
     for (const QList<QVariant> &failure : failures)

@@ -55,10 +55,9 @@ private:
         CTestConnectionResultsDialog dialog;
         CTestConnectionThread thread;
         connect(&thread, &CTestConnectionThread::putline, &dialog, &CTestConnectionResultsDialog::slot_putline);
-        QSignalSpy finished(&thread, &QThread::finished);
         thread.setTestType(type);
         thread.start();
-        if (!finished.wait(200000))
+        if (!QTest::qWaitFor([&] { return thread.isFinished(); }, 200000))
             return {"no end"};
         QCoreApplication::sendPostedEvents();
         return lines(dialog);

@@ -68,9 +68,8 @@ class ContractCheckTest : public QObject
     int check(bool useCachedList = true)
     {
         auto *verificator = new CContractVerificator(useCachedList);
-        QSignalSpy finished(verificator, &QThread::finished);
         verificator->start(QThread::InheritPriority);
-        if (!finished.wait(60000))
+        if (!QTest::qWaitFor([&] { return verificator->isFinished(); }, 60000))
             return -100;
         verificator->wait();
         const int result = verificator->result();

@@ -41,10 +41,9 @@ QString olderFile(const QString &jid, const QString &name, const QByteArray &byt
 void runImport(const QString &location)
 {
     CHistoryImportThread thread;
-    QSignalSpy finished(&thread, &QThread::finished);
     thread.setLocation(location);
     thread.start();
-    if (!finished.wait(60000))
+    if (!QTest::qWaitFor([&] { return thread.isFinished(); }, 60000))
         qFatal("the import did not finish");
 }
 
@@ -222,8 +221,7 @@ private slots:
         ok->click();
         QVERIFY(dialog.isVisible());
         QVERIFY(dialog.importThread());
-        QSignalSpy finished(dialog.importThread(), &QThread::finished);
-        QVERIFY(finished.wait(30000) || !dialog.importThread() || dialog.importThread()->isFinished());
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.importThread() || dialog.importThread()->isFinished(); }, 30000));
         QCOMPARE(filesBelow(historyRoot()), QStringList{"bob@x.org/1400000000"});
         QCOMPARE(stored(Bob).value(0).value("message").toString(), QStringLiteral("from the dialog\n"));
     }

@@ -22,12 +22,11 @@ QList<HistorySearchData> search(const QString &pattern, QTextDocument::FindFlags
 {
     CHistorySearchThread thread;
     QSignalSpy progressSpy(&thread, &CHistorySearchThread::progress);
-    QSignalSpy finished(&thread, &QThread::finished);
     thread.setFindFlags(flags);
     thread.setJid(jid);
     thread.setPattern(pattern);
     thread.start();
-    if (!finished.wait(60000))
+    if (!QTest::qWaitFor([&] { return thread.isFinished(); }, 60000))
         qFatal("the search did not finish");
     if (progress) {
         progress->clear();
@@ -149,15 +148,14 @@ private slots:
     {
         writeFile(partnerFolder(Ann) + "/1400000000", record(1400000000, '<', "word"));
         CHistorySearchThread thread;
-        QSignalSpy finished(&thread, &QThread::finished);
         thread.setPattern("word");
         thread.start();
-        QVERIFY(finished.wait(30000));
+        QVERIFY(QTest::qWaitFor([&] { return thread.isFinished(); }, 30000));
         QCOMPARE(thread.result().size(), 1);
         TraceCapture trace;
         thread.setPattern("   ");
         thread.start();
-        QVERIFY(finished.wait(30000));
+        QVERIFY(QTest::qWaitFor([&] { return thread.isFinished(); }, 30000));
         QVERIFY(trace.contains("CHistorySeatchThread: pattern is empty!"));
         QCOMPARE(thread.result().size(), 1);
         QCOMPARE(thread.pattern(), QStringLiteral("   "));
