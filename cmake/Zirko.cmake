@@ -1,7 +1,8 @@
 # Build helpers shared by every area and test folder.
 
-# The areas of src/, bottom to top (README.md, "Layout"): each is one static
-# library that links only the lower areas it names.
+# The areas of src/, bottom to top (README.md, "Layout"): each is one library
+# (static, or shared with ZIRKO_SHARED_AREAS) that links only the lower areas
+# it names.
 set(ZIRKO_AREAS
   core
   log network shared
@@ -12,7 +13,7 @@ set(ZIRKO_AREAS
   app)
 
 # zirko_area(<name> [DEPENDS <area>...] [QT <module>...] [LIBS ...]): one
-# static library made of every source, header, form and resource file of the
+# library made of every source, header, form and resource file of the
 # calling folder. DEPENDS names the lower areas it uses, QT the Qt modules
 # (Core always), LIBS other libraries; all are linked PUBLIC, so whoever links
 # an area gets what it stands on, and nothing above it.
@@ -29,7 +30,13 @@ function(zirko_area name)
     ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui
     ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   zirko_area_target(target ${name})
-  add_library(${target} STATIC ${sources})
+  if(ZIRKO_SHARED_AREAS)
+    add_library(${target} SHARED ${sources})
+    # An area must not lean on a symbol of an area above it.
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  else()
+    add_library(${target} STATIC ${sources})
+  endif()
   # Linked into the application's module as well as into the tests.
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
