@@ -522,8 +522,12 @@ private slots:
         const QJsonArray arrivals = logged.value("body_arrivals").toArray();
         for (int i = 0; i < atMs.size(); ++i) {
             if (atMs.at(i) < 0) {
-                // Unpaced: the whole body goes out at once.
-                QVERIFY(out.progressMs.at(i) - out.progressMs.first() < 300);
+                // Unpaced: the whole body goes out at once. The bound only
+                // tells "not paced" from paced (3 MB at even 1 Mbit/s takes
+                // 25 s); a sanitized build on a loaded machine needs a
+                // second or more.
+                QVERIFY2(out.progressMs.at(i) - out.progressMs.first() < 5000,
+                         qPrintable(QString::number(out.progressMs.at(i) - out.progressMs.first())));
                 continue;
             }
             const qint64 clientMs = out.progressMs.at(i) - out.progressMs.first();
