@@ -27,6 +27,11 @@
 #include "support/webapistandin.h"
 #include "support/windowprobe.h"
 
+// Last: Xlib's macros clash with names in the headers above.
+#include <QX11Info>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 using ScreensnapTools::chooseScreensnap;
 
 namespace {
@@ -681,6 +686,15 @@ private slots:
         QVERIFY2(window, qPrintable(log().right(3000)));
         const int earlier = m_server.requestsTo(path).size();
 
+        // The key works once this client has grabbed it and enabled the
+        // screensnap entries, which comes a little after the signed-in window
+        // shows; a press before that is dropped.
+        const QString own = QStringLiteral("|%1] ").arg(client.pid());
+        const int keycode = XKeysymToKeycode(QX11Info::display(), XK_a);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            log().contains(own + QStringLiteral("CGlobalShortcutManager::grab : at [1] tmp=(c,%1)").arg(keycode))
+                && log().contains(own + QStringLiteral("CMainWindow::updateMenusState : at [1] signedIn== true")),
+            60000);
         ClientProcess::xdotool({"windowactivate", "--sync", QString::number(canvas)});
         ClientProcess::xdotool({"key", "ctrl+alt+a"});
         const qulonglong drawing = ClientProcess::findWindow(WindowPrefix + QStringLiteral("canvas"), client.pid());

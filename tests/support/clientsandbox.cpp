@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 QStringList ClientSandbox::plainStart() const
@@ -42,7 +43,9 @@ qulonglong ClientSandbox::startSignedIn(ClientProcess &client, const QByteArray 
     const qulonglong window = ClientProcess::findWindow(QStringLiteral("Zirko Team"), client.pid(), 60000);
     if (!window)
         return 0;
-    const QString holding = QStringLiteral("(\"wait\", \"600\")");
+    // This client's own line: the log may hold an earlier client's run of
+    // the same script.
+    const QRegularExpression holding(QStringLiteral("\\|%1\\] [^\n]*\\(\"wait\", \"600\"\\)").arg(client.pid()));
     return QTest::qWaitFor([this, &holding] { return log().contains(holding); }, 90000) ? window : 0;
 }
 
