@@ -8,26 +8,12 @@
 #include <functional>
 
 #include "support/clientprocess.h"
+#include "support/modaldialog.h"
 
 // What the screensnap tests share: acting on a modal dialog, the clipboard,
 // and the program's Tools ▸ Screensnap menu.
 namespace ScreensnapTools {
-// Acts on the first modal dialog of class T once it is up (exec() holds
-// the test until the dialog ends, so the act comes from a timer).
-template<class T>
-void onModal(QObject *owner, std::function<void(T *)> act)
-{
-    auto *timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, owner, [timer, act] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-    });
-    timer->start(20);
-}
+using TestSupport::onModal;
 
 // The X server may refuse the selection to a program that has had no event
 // yet: set until it holds.

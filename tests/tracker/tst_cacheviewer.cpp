@@ -12,6 +12,7 @@
 #include "core/czirko.h"
 #include "app/startup.h"
 #include "network/cdiskcache.h"
+#include "support/modaldialog.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "tracker/ccachecorrupteddialog.h"
@@ -274,10 +275,7 @@ private slots:
 
         QStringList listed;
         QString userLine;
-        QTimer::singleShot(300, this, [&] {
-            auto *remove = visibleTopLevel<CCacheRemoveDialog>();
-            if (!remove)
-                return;
+        TestSupport::onModal<CCacheRemoveDialog>(this, [&](CCacheRemoveDialog *remove) {
             QCOMPARE(remove->windowTitle(), QString("Clear cache - Zirko Team"));
             listed = rows(*remove->model());
             userLine = remove->findChild<QLabel *>("userNameLabel")->text();
