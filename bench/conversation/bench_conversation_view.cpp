@@ -79,13 +79,7 @@ int main(int argc, char **argv)
         QTextBrowser plain;
         const auto ours = [&] { loadMs << timed([&] { view.handleHistoryLoadingFinished(html); }); };
         const auto reference = [&] { setHtmlMs << timed([&] { plain.setHtml(html); }); };
-        if (run % 2) {
-            reference();
-            ours();
-        } else {
-            ours();
-            reference();
-        }
+        Bench::inTurns(run, ours, reference);
 
         CMessageView empty;
         empty.addMessage(QStringLiteral("first"), QStringLiteral("Ann"), true);
@@ -103,13 +97,7 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
             emptyAppendMs << timed([&] { empty.addMessage(line, QStringLiteral("Ann"), true); });
         };
-        if (run % 2) {
-            fresh();
-            full();
-        } else {
-            full();
-            fresh();
-        }
+        Bench::inTurns(run, full, fresh);
 
         auto *highlighter = view.document()->findChild<CDefaultHighlighter *>();
         paintMs << timed([&] {
