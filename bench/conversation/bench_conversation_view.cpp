@@ -79,20 +79,25 @@ int main(int argc, char **argv)
         QTextBrowser plain;
         const auto ours = [&] { loadMs << timed([&] { view.handleHistoryLoadingFinished(html); }); };
         const auto reference = [&] { setHtmlMs << timed([&] { plain.setHtml(html); }); };
-        if (run % 2) {
-            reference();
-            ours();
-        } else {
-            ours();
-            reference();
-        }
+        Bench::inTurns(run, ours, reference);
 
         CMessageView empty;
         empty.addMessage(QStringLiteral("first"), QStringLiteral("Ann"), true);
         view.addMessage(QStringLiteral("first"), QStringLiteral("Ann"), true);
         const QString line = QStringLiteral("one more line, see www.example.org/%1").arg(run);
-        fullAppendMs << timed([&] { view.addMessage(line, QStringLiteral("Ann"), true); });
-        emptyAppendMs << timed([&] { empty.addMessage(line, QStringLiteral("Ann"), true); });
+        // Each side starts with nothing posted (the new empty view's polish
+        // requests would land in whichever append is timed first), and the
+        // two take turns at going first: the first to run meets the caches
+        // the full view's first line left cold (it lays out the history).
+        const auto full = [&] {
+            QCoreApplication::processEvents();
+            fullAppendMs << timed([&] { view.addMessage(line, QStringLiteral("Ann"), true); });
+        };
+        const auto fresh = [&] {
+            QCoreApplication::processEvents();
+            emptyAppendMs << timed([&] { empty.addMessage(line, QStringLiteral("Ann"), true); });
+        };
+        Bench::inTurns(run, full, fresh);
 
         auto *highlighter = view.document()->findChild<CDefaultHighlighter *>();
         paintMs << timed([&] {

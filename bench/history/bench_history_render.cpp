@@ -187,13 +187,7 @@ int main(int argc, char **argv)
         };
         // Turn about, so that neither side always finds the page cache as
         // the other left it.
-        if (run % 2) {
-            writeReference();
-            writeOurs();
-        } else {
-            writeOurs();
-            writeReference();
-        }
+        Bench::inTurns(run, writeOurs, writeReference);
         if (QFileInfo(ours).size() != QFileInfo(QString::fromLocal8Bit(reference)).size())
             qFatal("the writer's file differs in size from the reference");
         QFile::remove(ours);

@@ -81,13 +81,7 @@ int search(const QString &tree, const QString &expected)
             ours << timer.nsecsElapsed() / 1e6;
             hits = thread.result();
         };
-        if (run % 2) {
-            runGrep();
-            runOurs();
-        } else {
-            runOurs();
-            runGrep();
-        }
+        Bench::inTurns(run, runOurs, runGrep);
         QSet<QString> ourFiles, grepFiles;
         for (const HistorySearchData &hit : hits)
             ourFiles << QFileInfo(hit.fileName).fileName();

@@ -22,6 +22,21 @@ inline double median(QVector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Runs both sides of a paired figure, ours first in even rounds and the
+// reference first in odd ones, so that neither always finds the caches as
+// the other left them.
+template<typename Ours, typename Reference>
+void inTurns(int round, Ours &&ours, Reference &&reference)
+{
+    if (round % 2) {
+        reference();
+        ours();
+    } else {
+        ours();
+        reference();
+    }
+}
+
 // A field of the process's own /proc status in KiB ("VmRSS", "VmHWM").
 inline qint64 statusKiB(const char *field)
 {

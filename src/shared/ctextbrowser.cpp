@@ -146,6 +146,9 @@ void CTextBrowser::formatLinks(const QRegExp &pattern, const QTextCursor &from)
     QTextCursor cursor(document());
     const QColor linkColor = palette().color(QPalette::Link);
     for (; block.isValid(); block = block.next(), offset = 0) {
+        // Looked up once: a paragraph's position is a walk up the whole
+        // document's tree.
+        const int blockStart = block.position();
         const QString original = block.text();
         QString text = original;
         text.replace(QChar::Nbsp, QLatin1Char(' '));
@@ -156,8 +159,8 @@ void CTextBrowser::formatLinks(const QRegExp &pattern, const QTextCursor &from)
             const int length = expression.matchedLength();
             if (length <= 0)
                 return;
-            cursor.setPosition(block.position() + at);
-            cursor.setPosition(block.position() + at + length, QTextCursor::KeepAnchor);
+            cursor.setPosition(blockStart + at);
+            cursor.setPosition(blockStart + at + length, QTextCursor::KeepAnchor);
             QTextCharFormat format = cursor.charFormat();
             format.setAnchor(true);
             format.setAnchorHref(original.mid(at, length));

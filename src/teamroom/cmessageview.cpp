@@ -78,11 +78,15 @@ void CMessageView::addMessage(const QString &body, const QString &userName, bool
     const QString timeText = time.toString(m_timeFormat);
     const QString html = incoming ? formatIncomingMessage(body, timeText, userName)
                                   : formatOutgoingMessage(body, timeText, userName);
+    if (m_markerPending)
+        insertMarkerLine();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
+    // One change for the layout, the highlighter and the widget: each step
+    // on its own would lay the new paragraph out and look it up again in
+    // the whole document.
+    cursor.beginEditBlock();
     if (m_markerPending) {
-        insertMarkerLine();
-        cursor.movePosition(QTextCursor::End);
         cursor.insertText(time.toString(m_dateFormat));
         cursor.insertHtml(GapHtml);
         m_markerPending = false;
@@ -92,14 +96,16 @@ void CMessageView::addMessage(const QString &body, const QString &userName, bool
         cursor.insertBlock();
     }
     cursor.insertHtml(html);
-    formatLinks(newestLineStart(document()));
+    const QTextCursor newest = newestLineStart(document());
+    formatLinks(newest);
+    cursor.endEditBlock();
     if (userCursor.hasSelection()) {
         QTextCursor kept(document());
         kept.setPosition(userCursor.anchor());
         kept.setPosition(userCursor.position(), QTextCursor::KeepAnchor);
         setTextCursor(kept);
     } else {
-        setTextCursor(newestLineStart(document()));
+        setTextCursor(newest);
     }
     doScroll();
     setScrollTracking(true);
