@@ -361,13 +361,7 @@ public:
 
     static constexpr const char *Name = "ExposedAlert";
 
-    static void alert(QWidget *widget)
-    {
-        if (widget->window()->isActiveWindow())
-            return;
-        qDebug() << Z_FUNC << ": at [1] alert" << widget->window()->windowTitle();
-        CWindowSystem::demandAttention(widget);
-    }
+    static void alert(QWidget *widget);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -384,6 +378,45 @@ protected:
 private:
     QPointer<QWidget> mWidget;
 };
+
+// Marks a window whose attention request stands: the state stays until the
+// window is activated, so a burst of messages asks once rather than making
+// the window manager handle the same request (and a round trip) per message.
+class AttentionAsked : public QObject
+{
+public:
+    explicit AttentionAsked(QWidget *window)
+        : QObject(window)
+    {
+        setObjectName(Name);
+        window->installEventFilter(this);
+    }
+
+    static constexpr const char *Name = "AttentionAsked";
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate) {
+            watched->removeEventFilter(this);
+            setObjectName(QString());
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+void ExposedAlert::alert(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    if (window->isActiveWindow())
+        return;
+    if (window->findChild<QObject *>(AttentionAsked::Name, Qt::FindDirectChildrenOnly))
+        return;
+    qDebug() << Z_FUNC << ": at [1] alert" << window->windowTitle();
+    new AttentionAsked(window);
+    CWindowSystem::demandAttention(widget);
+}
 } // namespace
 
 void CAbstractConversationsManager::alertWidget(QWidget *widget)

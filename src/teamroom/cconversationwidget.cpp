@@ -377,6 +377,7 @@ void CConversationWidget::handleMenuShortcut()
 
 void CConversationWidget::setMenuVisible(bool visible)
 {
+    qDebug() << Z_FUNC << ": visible ==" << visible;
     m_menuBar->setVisible(visible);
 }
 

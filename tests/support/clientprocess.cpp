@@ -132,7 +132,7 @@ QList<qulonglong> ClientProcess::windowsOf(qint64 pid, bool visibleOnly)
     return windows;
 }
 
-QRect ClientProcess::windowGeometry(qulonglong window)
+QRect ClientProcess::windowGeometry(qulonglong window, bool frame)
 {
     QProcess xwininfo;
     xwininfo.start(QStringLiteral("xwininfo"), {"-id", QString::number(window)});
@@ -143,7 +143,21 @@ QRect ClientProcess::windowGeometry(qulonglong window)
             QRegularExpression(QLatin1String(label) + QStringLiteral(":\\s+(-?\\d+)")).match(text);
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     };
-    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    const QRect client(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+                       number("Height"));
+    if (!frame)
+        return client;
+    // The frame's borders as the window manager announces them: left,
+    // right, top, bottom.
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {"-id", QString::number(window), "_NET_FRAME_EXTENTS"});
+    xprop.waitForFinished(10000);
+    const QString extents = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    const QStringList values = extents.mid(extents.indexOf(QLatin1Char('=')) + 1).split(QLatin1Char(','));
+    if (!extents.contains(QLatin1Char('=')) || values.size() != 4)
+        return QRect();
+    return client.adjusted(-values.at(0).trimmed().toInt(), -values.at(2).trimmed().toInt(),
+                           values.at(1).trimmed().toInt(), values.at(3).trimmed().toInt());
 }
 
 void ClientProcess::click(qulonglong window, const QPoint &at, int button)

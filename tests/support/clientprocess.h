@@ -45,8 +45,10 @@ public:
     static void sendKeys(qulonglong window, const QStringList &keys);
     // The windows of a process, mapped ones only or all.
     static QList<qulonglong> windowsOf(qint64 pid, bool visibleOnly);
-    // Position on the screen and size of a window, as xwininfo tells them.
-    static QRect windowGeometry(qulonglong window);
+    // Position on the screen and size of a window, as xwininfo tells them;
+    // with frame, those of the window manager's frame around it (empty
+    // when the manager announces no frame extents).
+    static QRect windowGeometry(qulonglong window, bool frame = false);
     // Moves the pointer to a point of the window and presses a button there.
     static void click(qulonglong window, const QPoint &at, int button);
     // A right press at a point of the window opens its menu; keys (blank

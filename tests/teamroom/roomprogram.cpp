@@ -16,13 +16,13 @@ const char *const ReceiverPath = "/client/receiver/";
 const char *const LoginPath = "/api/auth/v1/login";
 } // namespace
 
-bool RoomProgram::startPeers(QString *error, int extraMembers)
+bool RoomProgram::startPeers(QString *error, int extraMembers, bool freelancers)
 {
     if (!m_display.isValid()) {
         *error = QStringLiteral("no display of our own");
         return false;
     }
-    if (!m_prosody.startTeam(extraMembers)) {
+    if (!m_prosody.startTeam(extraMembers, freelancers)) {
         *error = m_prosody.errorString();
         return false;
     }

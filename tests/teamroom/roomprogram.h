@@ -24,7 +24,7 @@ public:
     static QString warningTitle() { return QStringLiteral("Security warning - Zirko Team"); }
 
     // Display, prosody with the team and the web-API stand-in; once per test.
-    bool startPeers(QString *error, int extraMembers = 0);
+    bool startPeers(QString *error, int extraMembers = 0, bool freelancers = false);
     // A fresh sandbox pointed at the peers; before every test function.
     void presetRoom();
 

@@ -1,7 +1,8 @@
 // Team-room chat through the whole program: a member's message opens a
 // conversation without the focus, is shown literally and stored; the
 // user's reply with its chat states; the member's typing line; "gone" on
-// closing; the earlier conversation on reopening; tabs.
+// closing; the earlier conversation on reopening; the cascade of windows
+// opened from the roster; a member without a team id; tabs and their menus.
 #include <QtTest>
 
 #include <QDir>
@@ -15,6 +16,9 @@
 namespace {
 const QString MemberPassword = TeamServer::memberPassword();
 const QString Hello = QStringLiteral("h\u00e9llo <b>x</b>");
+// In the tab window: a point of the first tab's text, and its close button.
+const QPoint FirstTab(20, 12);
+const QPoint FirstTabClose(115, 13);
 
 QString historyFolder(const QString &jid)
 {
@@ -77,6 +81,19 @@ QStringList received(XmppContact &member)
     return seen;
 }
 
+// The available area of the screen, as the window manager announces it.
+QRect workArea()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {"-root", "_NET_WORKAREA"});
+    xprop.waitForFinished(5000);
+    const QString text = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    const QStringList values = text.mid(text.indexOf('=') + 1).split(',');
+    if (values.size() < 4)
+        return QRect();
+    return QRect(values.at(0).toInt(), values.at(1).toInt(), values.at(2).toInt(), values.at(3).toInt());
+}
+
 } // namespace
 
 class ChatProgramTest : public QObject, protected RoomProgram
@@ -87,7 +104,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(startPeers(&error), qPrintable(error));
+        QVERIFY2(startPeers(&error, 0, true), qPrintable(error));
     }
     void init() { presetRoom(); }
 
@@ -165,25 +182,121 @@ private slots:
         QVERIFY(client.waitForFinished());
     }
 
-    // With tabs: two members writing give one window with two tabs; closing
-    // one tab leaves the other conversation as a window of its own.
+    // Conversations opened from the roster with a double click (so with the
+    // focus) cascade from the available area's corner, 20 across and 30
+    // down each. Nora Newman's group has no team key: her conversation
+    // works like the others, and one line tells of her empty company id.
+    void cascade()
+    {
+        ClientProcess client;
+        const qulonglong main = signedIn(client);
+        QVERIFY2(main, qPrintable(trail()));
+        const qint64 pid = client.pid();
+        const QString id = QString::number(main);
+        ClientProcess::xdotool({"windowsize", "--sync", id, "430", "900"});
+        QVERIFY(waitFor(pid, [&] { return ClientProcess::windowGeometry(main).height() >= 800; }, 10000));
+        const QRect area = workArea();
+        QVERIFY(area.isValid());
+        // Online, so that her row shows under "Freelancers" (the web API
+        // tells nothing of her).
+        const QRect herRow(0, 615, 430, 100);
+        const QImage without = QImage(grab(main, "cascade-roster")).copy(herRow);
+        XmppContact m3;
+        QVERIFY2(m3.start("m3@localhost/desk", MemberPassword, m_prosody.port()), qPrintable(m3.errorString()));
+        QVERIFY2(waitFor(pid, [&] { return QImage(grab(main, "cascade-roster")).copy(herRow) != without; }, 20000),
+                 qPrintable(trail()));
+        // The rows by first name: John Smith and Mary Major of the team,
+        // then Nora Newman under "Freelancers".
+        const QStringList names{"John Smith", "Mary Major", "Nora Newman"};
+        const QList<int> rows{420, 521, 640};
+        for (int i = 0; i < names.size(); ++i) {
+            ClientProcess::xdotool({"mousemove", "--sync", "--window", id, "200", QString::number(rows.at(i))});
+            ClientProcess::xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+            const qulonglong chat = ClientProcess::findWindow(names.at(i), pid, 20000);
+            QVERIFY2(chat, qPrintable(names.at(i) + '\n' + trail()));
+            const QPoint expected = area.topLeft() + QPoint(20 * i, 30 * i);
+            QVERIFY2(waitFor(pid, [&] { return ClientProcess::windowGeometry(chat, true).topLeft() == expected; }, 10000),
+                     qPrintable(QStringLiteral("%1 at %2,%3")
+                                    .arg(names.at(i))
+                                    .arg(ClientProcess::windowGeometry(chat, true).x())
+                                    .arg(ClientProcess::windowGeometry(chat, true).y())));
+        }
+        QVERIFY(m3.sendMessage("alice@localhost", "no team key"));
+        QVERIFY2(waitFor(pid, [&] { return hasRecord("m3@localhost", "<", "no team key"); }, 10000), qPrintable(trail()));
+        QCOMPARE(log().count("company id of m3 is empty"), 1);
+        QCOMPARE(log().count("company id of"), 1);
+        client.process().terminate();
+        QVERIFY(client.waitForFinished());
+    }
+
+    // With tabs: members writing give one window with a tab each. A right
+    // press on a tab opens that conversation's Options menu; its Close ends
+    // that conversation ("gone" to its member) and takes its tab, the window
+    // stays while one tab is left, and closing the last one closes it. The
+    // tab's close button down to one tab turns the last conversation back
+    // into a window of its own, with its menu bar.
     void tabs()
     {
         preset("Conversations/conversationView", "tabs");
         ClientProcess client;
         QVERIFY2(signedIn(client), qPrintable(trail()));
         const qint64 pid = client.pid();
-        XmppContact m1, m2;
+        XmppContact m1, m2, m3;
         QVERIFY2(m1.start("m1@localhost/desk", MemberPassword, m_prosody.port()), qPrintable(m1.errorString()));
         QVERIFY2(m2.start("m2@localhost/desk", MemberPassword, m_prosody.port()), qPrintable(m2.errorString()));
+        QVERIFY2(m3.start("m3@localhost/desk", MemberPassword, m_prosody.port()), qPrintable(m3.errorString()));
         QVERIFY(m1.sendMessage("alice@localhost", "first"));
         QVERIFY2(ClientProcess::findWindow("John Smith", pid, 20000), qPrintable(trail()));
         QVERIFY(m2.sendMessage("alice@localhost", "second"));
-        // One window, titled by its current tab, holds both.
         QVERIFY2(logHas(pid, "CTabsConversationsManager::widgetAdded : at [1] tabs == 2", 20000), qPrintable(trail()));
+        QVERIFY(m3.sendMessage("alice@localhost", "third"));
+        QVERIFY2(logHas(pid, "CTabsConversationsManager::widgetAdded : at [1] tabs == 3", 20000), qPrintable(trail()));
+        // One window, titled by its current tab, holds all three.
         QCOMPARE(ClientProcess::windowsTitled("Mary Major", pid), 0);
+        QCOMPARE(ClientProcess::windowsTitled("Nora Newman", pid), 0);
         const qulonglong tabs = ClientProcess::findWindow("John Smith", pid, 1000);
+        QVERIFY(tabs);
         QVERIFY(!grab(tabs, "chat-tabs").isEmpty());
+
+        // The first tab's menu, Up to its last entry "Close", three times:
+        // each closes the conversation of the tab that is first by then.
+        XmppContact *const members[] = {&m1, &m2, &m3};
+        for (XmppContact *member : members) {
+            const QString name = member == &m1 ? "John Smith" : member == &m2 ? "Mary Major" : "Nora Newman";
+            QVERIFY2(ClientProcess::chooseFromMenu(pid, tabs, FirstTab, QStringLiteral("Up Return")),
+                     qPrintable(name + '\n' + trail()));
+            QVERIFY2(waitFor(pid, [&] { return received(*member).contains("state:gone"); }, 20000),
+                     qPrintable(name + ": " + received(*member).join(", ")));
+            if (member != &m3) {
+                // No window of its own for what is left: the tab window goes on.
+                QVERIFY(ClientProcess::windowsOf(pid, true).contains(tabs));
+                QCOMPARE(ClientProcess::windowsTitled(name, pid), 0);
+            }
+        }
+        QVERIFY(waitFor(pid, [&] { return !ClientProcess::windowsOf(pid, false).contains(tabs); }, 10000));
+        QCOMPARE(ClientProcess::windowsTitled("Nora Newman", pid), 0);
+
+        // Again two tabs; the first one's close button leaves Mary Major's
+        // conversation as a window of its own with its menu bar.
+        QVERIFY(m1.sendMessage("alice@localhost", "once more"));
+        QVERIFY2(ClientProcess::findWindow("John Smith", pid, 20000), qPrintable(trail()));
+        QVERIFY(m2.sendMessage("alice@localhost", "me too"));
+        const int added = log().count("CTabsConversationsManager::widgetAdded : at [1] tabs == 2");
+        QVERIFY2(waitFor(pid, [&] { return log().count("CTabsConversationsManager::widgetAdded : at [1] tabs == 2") == 2; }, 20000),
+                 qPrintable(QString::number(added) + trail()));
+        const qulonglong again = ClientProcess::findWindow("John Smith", pid, 10000);
+        QVERIFY(again);
+        QVERIFY(!grab(again, "chat-tabs-again").isEmpty());
+        const QString menuShown = QStringLiteral("CConversationWidget::setMenuVisible : visible == true");
+        const int shownBefore = log().count(menuShown);
+        ClientProcess::click(again, FirstTabClose, 1);
+        QVERIFY2(waitFor(pid, [&] { return received(m1).count("state:gone") == 2; }, 20000),
+                 qPrintable(received(m1).join(", ") + trail()));
+        const qulonglong alone = ClientProcess::findWindow("Mary Major", pid, 20000);
+        QVERIFY2(alone && alone != again, qPrintable(trail()));
+        QVERIFY(waitFor(pid, [&] { return !ClientProcess::windowsOf(pid, false).contains(again); }, 10000));
+        QVERIFY2(log().count(menuShown) > shownBefore, qPrintable(trail()));
+        QVERIFY(!grab(alone, "chat-tab-alone").isEmpty());
         client.process().terminate();
         QVERIFY(client.waitForFinished());
     }

@@ -172,6 +172,30 @@ private slots:
         QVERIFY(trace.matching("is invalid").isEmpty());
     }
 
+    // An inactive conversation asks for attention once for a run of
+    // messages, and again for the first message after it was activated.
+    void attentionAskedOnce()
+    {
+        TraceCapture trace([](const QString &line) { return line.contains(": at [1] alert"); });
+        CStandardConversationsManager manager;
+        manager.startConversation(member("m5"), m_view, false);
+        CConversationWidget *widget = manager.conversationWidget("m5");
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        const auto send = [&](const QString &body) {
+            manager.setMessage(QStringLiteral("Member m5"), message("m5@localhost/desk", "alice@localhost", body));
+        };
+        for (int i = 0; i < 3; ++i)
+            send(QStringLiteral("burst %1").arg(i));
+        QCOMPARE(trace.lines().size(), 1);
+        QApplication::setActiveWindow(widget);
+        QApplication::setActiveWindow(nullptr);
+        send(QStringLiteral("after a look"));
+        send(QStringLiteral("and more"));
+        QCOMPARE(trace.lines().size(), 2);
+        QVERIFY(shown(manager, "m5").contains("and more"));
+        manager.clear();
+    }
+
     // A user id that is no folder name: the conversation goes on without
     // history and one line says so. Whatever the id, nothing is written
     // outside the history folder.
