@@ -1,8 +1,9 @@
-// The history window through the whole program, opened from a roster row's
-// menu over a prepared history: the partners it lists (and one that a
-// conversation adds while it is open), the calendar's marked days, the
-// search over the partner's conversations with its progress and marked
-// hits, and which way of closing writes the window's settings.
+// The history window through the whole program, over a prepared history,
+// opened from a roster row's menu and from a conversation's History action:
+// the partners it lists (and one that a conversation adds while it is
+// open), the calendar's marked day, the search over the partner's
+// conversations with its progress and marked hit, and which way of closing
+// writes the window's settings.
 #include <QtTest>
 
 #include <QApplication>
@@ -18,7 +19,9 @@ namespace {
 
 const QString Title = QStringLiteral("History - Zirko Team");
 const QString Word = QStringLiteral("zebrafinch");
-// Noon of 3, 13 and 20 May 2014 (UTC) and two hours later on the 20th.
+// Noon of 3, 13 and 20 May 2014 (UTC) and two hours later on the 20th: the
+// files' names and the hits' dates. The calendar goes by the files' change
+// time, which is today.
 const QList<quint32> Starts{1399118400u, 1399982400u, 1400587200u, 1400594400u};
 
 QString historyRoot()

@@ -1,7 +1,5 @@
 #include "chathistoryfile.h"
 
-#include <QFileInfo>
-
 #include "core/configv2.h"
 #include "account/cuserdata.h"
 #include "core/czirko.h"
@@ -46,9 +44,6 @@ void ChatHistoryFile::setFileName(const QString &fileName, QIODevice::OpenMode m
         return;
     }
     if (!m_file.open(mode | QIODevice::Unbuffered)) {
-        // A new file's name that is taken is the caller's to handle.
-        if (mode & QIODevice::NewOnly && QFileInfo::exists(fileName))
-            return;
         qDebug().nospace() << Z_FUNC << ": could not open file " << qUtf8Printable(fileName) << " "
                            << qUtf8Printable(m_file.errorString());
         return;
