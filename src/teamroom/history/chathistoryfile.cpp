@@ -1,11 +1,12 @@
 #include "chathistoryfile.h"
 
-#include <QFileInfo>
-
 #include "core/configv2.h"
 #include "account/cuserdata.h"
 #include "core/czirko.h"
 #include "core/trace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -35,17 +36,46 @@ void ChatHistoryFile::setFileName(const QString &fileName, QIODevice::OpenMode m
     if (m_file.isOpen())
         m_file.close();
     m_file.setFileName(fileName);
+    m_fileName = fileName; // a file opened from its descriptor has no name of its own
     m_writeErrorLogged = false;
     // Every record goes to the file in one write of its own.
+    if (mode & QIODevice::NewOnly) {
+        openNew(fileName, mode);
+        return;
+    }
     if (!m_file.open(mode | QIODevice::Unbuffered)) {
-        // A new file's name that is taken is the caller's to handle.
-        if (mode & QIODevice::NewOnly && QFileInfo::exists(fileName))
-            return;
         qDebug().nospace() << Z_FUNC << ": could not open file " << qUtf8Printable(fileName) << " "
                            << qUtf8Printable(m_file.errorString());
         return;
     }
-    m_end = mode & QIODevice::NewOnly ? 0 : m_file.size(); // a new file is empty
+    m_end = m_file.size();
+}
+
+void ChatHistoryFile::openNew(const QString &fileName, QIODevice::OpenMode mode)
+{
+    // Made with a plain open: Qt's own asks twice more about the file, and
+    // a new file is the common case of the history import.
+    int flags = O_CREAT | O_EXCL | O_CLOEXEC | (mode & QIODevice::ReadOnly ? O_RDWR : O_WRONLY);
+    if (mode & QIODevice::Append)
+        flags |= O_APPEND;
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(fileName).constData(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // A new file's name that is taken is the caller's to handle.
+        if (errno != EEXIST)
+            qDebug().nospace() << Z_FUNC << ": could not open file " << qUtf8Printable(fileName) << " "
+                               << strerror(errno);
+        return;
+    }
+    if (!m_file.open(fd, (mode & ~QIODevice::NewOnly) | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        qDebug().nospace() << Z_FUNC << ": could not open file " << qUtf8Printable(fileName) << " "
+                           << qUtf8Printable(m_file.errorString());
+        return;
+    }
+    m_end = 0;
 }
 
 void ChatHistoryFile::append(const QString &message, const QDateTime &dateTime, MessageType type)
@@ -97,7 +127,7 @@ void ChatHistoryFile::writeRecords()
     // from the readers.
     m_file.unsetError();
     if (m_file.size() > m_end && !m_file.resize(m_end))
-        qWarning().noquote() << "ChatHistoryFile: can't cut a partial record from" << m_file.fileName() << "-"
+        qWarning().noquote() << "ChatHistoryFile: can't cut a partial record from" << m_fileName << "-"
                              << m_file.errorString();
 }
 
@@ -113,7 +143,7 @@ bool ChatHistoryFile::isOpen() const
 
 QString ChatHistoryFile::fileName() const
 {
-    return m_file.fileName();
+    return m_fileName;
 }
 
 quint32 ChatHistoryFile::recordTime(const QDateTime &dateTime)
@@ -145,5 +175,5 @@ void ChatHistoryFile::reportWriteError(int systemError)
     const QString reason = m_file.error() != QFileDevice::NoError || !systemError
                                ? m_file.errorString()
                                : QString::fromLocal8Bit(strerror(systemError));
-    qWarning().noquote() << "ChatHistoryFile: can't write to" << m_file.fileName() << "-" << reason;
+    qWarning().noquote() << "ChatHistoryFile: can't write to" << m_fileName << "-" << reason;
 }

@@ -63,8 +63,11 @@ private:
     // Writes the encoded records; cuts a partial write off again.
     void writeRecords();
     void reportWriteError(int systemError);
+    // Opens fileName as a file that must not exist yet.
+    void openNew(const QString &fileName, QIODevice::OpenMode mode);
 
     QFile m_file;
+    QString m_fileName;
     QBuffer m_record;
     QDataStream m_stream;
     LocalRecordTime m_recordTime;

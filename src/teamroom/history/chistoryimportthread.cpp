@@ -116,6 +116,48 @@ bool readOlderLines(OlderFile &file, Stop stop, Take take)
             return true;
     }
 }
+// Reads an older conversation once: its message lines into lines; gives its
+// start, the time before the first ':' of its first line, else the time of
+// its first message line (null when none has one).
+QDateTime readConversation(OlderFile &older, QVector<CHistoryImportThread::OlderLine> *lines)
+{
+    const QByteArray head = older.readLine(32);
+    older.rewind();
+    readOlderLines(
+        older, [] { return false; },
+        [lines](const CHistoryImportThread::OlderLine &line) {
+            lines->append(line);
+            return true;
+        });
+    const int colon = head.indexOf(':');
+    if (colon > 0) {
+        bool ok = false;
+        const qint64 seconds = head.left(colon).toLongLong(&ok, 10);
+        return fromSeconds(ok ? seconds : 0);
+    }
+    // No start on the first line: the first message line with a time starts
+    // the conversation.
+    for (const CHistoryImportThread::OlderLine &line : qAsConst(*lines)) {
+        if (line.time != 0)
+            return fromSeconds(line.time);
+    }
+    return QDateTime();
+}
+
+void writeConversation(const QVector<CHistoryImportThread::OlderLine> &lines, CHistoryWriter *writer)
+{
+    // The whole conversation goes to the history in one write.
+    QVector<HistoryMessage> messages;
+    messages.reserve(lines.size());
+    for (const CHistoryImportThread::OlderLine &line : lines)
+        messages.append(
+            {line.message, fromSeconds(line.time), line.outgoing ? MessageType::Outgoing : MessageType::Incoming});
+    writer->writeMessages(messages);
+}
+
+// The older lines one partner's new conversations may hold in memory until
+// they are written.
+const qint64 HeldLinesLimit = 64 * 1024 * 1024;
 } // namespace
 
 CHistoryImportThread::CHistoryImportThread(QObject *parent)
@@ -194,25 +236,8 @@ void CHistoryImportThread::compute_timestamp(CFilenameDate1 &item)
         qDebug().nospace() << Z_FUNC << ": at [3] return; can not open";
         return;
     }
-    const QByteArray head = older.readLine(32);
-    const int colon = head.indexOf(':');
-    if (colon > 0) {
-        bool ok = false;
-        const qint64 seconds = head.left(colon).toLongLong(&ok, 10);
-        item.dateTime = fromSeconds(ok ? seconds : 0);
-        return;
-    }
-    // No start on the first line: the first message line with a time starts
-    // the conversation.
-    older.rewind();
-    readOlderLines(
-        older, [] { return false; },
-        [&item](const OlderLine &line) {
-            if (line.time == 0)
-                return true;
-            item.dateTime = fromSeconds(line.time);
-            return false;
-        });
+    QVector<OlderLine> lines;
+    item.dateTime = readConversation(older, &lines);
 }
 
 bool CHistoryImportThread::formatFile(const QString &fileName, CHistoryWriter *writer)
@@ -225,74 +250,101 @@ bool CHistoryImportThread::formatFile(const QString &fileName, CHistoryWriter *w
             qWarning().noquote().nospace() << Z_FUNC << ": unable to open " << fileName;
         return true;
     }
-    // The whole conversation goes to the history in one write.
-    QVector<HistoryMessage> messages;
+    QVector<OlderLine> lines;
     const bool read = readOlderLines(
         older, [this] { return isStopped(); },
-        [&messages](const OlderLine &line) {
-            messages.append({line.message, fromSeconds(line.time),
-                             line.outgoing ? MessageType::Outgoing : MessageType::Incoming});
-            return true;
-        });
-    writer->writeMessages(messages);
-    return read;
-}
-
-QList<CFilenameDate1> CHistoryImportThread::walk(const QString &root, bool *stopped)
-{
-    QList<CFilenameDate1> items;
-    const QDir rootDir(root);
-    for (const QByteArray &stored : folderNames(root)) {
-        // A name that is no UTF-8, or that could leave the history folder,
-        // is never written under.
-        const QString partner = QString::fromUtf8(stored);
-        if (partner.toUtf8() != stored || !isHistoryJid(partner)) {
-            qWarning().noquote().nospace() << Z_FUNC << ": skipping the folder " << rootDir.filePath(partner)
-                                           << ": its name is no usable jid";
-            continue;
-        }
-        const QDir dir(rootDir.filePath(partner));
-        const QStringList names = dir.entryList(QDir::Files, QDir::Unsorted);
-        for (const QString &name : names) {
-            if (isStopped()) {
-                *stopped = true;
-                return items;
-            }
-            CFilenameDate1 item;
-            item.fileName = dir.filePath(name);
-            compute_timestamp(item);
-            items.append(item);
-        }
-    }
-    return items;
-}
-
-bool CHistoryImportThread::alreadyImported(const CFilenameDate1 &item)
-{
-    if (item.jid != m_storedJid || m_storedFolder.isEmpty()) {
-        m_storedJid = item.jid;
-        m_storedFolder = jidHistoryPath(item.jid);
-    }
-    const QString &folder = m_storedFolder;
-    if (folder.isEmpty())
-        return false;
-    QFile stored(folder + QLatin1Char('/') + QString::number(ChatHistoryFile::recordTime(item.dateTime)));
-    if (!stored.open(QIODevice::ReadOnly))
-        return false;
-    OlderFile older(item.fileName);
-    if (!older.isOpen())
-        return false;
-    QList<OlderLine> lines;
-    readOlderLines(
-        older, [] { return false; },
         [&lines](const OlderLine &line) {
             lines.append(line);
             return true;
         });
+    writeConversation(lines, writer);
+    return read;
+}
+
+bool CHistoryImportThread::importPartner(const QDir &dir, const QString &partner, int *imported)
+{
+    const QStringList names = dir.entryList(QDir::Files, QDir::Unsorted);
+    if (names.isEmpty())
+        return true;
+    // The partner's stored conversations as they were before this run: only
+    // a name the listing holds is opened to look for an older conversation.
+    m_storedFolder = jidHistoryPath(partner);
+    const QStringList storedNames
+        = m_storedFolder.isEmpty() ? QStringList() : QDir(m_storedFolder).entryList(QDir::Files, QDir::Unsorted);
+    const QSet<QString> stored(storedNames.cbegin(), storedNames.cend());
+
+    // Each older file is read once: its lines are kept until they are
+    // written, unless the partner's conversations grow too large to hold;
+    // those are read again when written.
+    struct Conversation
+    {
+        QString fileName;
+        QDateTime start;
+        QVector<OlderLine> lines;
+        bool readAgain = false;
+    };
+    QVector<Conversation> fresh;
+    qint64 held = 0;
+    for (const QString &name : names) {
+        if (isStopped())
+            return false;
+        Conversation conversation;
+        conversation.fileName = dir.filePath(name);
+        OlderFile older(conversation.fileName);
+        if (!older.isOpen()) {
+            qWarning().noquote().nospace() << Z_FUNC << ": at [1] skipping " << conversation.fileName
+                                           << ": it can not be opened";
+            continue;
+        }
+        conversation.start = readConversation(older, &conversation.lines);
+        if (!conversation.start.isValid()) {
+            qWarning().noquote().nospace() << Z_FUNC << ": at [2] skipping " << conversation.fileName
+                                           << ": it holds no message line with a time";
+            continue;
+        }
+        if (alreadyImported(conversation.start, conversation.lines, stored))
+            continue;
+        for (const OlderLine &line : qAsConst(conversation.lines))
+            held += line.message.size() * qint64(sizeof(QChar));
+        if (held > HeldLinesLimit) {
+            conversation.lines = QVector<OlderLine>();
+            conversation.readAgain = true;
+        }
+        fresh.append(std::move(conversation));
+    }
+    if (fresh.isEmpty())
+        return true;
+
+    CHistoryWriter writer;
+    writer.setJid(partner);
+    for (const Conversation &conversation : qAsConst(fresh)) {
+        if (isStopped())
+            return false;
+        writer.startNewConversation(conversation.start);
+        if (conversation.readAgain) {
+            if (!formatFile(conversation.fileName, &writer))
+                return false;
+        } else {
+            writeConversation(conversation.lines, &writer);
+        }
+        ++*imported;
+    }
+    return true;
+}
+
+bool CHistoryImportThread::alreadyImported(const QDateTime &start, const QVector<OlderLine> &lines,
+                                           const QSet<QString> &stored)
+{
+    const QString name = QString::number(ChatHistoryFile::recordTime(start));
+    if (m_storedFolder.isEmpty() || !stored.contains(name))
+        return false;
+    QFile file(m_storedFolder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
     if (lines.isEmpty())
         return true;
     QList<HistoryRecord> records;
-    CHistoryRecordDecoder decoder(&stored);
+    CHistoryRecordDecoder decoder(&file);
     HistoryRecord record;
     CHistoryRecordDecoder::Status status;
     while ((status = decoder.next(&record)) == CHistoryRecordDecoder::Record
@@ -303,9 +355,9 @@ bool CHistoryImportThread::alreadyImported(const CFilenameDate1 &item)
     const auto same = [](const OlderLine &line, const HistoryRecord &r) {
         return r.time == line.time && (r.direction == outgoingMark) == line.outgoing && r.message == line.message;
     };
-    for (int start = 0; start + lines.size() <= records.size(); ++start) {
+    for (int at = 0; at + lines.size() <= records.size(); ++at) {
         int i = 0;
-        while (i < lines.size() && same(lines.at(i), records.at(start + i)))
+        while (i < lines.size() && same(lines.at(i), records.at(at + i)))
             ++i;
         if (i == lines.size())
             return true;
@@ -327,41 +379,29 @@ void CHistoryImportThread::run()
     qDebug().nospace() << Z_FUNC << ": before CZirko::storageLocation(CZirko::JabberHistoryLocation)";
 
     m_runHistory = CZirko::location(CZirko::ChatHistoryLocation);
-    m_storedJid.clear();
-    m_storedFolder.clear();
-    bool stopped = false;
-    QList<CFilenameDate1> older;
-    if (QFileInfo(location).isDir())
-        older = walk(location, &stopped);
-    if (stopped)
-        return;
-
-    QList<CFilenameDate1> fresh;
-    for (const CFilenameDate1 &item : qAsConst(older)) {
-        if (isStopped())
-            return;
-        if (!item.dateTime.isValid()) {
-            qWarning().noquote().nospace() << Z_FUNC << ": at [2] skipping " << item.fileName
-                                           << ": it holds no message line with a time";
-            continue;
+    // One partner at a time: its older files are compared with its stored
+    // conversations as they were before the run, then the new ones written.
+    int imported = 0;
+    if (QFileInfo(location).isDir()) {
+        const QDir rootDir(location);
+        for (const QByteArray &name : folderNames(location)) {
+            // A name that is no UTF-8, or that could leave the history
+            // folder, is never written under.
+            const QString partner = QString::fromUtf8(name);
+            if (partner.toUtf8() != name || !isHistoryJid(partner)) {
+                qWarning().noquote().nospace() << Z_FUNC << ": skipping the folder " << rootDir.filePath(partner)
+                                               << ": its name is no usable jid";
+                continue;
+            }
+            if (!importPartner(QDir(rootDir.filePath(partner)), partner, &imported))
+                return;
         }
-        if (!alreadyImported(item))
-            fresh.append(item);
     }
-    if (fresh.isEmpty()) {
+    if (imported == 0) {
         qDebug().nospace() << Z_FUNC << ": at [4] no new history found, return";
         stop();
         return;
     }
-    CHistoryWriter writer;
-    for (const CFilenameDate1 &item : qAsConst(fresh)) {
-        // A partner's files come one after another: its folder is made once.
-        if (item.jid != writer.jid() || !writer.isOpen())
-            writer.setJid(item.jid);
-        writer.startNewConversation(item.dateTime);
-        if (!formatFile(item.fileName, &writer) || isStopped())
-            return;
-    }
-    qDebug().nospace() << Z_FUNC << ": at [3] imported " << fresh.size() << " conversations";
+    qDebug().nospace() << Z_FUNC << ": at [3] imported " << imported << " conversations";
     stop();
 }

@@ -4,12 +4,15 @@
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QThread>
+#include <QVector>
 
 #include "teamroom/history/cfilenamedate1.h"
 
 class CHistoryWriter;
+class QDir;
 
 // Copies the older client's chat history into this client's history: a
 // folder with one folder per partner jid, one text file per conversation,
@@ -59,17 +62,17 @@ protected:
 
 private:
     bool isStopped() const;
-    // The conversation files one level below the partner folders of root,
-    // for partner folders that are usable jids.
-    QList<CFilenameDate1> walk(const QString &root, bool *stopped);
-    // Whether the history already holds the older conversation: its messages,
-    // in order, inside the stored conversation of its partner and start.
-    bool alreadyImported(const CFilenameDate1 &item);
+    // Imports the conversation files of one partner folder; false when the
+    // run was stopped.
+    bool importPartner(const QDir &dir, const QString &partner, int *imported);
+    // Whether the history already holds the older conversation: its lines,
+    // in order, inside the stored conversation of its start (stored: the
+    // names in the partner's stored folder).
+    bool alreadyImported(const QDateTime &start, const QVector<OlderLine> &lines, const QSet<QString> &stored);
 
     QString m_location;
-    // Looked up once per run, not once per file.
+    // Looked up once per run and once per partner, not once per file.
     QString m_runHistory;
-    QString m_storedJid;
     QString m_storedFolder;
     bool m_stopped = true;
     mutable QMutex m_mutex;

@@ -77,6 +77,10 @@ CHistoryManager::CHistoryManager(QWidget *parent)
     connect(ui->searchButton, &QPushButton::clicked, this, &CHistoryManager::handleBigSearchButton);
     connect(ui->bigSearchLineEdit, &QLineEdit::textEdited, this, &CHistoryManager::handleBigSearchPatternEdited);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // What the list and the progress bar show goes to the log as well.
+    connect(m_jidFilter, &QAbstractItemModel::rowsInserted, this, &CHistoryManager::tracePartners);
+    connect(ui->progressBar, &QProgressBar::valueChanged, this, &CHistoryManager::traceProgress);
+    tracePartners();
 
     readSettings();
 
@@ -93,6 +97,19 @@ CHistoryManager::~CHistoryManager()
         m_searchThread->stop();
         m_searchThread->wait();
     }
+}
+
+void CHistoryManager::tracePartners() const
+{
+    QStringList shown;
+    for (int row = 0; row < m_jidFilter->rowCount(); ++row)
+        shown << m_jidFilter->index(row, 0).data(CJidModel::JidRole).toString();
+    qDebug().nospace() << Z_FUNC << ": at [1] partners: " << qUtf8Printable(shown.join(QStringLiteral(", ")));
+}
+
+void CHistoryManager::traceProgress(int value) const
+{
+    qDebug().nospace() << Z_FUNC << ": at [1] search progress " << value;
 }
 
 QString CHistoryManager::partnerName() const
@@ -310,6 +327,7 @@ void CHistoryManager::handleSearchEnd()
         m_searchModel->setModelData(hits);
     }
     ui->progressBar->hide();
+    qDebug().nospace() << Z_FUNC << ": at [1] " << hits.size() << " hits";
     ui->textBrowser->setHigihlightedMatches(m_searchThread->pattern(), m_searchThread->findFlags());
     ui->textBrowser->rehighlightMatches();
     m_searchThread->deleteLater();

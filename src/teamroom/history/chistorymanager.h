@@ -58,6 +58,8 @@ private:
     void writeSettings();
     QTextDocument::FindFlags findFlags() const;
     QString partnerName() const;
+    void tracePartners() const;
+    void traceProgress(int value) const;
 
     QScopedPointer<Ui::CHistoryManager> ui;
     CJidModel *m_jidModel;
