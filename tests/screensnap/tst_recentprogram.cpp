@@ -147,6 +147,22 @@ class RecentProgramTest : public QObject
         keys(names);
         return ClientProcess::newWindow(m_client->pid(), before);
     }
+    // The client's mapped window with exactly this title (xdotool's search
+    // would read markup in it as a pattern), 0 when none came.
+    qulonglong windowNamed(const QString &title) const
+    {
+        qulonglong found = 0;
+        QTest::qWaitFor(
+            [&] {
+                for (qulonglong window : ClientProcess::windowsOf(m_client->pid(), true)) {
+                    if (ClientProcess::xdotool({"getwindowname", QString::number(window)}) == title)
+                        found = window;
+                }
+                return found != 0;
+            },
+            20000);
+        return found;
+    }
     int count(const QString &text) const { return m_sandbox.log().count(text); }
     // Clicks a row of the preferences tree until the log says its page is
     // shown.
@@ -378,10 +394,9 @@ private slots:
         keys({"shift+Tab"});
 
         const QDateTime from = QDateTime::currentDateTime().addSecs(-1);
-        const qulonglong drawing = keysOpen(repeated("Tab", TabsToDraw) << "space");
+        keys(repeated("Tab", TabsToDraw) << "space");
+        const qulonglong drawing = windowNamed(QStringLiteral("Zirko Screensnap - ") + MarkupTitle);
         QVERIFY2(drawing, qPrintable(trail()));
-        QCOMPARE(ClientProcess::xdotool({"getwindowname", QString::number(drawing)}),
-                 QStringLiteral("Zirko Screensnap - ") + MarkupTitle);
         const QDateTime to = QDateTime::currentDateTime().addSecs(1);
         keys(repeated("shift+Tab", TabsToDraw));
 
