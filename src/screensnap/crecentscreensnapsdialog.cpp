@@ -116,6 +116,8 @@ void CRecentScreensnapsDialog::buildForm()
     mpDescription->setObjectName(QStringLiteral("descriptionEdit"));
     mpDescription->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     mpDescription->setMaximumHeight(80);
+    // A short field in the tab order, not a place to type tabs: Tab moves on.
+    mpDescription->setTabChangesFocus(true);
     QLabel *shortUrlLabel = namedLabel(tr("Short URL"), "label_3", this);
     QLabel *localPathLabel = namedLabel(tr("Saved Locally"), "label_4", this);
     mpShortUrl = new QLineEdit(this);
@@ -173,6 +175,8 @@ void CRecentScreensnapsDialog::buildForm()
     mpTable->setAlternatingRowColors(true);
     mpTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     mpTable->setSortingEnabled(true);
+    // Tab leaves the table for the next field; the arrow keys move in it.
+    mpTable->setTabKeyNavigation(false);
     QHeaderView *header = mpTable->horizontalHeader();
     header->setStretchLastSection(true);
     header->setCascadingSectionResizes(false);

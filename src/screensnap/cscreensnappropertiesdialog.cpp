@@ -1,6 +1,7 @@
 #include "cscreensnappropertiesdialog.h"
 
 #include "account/cuserdata.h"
+#include "core/trace.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -64,7 +65,9 @@ CScreensnapPropertiesDialog::~CScreensnapPropertiesDialog() = default;
 
 void CScreensnapPropertiesDialog::setCreatedOn(const QDateTime &createdOn)
 {
-    mpCreatedOn->setText(createdOn.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")));
+    const QString text = createdOn.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
+    qDebug() << Z_FUNC << ": at [1]" << text;
+    mpCreatedOn->setText(text);
 }
 
 void CScreensnapPropertiesDialog::setTitle(const QString &title)

@@ -132,6 +132,13 @@ void CSettingsWidget::setCurrentPage(const QString &title)
         qDebug() << Z_FUNC << ": page " << title << " not found";
         return;
     }
+    // A tree without a current item makes its first item current when it
+    // first takes the focus, which would cover the asked page: the page's
+    // item becomes the current one then.
+    if (!ui->treeView->currentIndex().isValid()) {
+        ui->treeView->setCurrentIndex(hits.first());
+        return;
+    }
     handleCurrentChanged(hits.first(), hits.first());
 }
 

@@ -375,6 +375,56 @@ private slots:
         QVERIFY(!upload->isEnabled());
     }
 
+    // The keyboard alone: Tab reaches the table from the search, the arrow
+    // keys move through the rows, Space checks the current one, and Tab
+    // goes on through the description box without typing into it.
+    void keyboard()
+    {
+        fillStore();
+        CRecentScreensnapsDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        // The window opens in its quick search, the table two tabs on.
+        auto *search = namedChild<CSearchLineEdit>(dialog, "searchLineEdit");
+        QTRY_VERIFY(search->hasFocus());
+        auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+        const QStringList chain{"searchColumnsList", "tableView", "descriptionEdit", "shortUrlLineEdit",
+                                "localPathLineEdit", "browseButton", "copyButton"};
+        for (const QString &next : chain.mid(0, 2)) {
+            press(Qt::Key_Tab);
+            QCOMPARE(focused(), next);
+        }
+        QTableView *view = table(dialog);
+        QCOMPARE(view->currentIndex().row(), 0);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QCOMPARE(view->currentIndex().row(), 2);
+        const QString third = view->model()->index(2, 2).data().toString();
+        press(Qt::Key_Space);
+        press(Qt::Key_Up);
+        press(Qt::Key_Space);
+        const QString second = view->model()->index(1, 2).data().toString();
+        QCOMPARE(store()->selectedItems().size(), 2);
+        QCOMPARE(store()->index(storeRow(third), 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(store()->index(storeRow(second), 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(namedChild<QTextEdit>(dialog, "descriptionEdit")->toPlainText(),
+                 store()->description(store()->index(storeRow(second))));
+        const QString description = namedChild<QTextEdit>(dialog, "descriptionEdit")->toPlainText();
+        for (const QString &next : chain.mid(2)) {
+            press(Qt::Key_Tab);
+            QCOMPARE(focused(), next);
+        }
+        QCOMPARE(namedChild<QTextEdit>(dialog, "descriptionEdit")->toPlainText(), description);
+        for (int back = chain.size() - 2; back >= 1; --back) {
+            press(Qt::Key_Backtab);
+            QCOMPARE(focused(), chain.at(back));
+        }
+        press(Qt::Key_Space);
+        QCOMPARE(store()->selectedItems().size(), 1);
+    }
+
     // View: the command split first, so the path is one argument; an
     // entry without a saved copy shows its picture copy.
     void view_data()

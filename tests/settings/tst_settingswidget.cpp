@@ -145,6 +145,24 @@ private slots:
         QCOMPARE(tree(&dialog)->currentIndex(), events);
     }
 
+    // A new dialog's tree has no current item yet: the asked page stays
+    // when the shown tree takes the focus.
+    void setCurrentPageFirstShow()
+    {
+        for (const char *key : {"parentRow", "parentColumn", "currentIndexRow", "currentIndexColumn"})
+            TestSupport::storeSetting(QStringLiteral("CSettingsWidget/") + key, QVariant());
+        CSettingsWidget dialog;
+        QVERIFY(!tree(&dialog)->currentIndex().isValid());
+        dialog.show();
+        dialog.setCurrentPage(QStringLiteral("Screensnap"));
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        tree(&dialog)->setFocus();
+        QTRY_VERIFY(tree(&dialog)->hasFocus());
+        QCOMPARE(stack(&dialog)->currentIndex(), 6);
+        QCOMPARE(tree(&dialog)->currentIndex().data().toString(), QStringLiteral("Screensnap"));
+    }
+
     // The tree's item is remembered when the dialog goes and shown by the
     // next one; positions from elsewhere show the nearest item.
     void lastActivePage_data()
