@@ -115,13 +115,7 @@ int import(const QString &tree)
             thread.wait();
             ours << timer.nsecsElapsed() / 1e6;
         };
-        if (run % 2) {
-            runCopy();
-            runOurs();
-        } else {
-            runOurs();
-            runCopy();
-        }
+        Bench::inTurns(run, runOurs, runCopy);
         int imported = 0;
         for (const QString &partner : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             imported += QDir(root + QLatin1Char('/') + partner).entryList(QDir::Files).size();
