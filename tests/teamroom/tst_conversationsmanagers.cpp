@@ -83,6 +83,22 @@ private:
     QSize m_size;
 };
 
+// Counts the activations a window receives.
+class ActivationCounter : public QObject
+{
+public:
+    explicit ActivationCounter(QWidget *window) { window->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate)
+            ++count;
+        return false;
+    }
+};
+
 class ConversationsManagersTest : public QObject
 {
     Q_OBJECT
@@ -174,24 +190,32 @@ private slots:
 
     // An inactive conversation asks for attention once for a run of
     // messages, and again for the first message after it was activated.
+    // Other tests' windows on the shared display can hand the focus to the
+    // conversation and take it back between two messages; each such
+    // activation allows one more request.
     void attentionAskedOnce()
     {
-        TraceCapture trace([](const QString &line) { return line.contains(": at [1] alert"); });
+        TraceCapture trace([](const QString &line) { return line.contains(": at [1] alert \""); });
         CStandardConversationsManager manager;
         manager.startConversation(member("m5"), m_view, false);
         CConversationWidget *widget = manager.conversationWidget("m5");
         QVERIFY(QTest::qWaitForWindowExposed(widget));
+        ActivationCounter activations(widget->window());
         const auto send = [&](const QString &body) {
             manager.setMessage(QStringLiteral("Member m5"), message("m5@localhost/desk", "alice@localhost", body));
         };
         for (int i = 0; i < 3; ++i)
             send(QStringLiteral("burst %1").arg(i));
-        QCOMPARE(trace.lines().size(), 1);
+        QVERIFY(trace.lines().size() >= 1);
+        QVERIFY2(trace.lines().size() <= 1 + activations.count, qPrintable(trace.lines().join('\n')));
         QApplication::setActiveWindow(widget);
         QApplication::setActiveWindow(nullptr);
+        const int before = trace.lines().size();
+        activations.count = 0;
         send(QStringLiteral("after a look"));
         send(QStringLiteral("and more"));
-        QCOMPARE(trace.lines().size(), 2);
+        QVERIFY(trace.lines().size() >= before + 1);
+        QVERIFY2(trace.lines().size() <= before + 1 + activations.count, qPrintable(trace.lines().join('\n')));
         QVERIFY(shown(manager, "m5").contains("and more"));
         manager.clear();
     }
