@@ -1,5 +1,6 @@
 #include "cpermissionsdialog.h"
 
+#include "core/formhelpers.h"
 #include "core/trace.h"
 #include "screensnap/cgetpassworddialog.h"
 
@@ -17,8 +18,7 @@ namespace {
 // A row with the widget between two expanding spacers.
 QHBoxLayout *centred(QWidget *widget, const char *name)
 {
-    auto *row = new QHBoxLayout;
-    row->setObjectName(QLatin1String(name));
+    auto *row = named(new QHBoxLayout, name);
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     row->addWidget(widget);
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));

@@ -5,6 +5,7 @@
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
 #include "core/czirko.h"
+#include "core/formhelpers.h"
 #include "core/trace.h"
 #include "screensnap/cpermissionsdialog.h"
 #include "screensnap/crecentscreensnapsmodel.h"
@@ -37,17 +38,9 @@ const QSize PreviewSize(200, 200);
 QPushButton *namedButton(const QString &text, const QString &toolTip, const QString &icon, const char *name,
                          QWidget *parent)
 {
-    auto *button = new QPushButton(QIcon(icon), text, parent);
-    button->setObjectName(QLatin1String(name));
+    auto *button = named(new QPushButton(QIcon(icon), text, parent), name);
     button->setToolTip(toolTip);
     return button;
-}
-
-QLabel *namedLabel(const QString &text, const char *name, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
 }
 } // namespace
 
@@ -94,12 +87,12 @@ void CRecentScreensnapsDialog::buildForm()
     setObjectName(QStringLiteral("CRecentScreensnapsDialog"));
     setWindowTitle(tr("Recent screensnaps - Zirko Screensnap"));
 
-    mpUserInfo = namedLabel(QStringLiteral("username@company"), "userInfo", this);
+    mpUserInfo = named(new QLabel(QStringLiteral("username@company"), this), "userInfo");
     // User and company names are not markup.
     mpUserInfo->setTextFormat(Qt::PlainText);
     mpSearch = new CSearchLineEdit(this);
     mpSearch->setObjectName(QStringLiteral("searchLineEdit"));
-    QLabel *searchIn = namedLabel(tr("Search in:"), "label_2", this);
+    QLabel *searchIn = named(new QLabel(tr("Search in:"), this), "label_2");
     mpSearchColumns = new QComboBox(this);
     mpSearchColumns->setObjectName(QStringLiteral("searchColumnsList"));
     mpTable = new QTableView(this);
@@ -111,15 +104,15 @@ void CRecentScreensnapsDialog::buildForm()
     mpUpload = namedButton(tr("Upload"), tr("Upload"), QStringLiteral(":/screensnap/drawing_tools/icons/upload.png"),
                            "uploadButton", this);
     mpClose = namedButton(tr("Close"), tr("Close"), QString(), "closeButton", this);
-    QLabel *descriptionLabel = namedLabel(tr("Description"), "label", this);
+    QLabel *descriptionLabel = named(new QLabel(tr("Description"), this), "label");
     mpDescription = new QTextEdit(this);
     mpDescription->setObjectName(QStringLiteral("descriptionEdit"));
     mpDescription->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     mpDescription->setMaximumHeight(80);
     // A short field in the tab order, not a place to type tabs: Tab moves on.
     mpDescription->setTabChangesFocus(true);
-    QLabel *shortUrlLabel = namedLabel(tr("Short URL"), "label_3", this);
-    QLabel *localPathLabel = namedLabel(tr("Saved Locally"), "label_4", this);
+    QLabel *shortUrlLabel = named(new QLabel(tr("Short URL"), this), "label_3");
+    QLabel *localPathLabel = named(new QLabel(tr("Saved Locally"), this), "label_4");
     mpShortUrl = new QLineEdit(this);
     mpShortUrl->setObjectName(QStringLiteral("shortUrlLineEdit"));
     mpShortUrl->setReadOnly(true);
@@ -130,7 +123,7 @@ void CRecentScreensnapsDialog::buildForm()
                          "viewButton", this);
     mpDraw = namedButton(tr("Draw"), tr("Draw thumbnail"), QStringLiteral(":/resources/images/Draw.png"),
                          "drawButton", this);
-    mpPixmap = namedLabel(QStringLiteral("TextLabel"), "pixmapLabel", this);
+    mpPixmap = named(new QLabel(QStringLiteral("TextLabel"), this), "pixmapLabel");
     mpPixmap->setAlignment(Qt::AlignCenter);
 
     auto *searchRow = new QHBoxLayout;

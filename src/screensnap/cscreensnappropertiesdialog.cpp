@@ -1,6 +1,7 @@
 #include "cscreensnappropertiesdialog.h"
 
 #include "account/cuserdata.h"
+#include "core/formhelpers.h"
 #include "core/trace.h"
 
 #include <QDialogButtonBox>
@@ -10,19 +11,10 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-namespace {
-QLabel *namedLabel(const QString &text, const char *name, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-} // namespace
-
 CScreensnapPropertiesDialog::CScreensnapPropertiesDialog(QWidget *parent)
     : QDialog(parent)
-    , mpUserName(namedLabel(QStringLiteral("TextLabel"), "userNameLabel", this))
-    , mpCreatedOn(namedLabel(QStringLiteral("TextLabel"), "createdOnLabel", this))
+    , mpUserName(named(new QLabel(QStringLiteral("TextLabel"), this), "userNameLabel"))
+    , mpCreatedOn(named(new QLabel(QStringLiteral("TextLabel"), this), "createdOnLabel"))
     , mpTitle(new QLineEdit(this))
     , mpDescription(new QTextEdit(this))
     , mpButtons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this))
@@ -43,13 +35,13 @@ CScreensnapPropertiesDialog::CScreensnapPropertiesDialog(QWidget *parent)
     grid->setObjectName(QStringLiteral("gridLayout"));
     grid->setSizeConstraint(QLayout::SetFixedSize);
     auto *fields = new QGridLayout;
-    fields->addWidget(namedLabel(tr("Created by:"), "label", this), 0, 0);
+    fields->addWidget(named(new QLabel(tr("Created by:"), this), "label"), 0, 0);
     fields->addWidget(mpUserName, 0, 1);
-    fields->addWidget(namedLabel(tr("Created on:"), "label_2", this), 1, 0);
+    fields->addWidget(named(new QLabel(tr("Created on:"), this), "label_2"), 1, 0);
     fields->addWidget(mpCreatedOn, 1, 1);
-    fields->addWidget(namedLabel(tr("Title:"), "label_3", this), 2, 0);
+    fields->addWidget(named(new QLabel(tr("Title:"), this), "label_3"), 2, 0);
     fields->addWidget(mpTitle, 2, 1);
-    QLabel *descriptionLabel = namedLabel(tr("Description:"), "label_4", this);
+    QLabel *descriptionLabel = named(new QLabel(tr("Description:"), this), "label_4");
     descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     fields->addWidget(descriptionLabel, 3, 0);
     fields->addWidget(mpDescription, 3, 1);

@@ -3,6 +3,7 @@
 #include "account/ccompaniesmodel.h"
 #include "account/cuserdata.h"
 #include "core/csettingsv2ro.h"
+#include "core/formhelpers.h"
 #include "core/trace.h"
 #include "screensnap/cgetpassworddialog.h"
 
@@ -40,36 +41,32 @@ CScreensnapReadyDialog::~CScreensnapReadyDialog() = default;
 void CScreensnapReadyDialog::buildForm()
 {
     setObjectName(QStringLiteral("CScreensnapReadyDialog"));
-    auto named = [](QWidget *widget, const char *name) {
-        widget->setObjectName(QLatin1String(name));
-        return widget;
-    };
-    mpCreatedBy = static_cast<QLabel *>(named(new QLabel(this), "label"));
-    mpCreatedOn = static_cast<QLabel *>(named(new QLabel(this), "label_2"));
-    mpTitleLabel = static_cast<QLabel *>(named(new QLabel(this), "label_3"));
-    mpUserInfo = static_cast<QLineEdit *>(named(new QLineEdit(this), "userInfoLineEdit"));
-    mpDateTime = static_cast<QLineEdit *>(named(new QLineEdit(this), "dateTimeLineEdit"));
-    mpTitle = static_cast<QLineEdit *>(named(new QLineEdit(this), "titleLineEdit"));
+    mpCreatedBy = named(new QLabel(this), "label");
+    mpCreatedOn = named(new QLabel(this), "label_2");
+    mpTitleLabel = named(new QLabel(this), "label_3");
+    mpUserInfo = named(new QLineEdit(this), "userInfoLineEdit");
+    mpDateTime = named(new QLineEdit(this), "dateTimeLineEdit");
+    mpTitle = named(new QLineEdit(this), "titleLineEdit");
     mpUserInfo->setReadOnly(true);
     mpDateTime->setReadOnly(true);
-    mpDescriptionBox = static_cast<QGroupBox *>(named(new QGroupBox(this), "groupBox_2"));
-    mpDescription = static_cast<QTextEdit *>(named(new QTextEdit(mpDescriptionBox), "descriptionEdit"));
+    mpDescriptionBox = named(new QGroupBox(this), "groupBox_2");
+    mpDescription = named(new QTextEdit(mpDescriptionBox), "descriptionEdit");
     mpDescription->setMaximumHeight(91);
-    mpPermissionsBox = static_cast<QGroupBox *>(named(new QGroupBox(this), "groupBox"));
-    mpPublic = static_cast<QRadioButton *>(named(new QRadioButton(mpPermissionsBox), "publicRadio"));
-    mpTeam = static_cast<QRadioButton *>(named(new QRadioButton(mpPermissionsBox), "teamRadio"));
-    mpPasswordRadio = static_cast<QRadioButton *>(named(new QRadioButton(mpPermissionsBox), "passwordRadio"));
-    mpPassword = static_cast<QLineEdit *>(named(new QLineEdit(mpPermissionsBox), "passwordLineEdit"));
-    mpSetPassword = static_cast<QPushButton *>(named(new QPushButton(mpPermissionsBox), "setPasswordButton"));
+    mpPermissionsBox = named(new QGroupBox(this), "groupBox");
+    mpPublic = named(new QRadioButton(mpPermissionsBox), "publicRadio");
+    mpTeam = named(new QRadioButton(mpPermissionsBox), "teamRadio");
+    mpPasswordRadio = named(new QRadioButton(mpPermissionsBox), "passwordRadio");
+    mpPassword = named(new QLineEdit(mpPermissionsBox), "passwordLineEdit");
+    mpSetPassword = named(new QPushButton(mpPermissionsBox), "setPasswordButton");
     mpPassword->setReadOnly(true);
     mpPassword->setEchoMode(QLineEdit::Password);
     mpTeam->setChecked(true);
     mpSetPassword->setEnabled(false);
-    mpTeamLabel = static_cast<QLabel *>(named(new QLabel(this), "label_4"));
-    mpTeamCombo = static_cast<QComboBox *>(named(new QComboBox(this), "teamComboBox"));
-    mpUpload = static_cast<QPushButton *>(named(new QPushButton(this), "uploadButton"));
-    mpExit = static_cast<QPushButton *>(named(new QPushButton(this), "exitButton"));
-    mpDiscard = static_cast<QPushButton *>(named(new QPushButton(this), "discardButton"));
+    mpTeamLabel = named(new QLabel(this), "label_4");
+    mpTeamCombo = named(new QComboBox(this), "teamComboBox");
+    mpUpload = named(new QPushButton(this), "uploadButton");
+    mpExit = named(new QPushButton(this), "exitButton");
+    mpDiscard = named(new QPushButton(this), "discardButton");
     for (QLineEdit *edit : {mpUserInfo, mpDateTime, mpTitle, mpPassword})
         edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 

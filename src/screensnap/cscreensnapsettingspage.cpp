@@ -2,6 +2,7 @@
 
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
+#include "core/formhelpers.h"
 #include "core/trace.h"
 #include "screensnap/cscreensnap.h"
 #include "shared/cfilesystemcompleter.h"
@@ -25,13 +26,6 @@
 
 namespace {
 const QString Group = QStringLiteral("Screensnap");
-
-template<class W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // Makes the item with exactly text current; otherwise the combo stays.
 void selectText(QComboBox *combo, const QString &text)

@@ -21,6 +21,7 @@
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
 #include "core/czirko.h"
+#include "core/formhelpers.h"
 #include "core/trace.h"
 #include "shared/cfilesystemcompleter.h"
 
@@ -31,13 +32,6 @@ const QString MirrorGroup = QStringLiteral("CCameraSettingsDialog");
 QString sizeText(const QSize &size)
 {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-}
-
-template<typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
 }
 } // namespace
 
