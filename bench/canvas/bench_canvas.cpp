@@ -18,7 +18,6 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QGraphicsSceneMouseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
@@ -28,6 +27,7 @@
 #include "screensnap/drawing_tools/cgraphicsscene.h"
 #include "screensnap/drawing_tools/cgraphicsview.h"
 #include "support/benchutil.h"
+#include "support/scenefeed.h"
 
 namespace {
 const QSize PictureSize(1920, 1080);
@@ -42,12 +42,6 @@ QList<QPoint> strokePoints()
     for (int i = 0; i < StrokePoints; ++i)
         points << QPoint(40 + i * 92 / 100, 540 + int(400 * qSin(i / 60.0)));
     return points;
-}
-
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 void sendMouse(CGraphicsView &view, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
@@ -161,15 +155,6 @@ QList<Shape> shapes()
     return list;
 }
 
-void feed(CGraphicsScene *scene, QEvent::Type type, const QPointF &pos)
-{
-    QGraphicsSceneMouseEvent event(type);
-    event.setScenePos(pos);
-    event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
-    event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
-    QApplication::sendEvent(scene, &event);
-}
-
 void drawOurs(CGraphicsView &view, const QList<Shape> &list)
 {
     static const Zirko::DrawingToolType kinds[] = {Zirko::Pen, Zirko::LineWidthEndingArrow, Zirko::Rectangular,
@@ -177,10 +162,10 @@ void drawOurs(CGraphicsView &view, const QList<Shape> &list)
     for (const Shape &shape : list) {
         view.setCurrentColor(shape.color);
         view.setCurrentTool(kinds[shape.kind]);
-        feed(view.drawingScene(), QEvent::GraphicsSceneMousePress, shape.points.first());
+        Bench::feed(view.drawingScene(), QEvent::GraphicsSceneMousePress, shape.points.first());
         for (const QPointF &point : shape.points.mid(1))
-            feed(view.drawingScene(), QEvent::GraphicsSceneMouseMove, point);
-        feed(view.drawingScene(), QEvent::GraphicsSceneMouseRelease, shape.points.last());
+            Bench::feed(view.drawingScene(), QEvent::GraphicsSceneMouseMove, point);
+        Bench::feed(view.drawingScene(), QEvent::GraphicsSceneMouseRelease, shape.points.last());
     }
 }
 
@@ -248,7 +233,7 @@ void report(const char *name, const QVector<double> &ours, const QVector<double>
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(Bench::quiet);
     const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 10;
     const QPixmap pixmap = Bench::bandedPicture(PictureSize);
     printf("1920 x 1080 picture, median of %d runs\n", runs);

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QGraphicsTextItem>
 #include <QtMath>
-#include <QGraphicsSceneMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -21,31 +20,17 @@
 #include "screensnap/drawing_tools/cgraphicsscene.h"
 #include "screensnap/drawing_tools/cgraphicsview.h"
 #include "support/benchutil.h"
+#include "support/scenefeed.h"
 
 namespace {
 const QSize PictureSize(1920, 1080);
 
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-void feed(CGraphicsScene *scene, QEvent::Type type, const QPointF &pos)
-{
-    QGraphicsSceneMouseEvent event(type);
-    event.setScenePos(pos);
-    event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
-    event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
-    QApplication::sendEvent(scene, &event);
-}
-
 void drag(CGraphicsView *view, const QList<QPointF> &points)
 {
-    feed(view->drawingScene(), QEvent::GraphicsSceneMousePress, points.first());
+    Bench::feed(view->drawingScene(), QEvent::GraphicsSceneMousePress, points.first());
     for (const QPointF &point : points.mid(1))
-        feed(view->drawingScene(), QEvent::GraphicsSceneMouseMove, point);
-    feed(view->drawingScene(), QEvent::GraphicsSceneMouseRelease, points.last());
+        Bench::feed(view->drawingScene(), QEvent::GraphicsSceneMouseMove, point);
+    Bench::feed(view->drawingScene(), QEvent::GraphicsSceneMouseRelease, points.last());
 }
 
 void annotate(CDrawingWindow &window)
@@ -88,7 +73,7 @@ bool run(const QString &program, const QStringList &arguments, QByteArray *out =
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(Bench::quiet);
     const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 10;
     QTemporaryDir tmp;
     ConfigV2::set_path2files(tmp.path());

@@ -26,12 +26,6 @@
 namespace {
 const QSize PictureSize(3840, 2160);
 
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 void report(const char *name, const QVector<double> &ours, const QVector<double> &reference, const char *against)
 {
     const double a = Bench::median(ours);
@@ -142,7 +136,7 @@ double cropReference(const QPixmap &pixmap)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(Bench::quiet);
     const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 10;
     const QPixmap pixmap = Bench::bandedPicture(PictureSize);
     printf("3840 x 2160 picture, median of %d runs\n", runs);

@@ -1,8 +1,9 @@
 #ifndef BENCHUTIL_H
 #define BENCHUTIL_H
 
-// Small helpers shared by the bench programs: medians, the process's own
-// memory figures from /proc, and busy pictures.
+// Small helpers shared by the bench programs: medians, turns, a quiet
+// message handler, the process's own memory figures from /proc, and busy
+// pictures.
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QVector>
 #include <algorithm>
+#include <cstdio>
 
 #include "support/procmemory.h"
 
@@ -35,6 +37,14 @@ void inTurns(int round, Ours &&ours, Reference &&reference)
         ours();
         reference();
     }
+}
+
+// A message handler that keeps warnings and worse on stderr and drops the
+// trace lines, which would otherwise take part in the timings.
+inline void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 // A field of the process's own /proc status in KiB ("VmRSS", "VmHWM").
