@@ -117,7 +117,7 @@ void tst_Capture::errorTable()
     QSignalSpy errors(&thread, &CFFmpegVideoCaptureThread::error);
     QSignalSpy frames(&thread, &CFFmpegVideoCaptureThread::frameAvailable);
     thread.start();
-    QVERIFY(QTest::qWaitFor([&] { return thread.isFinished(); }, 10000));
+    QVERIFY(TestSupport::waitForFinished(thread, 10000));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(), error);
     QCOMPARE(thread.errorString(), error);
@@ -132,7 +132,7 @@ int tst_Capture::childWithoutLibraries()
                      [](const QString &text) { printf("error %s\n", qPrintable(text)); });
     QObject::connect(&thread, &QThread::finished, [] { printf("finished\n"); });
     thread.start();
-    QTest::qWaitFor([&] { return thread.isFinished(); }, 10000);
+    TestSupport::waitForFinished(thread, 10000);
     printf("loaded=%d\n", int(CFFMpeg::instance()->isLoaded()));
     fflush(stdout);
     return 0;
@@ -172,7 +172,7 @@ void tst_Capture::liveFrames()
     QVERIFY(!thread.lastFrame().isNull());
 
     thread.stop();
-    QVERIFY(QTest::qWaitFor([&] { return thread.isFinished(); }, 5000));
+    QVERIFY(TestSupport::waitForFinished(thread, 5000));
     QVERIFY(thread.lastFrame().isNull());
     QCOMPARE(errors.size(), 0);
 }
@@ -303,7 +303,7 @@ void tst_Capture::deviceVanishes()
     thread.start();
     QTRY_COMPARE_WITH_TIMEOUT(frames.size(), 4, 10000);
     fifo.killWriter();
-    QVERIFY(QTest::qWaitFor([&] { return thread.isFinished(); }, 10000));
+    QVERIFY(TestSupport::waitForFinished(thread, 10000));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(), QString("Could not read frame from camera"));
     QVERIFY(frames.first().first().value<CAvFrame>().toImage().size() == QSize(320, 240));
@@ -332,7 +332,7 @@ void tst_Capture::streamFiles()
     QSignalSpy delivered(&thread, &CFFmpegVideoCaptureThread::frameAvailable);
     QSignalSpy failures(&thread, &CFFmpegVideoCaptureThread::error);
     thread.start();
-    QVERIFY(QTest::qWaitFor([&] { return thread.isFinished(); }, 10000));
+    QVERIFY(TestSupport::waitForFinished(thread, 10000));
     QTRY_COMPARE(delivered.size(), frames);
     QStringList texts;
     for (const QList<QVariant> &failure : failures)

@@ -57,7 +57,7 @@ private:
         connect(&thread, &CTestConnectionThread::putline, &dialog, &CTestConnectionResultsDialog::slot_putline);
         thread.setTestType(type);
         thread.start();
-        if (!QTest::qWaitFor([&] { return thread.isFinished(); }, 200000))
+        if (!TestSupport::waitForFinished(thread, 200000))
             return {"no end"};
         QCoreApplication::sendPostedEvents();
         return lines(dialog);

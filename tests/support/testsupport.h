@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 #include <QTest>
+#include <QThread>
 #include <QVariant>
 
 #include "support/procmemory.h"
@@ -93,6 +94,14 @@ void waitUntilSteady(Count count)
         seen = count();
         QTest::qWait(300);
     }
+}
+
+// Runs the event loop until the thread has finished. A spy on
+// QThread::finished would miss an end that came before its wait() started,
+// and then wait out its whole timeout.
+inline bool waitForFinished(const QThread &thread, int timeoutMs)
+{
+    return QTest::qWaitFor([&thread] { return thread.isFinished(); }, timeoutMs);
 }
 } // namespace TestSupport
 

@@ -69,7 +69,7 @@ class ContractCheckTest : public QObject
     {
         auto *verificator = new CContractVerificator(useCachedList);
         verificator->start(QThread::InheritPriority);
-        if (!QTest::qWaitFor([&] { return verificator->isFinished(); }, 60000))
+        if (!TestSupport::waitForFinished(*verificator, 60000))
             return -100;
         verificator->wait();
         const int result = verificator->result();

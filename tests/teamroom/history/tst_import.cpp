@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "historyfixture.h"
+#include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "teamroom/history/chistoryimportdialog.h"
 #include "teamroom/history/chistoryimportthread.h"
@@ -43,7 +44,7 @@ void runImport(const QString &location)
     CHistoryImportThread thread;
     thread.setLocation(location);
     thread.start();
-    if (!QTest::qWaitFor([&] { return thread.isFinished(); }, 60000))
+    if (!TestSupport::waitForFinished(thread, 60000))
         qFatal("the import did not finish");
 }
 

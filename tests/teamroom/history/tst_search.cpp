@@ -5,6 +5,7 @@
 
 #include "historyfixture.h"
 #include "support/procmemory.h"
+#include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "teamroom/history/chistorysearchmodel.h"
 #include "teamroom/history/chistorysearchthread.h"
@@ -26,7 +27,7 @@ QList<HistorySearchData> search(const QString &pattern, QTextDocument::FindFlags
     thread.setJid(jid);
     thread.setPattern(pattern);
     thread.start();
-    if (!QTest::qWaitFor([&] { return thread.isFinished(); }, 60000))
+    if (!TestSupport::waitForFinished(thread, 60000))
         qFatal("the search did not finish");
     if (progress) {
         progress->clear();
@@ -150,12 +151,12 @@ private slots:
         CHistorySearchThread thread;
         thread.setPattern("word");
         thread.start();
-        QVERIFY(QTest::qWaitFor([&] { return thread.isFinished(); }, 30000));
+        QVERIFY(TestSupport::waitForFinished(thread, 30000));
         QCOMPARE(thread.result().size(), 1);
         TraceCapture trace;
         thread.setPattern("   ");
         thread.start();
-        QVERIFY(QTest::qWaitFor([&] { return thread.isFinished(); }, 30000));
+        QVERIFY(TestSupport::waitForFinished(thread, 30000));
         QVERIFY(trace.contains("CHistorySeatchThread: pattern is empty!"));
         QCOMPARE(thread.result().size(), 1);
         QCOMPARE(thread.pattern(), QStringLiteral("   "));
