@@ -3,6 +3,7 @@
 #include "core/cbiasedtime.h"
 #include "core/csettingsv2ro.h"
 #include "core/czirko.h"
+#include "core/localclock.h"
 #include "core/trace.h"
 
 #include <QDateTime>
@@ -66,7 +67,7 @@ QString CLogger::defaultLogFileName()
 
 void CLogger::writeToLogFile(QtMsgType, const QMessageLogContext &, const QString &message)
 {
-    const QString text = QDateTime::currentDateTime().toString(QStringLiteral("[d.M.yy hh:mm:ss.zzz|"))
+    const QString text = LocalClock::now().toString(QStringLiteral("[d.M.yy hh:mm:ss.zzz|"))
                          + QStringLiteral("%1] ").arg(::getpid()) + message + QLatin1Char('\n');
     const QByteArray line = text.toLocal8Bit();
     if (tInHandler) {

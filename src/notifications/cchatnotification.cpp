@@ -64,6 +64,7 @@ void CChatNotification::setUserName(const QString &name)
 void CChatNotification::setMessage(const QString &message)
 {
     mMessage = message;
+    mFull = false;
     update();
 }
 
@@ -78,14 +79,20 @@ bool CChatNotification::appendMessage(const QString &text)
         mMessage = text;
         return !mMessage.isEmpty();
     }
+    // Messages are shown in the order they came: once one is refused, the
+    // ones after it wait too, and need not be measured while more arrive.
+    if (mFull)
+        return false;
     // Measured as painted, wrapped and line by line: a one-line measure
     // never fills the pop-up, and the text measured on every message would
     // grow with the whole conversation.
     const QString joined = mMessage + QLatin1Char('\n') + text;
     const QRect area = textRect().toRect();
     const QFontMetrics metrics(messageFont());
-    if (area.height() < metrics.boundingRect(area, Qt::TextWordWrap, joined).height())
+    if (area.height() < metrics.boundingRect(area, Qt::TextWordWrap, joined).height()) {
+        mFull = true;
         return false;
+    }
     restartTime();
     mMessage = joined;
     update();

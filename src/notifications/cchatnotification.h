@@ -63,6 +63,8 @@ private:
     QString mUserName;
     QString mUserId;
     QString mMessage;
+    // A message was refused: the pop-up takes no more until its next message.
+    bool mFull = false;
     bool mPressedOnClose = false;
     Direction mDirection = Up;
     bool mCompleted = true;

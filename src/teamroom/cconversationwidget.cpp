@@ -13,6 +13,7 @@
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
 #include "core/imagehelpers.h"
+#include "core/localclock.h"
 #include "core/trace.h"
 #include "shared/cdefaulthighlighter.h"
 #include "teamroom/history/chathistoryfile.h"
@@ -26,7 +27,7 @@ const QString StateGroup = QStringLiteral("ConversationWidget");
 // by (before 1970, past 2106) is not used.
 QDateTime messageTime(const CXmppMessage &message)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalClock::now();
     if (!message.isDelayed())
         return now;
     const QDateTime stamp = message.stamp();
@@ -260,7 +261,7 @@ void CConversationWidget::handleMessgeSendRequest()
                                        .arg(MaxStanzaBytes / 1024));
         return;
     }
-    const QDateTime time = QDateTime::currentDateTime();
+    const QDateTime time = LocalClock::now();
     startConversationAt(time);
     m_historyWriter->writeMessage(message.body(), time, MessageType::Outgoing);
     const QString userName = CUserData::displayName();

@@ -3,7 +3,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <utility>
+
 #include "core/csettingsv2ro.h"
+#include "core/localclock.h"
 #include "core/trace.h"
 #include "teamroom/history/chistoryreader.h"
 #include "teamroom/history/messageformat.h"
@@ -59,45 +62,71 @@ void CMessageView::readSettings()
 
 void CMessageView::insertMarkerLine()
 {
+    showPendingLines();
     setScrollTracking(false);
+    appendMarkerLine();
+    setScrollTracking(true);
+}
+
+void CMessageView::appendMarkerLine()
+{
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertHtml(MarkerHtml);
     setTextCursor(cursor);
-    setScrollTracking(true);
 }
 
+// The line is shown at the next turn of the event loop, with all others that
+// came in the same turn, before anything is painted: a burst of messages is
+// then one change of the document, laid out, measured and scrolled once
+// rather than once a message.
 void CMessageView::addMessage(const QString &body, const QString &userName, bool incoming, const QDateTime &time)
 {
     if (body.isEmpty())
         return;
+    const QString timeText = time.toString(m_timeFormat);
+    m_pending.append({incoming ? formatIncomingMessage(body, timeText, userName)
+                               : formatOutgoingMessage(body, timeText, userName),
+                      time});
+    if (m_pending.size() == 1)
+        QMetaObject::invokeMethod(this, [this] { showPendingLines(); }, Qt::QueuedConnection);
+}
+
+void CMessageView::showPendingLines()
+{
+    if (m_pending.isEmpty())
+        return;
+    const QVector<PendingLine> lines = std::exchange(m_pending, {});
     const QTextCursor userCursor = textCursor();
     if (document()->isEmpty())
         append(QString());
     setScrollTracking(false);
-    const QString timeText = time.toString(m_timeFormat);
-    const QString html = incoming ? formatIncomingMessage(body, timeText, userName)
-                                  : formatOutgoingMessage(body, timeText, userName);
     if (m_markerPending)
-        insertMarkerLine();
+        appendMarkerLine();
     QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    // One change for the layout, the highlighter and the widget: each step
-    // on its own would lay the new paragraph out and look it up again in
-    // the whole document.
+    // One change for the layout, the highlighter and the widget, begun
+    // before the cursor moves: outside an edit block each step would lay
+    // the new paragraph out and measure it again.
     cursor.beginEditBlock();
-    if (m_markerPending) {
-        cursor.insertText(time.toString(m_dateFormat));
-        cursor.insertHtml(GapHtml);
-        m_markerPending = false;
-    } else {
-        // The line is inline HTML: without a paragraph of its own it would
-        // run on from the one before.
-        cursor.insertBlock();
+    cursor.movePosition(QTextCursor::End);
+    // Links can only have changed from the paragraph the first line joins.
+    const int changedFrom = document()->lastBlock().position();
+    for (const PendingLine &line : lines) {
+        if (m_markerPending) {
+            cursor.insertText(line.time.toString(m_dateFormat));
+            cursor.insertHtml(GapHtml);
+            m_markerPending = false;
+        } else {
+            // The line is inline HTML: without a paragraph of its own it
+            // would run on from the one before.
+            cursor.insertBlock();
+        }
+        cursor.insertHtml(line.html);
     }
-    cursor.insertHtml(html);
+    QTextCursor linksFrom(document());
+    linksFrom.setPosition(changedFrom);
+    formatLinks(linksFrom);
     const QTextCursor newest = newestLineStart(document());
-    formatLinks(newest);
     cursor.endEditBlock();
     if (userCursor.hasSelection()) {
         QTextCursor kept(document());
@@ -113,11 +142,12 @@ void CMessageView::addMessage(const QString &body, const QString &userName, bool
 
 void CMessageView::addMessage(const QString &body, const QString &userName, bool incoming)
 {
-    addMessage(body, userName, incoming, QDateTime::currentDateTime());
+    addMessage(body, userName, incoming, LocalClock::now());
 }
 
 void CMessageView::addNotice(const QString &text)
 {
+    showPendingLines();
     setScrollTracking(false);
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
@@ -159,6 +189,7 @@ void CMessageView::loadHistory(const QString &jid, const QString &userName)
 
 void CMessageView::handleHistoryLoadingFinished(const QString &html)
 {
+    showPendingLines();
     setScrollTracking(false);
     QString caption;
     if (m_historyReader) {

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QVector>
 
 #include "shared/ctextbrowser.h"
 
@@ -20,7 +21,7 @@ public:
     ~CMessageView() override;
 
     // Whether a live message was added since the view was made.
-    bool hasLiveMessages() const { return !m_markerPending; }
+    bool hasLiveMessages() const { return !m_markerPending || !m_pending.isEmpty(); }
     QString timeFormat() const { return m_timeFormat; }
     QString dateFormat() const { return m_dateFormat; }
 
@@ -40,13 +41,23 @@ public slots:
     void saveScrollBarValue(int value);
 
 private:
+    // A live message waiting for the next turn of the event loop.
+    struct PendingLine
+    {
+        QString html;
+        QDateTime time;
+    };
+
     void setScrollTracking(bool on);
+    void appendMarkerLine();
+    void showPendingLines();
 
     QString m_timeFormat;
     QPointer<CHistoryReader> m_historyReader;
     QString m_dateFormat;
     bool m_markerPending = true;
     int m_oldValue = -1;
+    QVector<PendingLine> m_pending;
 };
 
 #endif // CMESSAGEVIEW_H

@@ -482,8 +482,11 @@ void CRosterModel::readSettings()
 QModelIndex CRosterModel::indexOfJid(const QString &bareJid) const
 {
     Q_D(const CRosterModel);
+    // A bare address is the start of the address it is taken from: only
+    // those are read as addresses (this runs for every message and presence).
     for (RosterNode *node : d->userNodes()) {
-        if (CXmppJid(node->item()->jid()).bare() == bareJid)
+        const QString &jid = node->item()->jid();
+        if (jid.startsWith(bareJid) && CXmppJid(jid).bare() == bareJid)
             return d->indexOf(node);
     }
     return QModelIndex();

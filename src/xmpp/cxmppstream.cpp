@@ -3,6 +3,7 @@
 
 #include "core/csettingsv2ro.h"
 #include "core/czirko.h"
+#include "core/localclock.h"
 #include "core/trace.h"
 #include "network/cacceptedcertificates.h"
 #include "network/cnetworkconfig.h"
@@ -13,7 +14,6 @@
 #include <QBuffer>
 #include <QDomElement>
 #include <QMetaType>
-#include <QTime>
 #include <QUrl>
 #include <QXmlStreamWriter>
 
@@ -191,7 +191,7 @@ void CXmppStreamPrivate::logTraffic(const QString &direction, const QByteArray &
         text.replace(password, mask);
     }
     qDebug().noquote() << "XMPP: " + QLatin1Char('"') + direction
-            + QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral(": ") + text
+            + LocalClock::now().toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral(": ") + text
             + QLatin1Char('"');
 }
 

@@ -99,6 +99,27 @@ private slots:
         QVERIFY(lines.last().endsWith(QLatin1String("] info line")));
     }
 
+    // The stamp is the local time of the writing, to the millisecond, for
+    // lines of one second and of the next.
+    void stampIsTheLocalTime()
+    {
+        for (int second = 0; second < 2; ++second) {
+            const QDateTime before = QDateTime::currentDateTime();
+            qDebug() << "stamped line";
+            const QDateTime after = QDateTime::currentDateTime();
+            const QString line = fileLines(live).last();
+            QVERIFY2(line.endsWith(QLatin1String("] stamped line")), qPrintable(line));
+            const QString stamp = line.mid(1, line.indexOf(QLatin1Char('|')) - 1);
+            // Two-digit years read as the 1900s.
+            const QDateTime written =
+                QDateTime::fromString(stamp, QStringLiteral("d.M.yy hh:mm:ss.zzz")).addYears(100);
+            QVERIFY2(written >= before && written <= after,
+                     qPrintable(stamp + " not within " + before.toString(Qt::ISODateWithMs) + " and "
+                                + after.toString(Qt::ISODateWithMs)));
+            QTest::qWait(int(1000 - after.time().msec()));
+        }
+    }
+
     void linesOfManyThreadsDoNotInterleave()
     {
         const int threads = 4, perThread = 200;

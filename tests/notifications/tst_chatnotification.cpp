@@ -123,6 +123,21 @@ private slots:
         QCOMPARE(notification.focusPolicy(), Qt::NoFocus);
     }
 
+    // Messages go in while they fit, in the order they came: once one is
+    // refused, a shorter one after it is refused too, until the next show.
+    void fillsInOrder()
+    {
+        CChatNotification notification;
+        QVERIFY(notification.appendMessage(QStringLiteral("first")));
+        QVERIFY(notification.appendMessage(QStringLiteral("second")));
+        QVERIFY(!notification.appendMessage(QStringLiteral("word ").repeated(400)));
+        QVERIFY(!notification.appendMessage(QStringLiteral("short")));
+        QCOMPARE(notification.message(), QStringLiteral("first\nsecond"));
+        notification.setMessage(QStringLiteral("next show"));
+        QVERIFY(notification.appendMessage(QStringLiteral("short")));
+        QCOMPARE(notification.message(), QStringLiteral("next show\nshort"));
+    }
+
     // Slides up in 10 moves of 12 px, 40 ms apart, and rests 4 px inside
     // the corner as the X server has it; then slides back and is deleted.
     void slideAndRest()

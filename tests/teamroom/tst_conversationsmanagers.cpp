@@ -36,7 +36,12 @@ CXmppMessage message(const QString &from, const QString &to, const QString &body
 QString shown(CAbstractConversationsManager &manager, const QString &userId)
 {
     CConversationWidget *widget = manager.conversationWidget(userId);
-    return widget ? widget->findChild<CMessageView *>(QStringLiteral("messageView"))->toPlainText() : QString();
+    if (!widget)
+        return QString();
+    // Lines added in this turn of the event loop go in at the next one.
+    auto *view = widget->findChild<CMessageView *>(QStringLiteral("messageView"));
+    QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
+    return view->toPlainText();
 }
 
 // Every file under the settings folder's parent: what the history may touch.
@@ -192,10 +197,12 @@ private slots:
     // messages, and again for the first message after it was activated.
     // Other tests' windows on the shared display can hand the focus to the
     // conversation and take it back between two messages; each such
-    // activation allows one more request.
+    // activation allows one more request. Only this conversation's requests
+    // count: a window of the test before, not yet deleted, may ask for its
+    // own once it shows.
     void attentionAskedOnce()
     {
-        TraceCapture trace([](const QString &line) { return line.contains(": at [1] alert \""); });
+        TraceCapture trace([](const QString &line) { return line.contains(": at [1] alert \"Member m5\""); });
         CStandardConversationsManager manager;
         manager.startConversation(member("m5"), m_view, false);
         CConversationWidget *widget = manager.conversationWidget("m5");

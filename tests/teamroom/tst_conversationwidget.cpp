@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QTextBlock>
 #include <QToolButton>
 
 #include "account/cuserdata.h"
@@ -95,6 +96,14 @@ CXmppMessage received(const QString &from, const QString &body, const QDateTime 
     return message;
 }
 
+// What the view shows once the lines added in this turn of the event loop
+// are in (they go in together at the next turn).
+QString shown(CMessageView *view)
+{
+    QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
+    return view->toPlainText();
+}
+
 QDateTime utc(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
@@ -149,8 +158,8 @@ private slots:
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.first().value("direction").toString(), QStringLiteral(">"));
         QCOMPARE(stored.first().value("message").toString(), QStringLiteral("hi!!"));
-        const QString shown = part<CMessageView>(*widget, "messageView")->toPlainText();
-        QVERIFY2(shown.contains(QStringLiteral("Alice Adams: hi!!")), qPrintable(shown));
+        const QString text = shown(part<CMessageView>(*widget, "messageView"));
+        QVERIFY2(text.contains(QStringLiteral("Alice Adams: hi!!")), qPrintable(text));
     }
 
     // "Ctrl_Enter_action" is read at every press: a line break by default,
@@ -248,8 +257,8 @@ private slots:
 
         auto *view = part<CMessageView>(*widget, "messageView");
         // Shown as it came, under the name given: never as the user's line.
-        QVERIFY(!view->toPlainText().contains(QStringLiteral("Alice Adams")));
-        QVERIFY(view->toPlainText().contains(QStringLiteral("Bob: hello\n")));
+        QVERIFY(!shown(view).contains(QStringLiteral("Alice Adams")));
+        QVERIFY(shown(view).contains(QStringLiteral("Bob: hello\n")));
     }
 
     void chatStateLine_data()
@@ -276,7 +285,7 @@ private slots:
         QCOMPARE(label->text(), line);
         widget->setMessage(QStringLiteral("<b>x</b>"), received("bob@localhost/desk", QStringLiteral("hi")));
         QVERIFY(label->text().isEmpty());
-        QVERIFY(part<CMessageView>(*widget, "messageView")->toPlainText().contains(QStringLiteral("<b>x</b>: hi")));
+        QVERIFY(shown(part<CMessageView>(*widget, "messageView")).contains(QStringLiteral("<b>x</b>: hi")));
     }
 
     void goneOnClose_data()
@@ -473,7 +482,7 @@ private slots:
         QCOMPARE(empty.toPlainText(), text);
         QCOMPARE(empty.document()->blockCount(), 4);
         empty.addMessage(QStringLiteral("fresh"), QStringLiteral("Bob"), true);
-        QVERIFY2(empty.toPlainText().startsWith(text), qPrintable(empty.toPlainText()));
+        QVERIFY2(shown(&empty).startsWith(text), qPrintable(empty.toPlainText()));
         QVERIFY(empty.toPlainText().endsWith(QStringLiteral("Bob: fresh")));
 
         CMessageView live;
@@ -481,6 +490,43 @@ private slots:
         live.handleHistoryLoadingFinished(html);
         QVERIFY2(live.toPlainText().startsWith(text), qPrintable(live.toPlainText()));
         QVERIFY2(live.toPlainText().endsWith(QStringLiteral("Bob: fresh")), qPrintable(live.toPlainText()));
+    }
+
+    // Lines added in one turn of the event loop go in together: in order,
+    // each a paragraph of its own, the rule and the date once before the
+    // first, links made in every line, the user's selection kept; a notice
+    // from the same turn comes after them.
+    void burst()
+    {
+        CMessageView view;
+        view.addMessage(QStringLiteral("first"), QStringLiteral("Bob"), true);
+        view.addMessage(QStringLiteral("see www.example.org"), QStringLiteral("Bob"), true);
+        QVERIFY(view.hasLiveMessages());
+        const QString start = shown(&view);
+        QTextCursor selection = view.document()->find(QStringLiteral("first"));
+        view.setTextCursor(selection);
+        for (int n = 0; n < 3; ++n)
+            view.addMessage(QStringLiteral("line %1 www.example.com/%1").arg(n), QStringLiteral("Ann"), n != 1);
+        view.addNotice(QStringLiteral("a notice"));
+
+        const QString text = view.toPlainText();
+        QVERIFY2(text.startsWith(start), qPrintable(text));
+        int at = 0;
+        for (const char *piece : {"Bob: first", "Bob: see", "Ann: line 0", "Ann: line 1", "Ann: line 2", "a notice"}) {
+            const int next = text.indexOf(QLatin1String(piece), at);
+            QVERIFY2(next >= at, piece);
+            at = next;
+        }
+        QCOMPARE(text.count(QDate::currentDate().toString(view.dateFormat())), 1);
+        const QString html = view.toHtml();
+        QCOMPARE(html.count(QStringLiteral("<hr")), 1);
+        QVERIFY(html.contains(QStringLiteral("href=\"www.example.org\"")));
+        for (int n = 0; n < 3; ++n) {
+            QVERIFY(html.contains(QStringLiteral("href=\"www.example.com/%1\"").arg(n)));
+            const QTextBlock block = view.document()->find(QStringLiteral("line %1").arg(n)).block();
+            QVERIFY2(block.text().endsWith(QStringLiteral("line %1 www.example.com/%1").arg(n)), qPrintable(block.text()));
+        }
+        QCOMPARE(view.textCursor().selectedText(), QStringLiteral("first"));
     }
 };
 

@@ -356,6 +356,9 @@ private slots:
         QCOMPARE(team.data(CRosterModel::CollapsedRole).toInt(), 1);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(model.indexOfJid("bob@localhost"), bob);
+        // Only the whole bare address finds the row.
+        for (const char *other : {"bob@local", "bo@localhost", "bob@localhost/desk", "Bob@localhost", ""})
+            QVERIFY2(!model.indexOfJid(QLatin1String(other)).isValid(), other);
         QCOMPARE(model.indexOfUserId("bob"), bob);
     }
 
