@@ -1,5 +1,5 @@
-// Messages from team members to the signed-in program (Debug build in
-// build/, on a display of its own with prosody on loopback) until the last
+// Messages from team members to the signed-in program (the optimised build
+// in build-bench/, on a display of its own with prosody on loopback) until the last
 // one's record is in the history file, against the same messages from the
 // same members to a second slixmpp client through the same server until it
 // has received them all. Two figures, each at most 1.5x: 1,000 messages
