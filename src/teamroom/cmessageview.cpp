@@ -104,9 +104,9 @@ void CMessageView::showPendingLines()
     if (m_markerPending)
         appendMarkerLine();
     QTextCursor cursor(document());
-    // One change for the layout, the highlighter and the widget, begun
-    // before the cursor moves: outside an edit block each step would lay
-    // the new paragraph out and measure it again.
+    // One change for the layout, the highlighter and the widget. It begins
+    // before the cursor moves: outside an edit block a moved cursor measures
+    // its line, and each step would lay the new paragraph out again.
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
     // Links can only have changed from the paragraph the first line joins.

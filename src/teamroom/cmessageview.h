@@ -13,6 +13,8 @@ class CHistoryReader;
 // partner on top (headed by its date, arriving from the history reader's
 // thread whenever it is done), then a rule and today's date once, then the
 // live messages. Web addresses become links; the view follows the end.
+// Live messages go in at the next turn of the event loop, all of one turn
+// in one edit of the document.
 class CMessageView : public CTextBrowser
 {
     Q_OBJECT
