@@ -1,9 +1,13 @@
 #include "tracecapture.h"
 
-#include <QAtomicPointer>
+#include <QRecursiveMutex>
 
 namespace {
-QAtomicPointer<TraceCapture> current;
+// The capture lines go to. A line may come from any thread while the test
+// ends its capture: the gate keeps the capture alive for the line's whole
+// stay in it. Recursive, for a filter that writes a line itself.
+QRecursiveMutex gate;
+TraceCapture *current = nullptr;
 } // namespace
 
 TraceCapture::TraceCapture()
@@ -14,30 +18,40 @@ TraceCapture::TraceCapture()
 TraceCapture::TraceCapture(std::function<bool(const QString &)> wanted)
     : m_wanted(std::move(wanted))
 {
-    current.storeRelease(this);
+    QMutexLocker locker(&gate);
+    current = this;
     m_previous = qInstallMessageHandler(&TraceCapture::handler);
 }
 
 TraceCapture::~TraceCapture()
 {
+    QMutexLocker locker(&gate);
     qInstallMessageHandler(m_previous);
-    current.testAndSetOrdered(this, nullptr);
+    if (current == this)
+        current = nullptr;
 }
 
 void TraceCapture::handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    TraceCapture *capture = current.loadAcquire();
-    if (!capture)
-        return;
-    const bool filtered = bool(capture->m_wanted);
-    if (!filtered || capture->m_wanted(message)) {
-        QMutexLocker locker(&capture->m_mutex);
-        capture->m_lines.append(message);
-        if (filtered)
+    QtMessageHandler previous = nullptr;
+    {
+        QMutexLocker locker(&gate);
+        TraceCapture *capture = current;
+        if (!capture)
             return;
+        const bool filtered = bool(capture->m_wanted);
+        if (!filtered || capture->m_wanted(message)) {
+            QMutexLocker linesLocker(&capture->m_mutex);
+            capture->m_lines.append(message);
+            if (filtered)
+                return;
+        }
+        previous = capture->m_previous;
     }
-    if (capture->m_previous)
-        capture->m_previous(type, context, message);
+    // Outside the gate: the handler before may be slow (the log file) and
+    // outlives every capture.
+    if (previous)
+        previous(type, context, message);
 }
 
 QStringList TraceCapture::lines() const
