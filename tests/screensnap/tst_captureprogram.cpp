@@ -241,7 +241,8 @@ class CaptureProgramTest : public QObject
     static bool clickBalloonLink(const ClientProcess &client, const QList<qulonglong> &before, const QString &name)
     {
         const qulonglong balloon = ClientProcess::newWindow(client.pid(), before);
-        if (!balloon)
+        // A press while it slides in lands where the link was a moment before.
+        if (!balloon || !ClientProcess::waitUntilStill(balloon))
             return false;
         const QImage shot(WindowProbe::grab(balloon, name));
         QRect link;

@@ -167,6 +167,21 @@ void ClientProcess::click(qulonglong window, const QPoint &at, int button)
     xdotool({"click", QString::number(button)});
 }
 
+bool ClientProcess::waitUntilStill(qulonglong window, int timeoutMs)
+{
+    QRect last = windowGeometry(window);
+    int same = 0;
+    return QTest::qWaitFor(
+        [&] {
+            QTest::qWait(200);
+            const QRect now = windowGeometry(window);
+            same = now.isValid() && now == last ? same + 1 : 0;
+            last = now;
+            return same >= 2;
+        },
+        timeoutMs);
+}
+
 bool ClientProcess::chooseFromMenu(qint64 pid, qulonglong window, const QPoint &at, const QString &keys, int button)
 {
     // The menu is a window that was not there before (other windows of the

@@ -51,6 +51,10 @@ public:
     static QRect windowGeometry(qulonglong window, bool frame = false);
     // Moves the pointer to a point of the window and presses a button there.
     static void click(qulonglong window, const QPoint &at, int button);
+    // Waits until the window stands still (a balloon slides in before it
+    // rests): the same place in three readings 200 ms apart. False when it
+    // still moved after the time-out.
+    static bool waitUntilStill(qulonglong window, int timeoutMs = 10000);
     // A right press at a point of the window opens its menu; keys (blank
     // separated xdotool key names) choose in it. False when no menu came up.
     static bool chooseFromMenu(qint64 pid, qulonglong window, const QPoint &at, const QString &keys, int button = 3);
