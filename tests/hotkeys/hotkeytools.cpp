@@ -66,13 +66,25 @@ FocusedPeer::FocusedPeer()
     m_window = m_peer.createWindow(0, true);
     XSelectInput(m_peer.display(), m_window, KeyPressMask);
     m_peer.sync();
-    // Mapped by the window manager first, then focused.
-    m_focused = QTest::qWaitFor(
+    // Mapped by the window manager first, then focused. Focus asked for an
+    // unmapped window never comes, and xdotool's --sync would wait for it
+    // until killed: each try is bounded.
+    const bool mapped = QTest::qWaitFor(
         [&] {
-            return TestSupport::runTool(QStringLiteral("xdotool"),
-                                        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(m_window)});
+            XWindowAttributes attributes;
+            return XGetWindowAttributes(m_peer.display(), m_window, &attributes)
+                   && attributes.map_state == IsViewable;
         },
         10000);
+    m_focused = mapped
+                && QTest::qWaitFor(
+                    [&] {
+                        return TestSupport::runTool(QStringLiteral("timeout"),
+                                                    {QStringLiteral("2"), QStringLiteral("xdotool"),
+                                                     QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                                     QString::number(m_window)});
+                    },
+                    10000);
 }
 
 bool FocusedPeer::receives(unsigned int keycode)
