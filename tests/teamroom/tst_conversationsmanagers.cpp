@@ -19,6 +19,7 @@
 #include "rosterfixture.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
+#include "shownlines.h"
 #include "teamroom/cconversationwidget.h"
 #include "teamroom/cmessageview.h"
 #include "teamroom/crostermodel.h"
@@ -36,12 +37,7 @@ CXmppMessage message(const QString &from, const QString &to, const QString &body
 QString shown(CAbstractConversationsManager &manager, const QString &userId)
 {
     CConversationWidget *widget = manager.conversationWidget(userId);
-    if (!widget)
-        return QString();
-    // Lines added in this turn of the event loop go in at the next one.
-    auto *view = widget->findChild<CMessageView *>(QStringLiteral("messageView"));
-    QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
-    return view->toPlainText();
+    return widget ? shownLines(widget->findChild<CMessageView *>(QStringLiteral("messageView"))) : QString();
 }
 
 // Every file under the settings folder's parent: what the history may touch.

@@ -17,6 +17,7 @@
 #include "core/czirko.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
+#include "shownlines.h"
 #include "teamroom/cconversationwidget.h"
 #include "teamroom/cmessageedit.h"
 #include "teamroom/cmessageview.h"
@@ -96,14 +97,6 @@ CXmppMessage received(const QString &from, const QString &body, const QDateTime 
     return message;
 }
 
-// What the view shows once the lines added in this turn of the event loop
-// are in (they go in together at the next turn).
-QString shown(CMessageView *view)
-{
-    QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
-    return view->toPlainText();
-}
-
 QDateTime utc(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
@@ -158,7 +151,7 @@ private slots:
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.first().value("direction").toString(), QStringLiteral(">"));
         QCOMPARE(stored.first().value("message").toString(), QStringLiteral("hi!!"));
-        const QString text = shown(part<CMessageView>(*widget, "messageView"));
+        const QString text = shownLines(part<CMessageView>(*widget, "messageView"));
         QVERIFY2(text.contains(QStringLiteral("Alice Adams: hi!!")), qPrintable(text));
     }
 
@@ -257,8 +250,8 @@ private slots:
 
         auto *view = part<CMessageView>(*widget, "messageView");
         // Shown as it came, under the name given: never as the user's line.
-        QVERIFY(!shown(view).contains(QStringLiteral("Alice Adams")));
-        QVERIFY(shown(view).contains(QStringLiteral("Bob: hello\n")));
+        QVERIFY(!shownLines(view).contains(QStringLiteral("Alice Adams")));
+        QVERIFY(shownLines(view).contains(QStringLiteral("Bob: hello\n")));
     }
 
     void chatStateLine_data()
@@ -285,7 +278,7 @@ private slots:
         QCOMPARE(label->text(), line);
         widget->setMessage(QStringLiteral("<b>x</b>"), received("bob@localhost/desk", QStringLiteral("hi")));
         QVERIFY(label->text().isEmpty());
-        QVERIFY(shown(part<CMessageView>(*widget, "messageView")).contains(QStringLiteral("<b>x</b>: hi")));
+        QVERIFY(shownLines(part<CMessageView>(*widget, "messageView")).contains(QStringLiteral("<b>x</b>: hi")));
     }
 
     void goneOnClose_data()
@@ -482,7 +475,7 @@ private slots:
         QCOMPARE(empty.toPlainText(), text);
         QCOMPARE(empty.document()->blockCount(), 4);
         empty.addMessage(QStringLiteral("fresh"), QStringLiteral("Bob"), true);
-        QVERIFY2(shown(&empty).startsWith(text), qPrintable(empty.toPlainText()));
+        QVERIFY2(shownLines(&empty).startsWith(text), qPrintable(empty.toPlainText()));
         QVERIFY(empty.toPlainText().endsWith(QStringLiteral("Bob: fresh")));
 
         CMessageView live;
@@ -502,7 +495,7 @@ private slots:
         view.addMessage(QStringLiteral("first"), QStringLiteral("Bob"), true);
         view.addMessage(QStringLiteral("see www.example.org"), QStringLiteral("Bob"), true);
         QVERIFY(view.hasLiveMessages());
-        const QString start = shown(&view);
+        const QString start = shownLines(&view);
         QTextCursor selection = view.document()->find(QStringLiteral("first"));
         view.setTextCursor(selection);
         for (int n = 0; n < 3; ++n)
