@@ -8,6 +8,7 @@
 #include "core/formhelpers.h"
 #include "core/trace.h"
 #include "screensnap/cpermissionsdialog.h"
+#include "screensnap/crecentpreviewloader.h"
 #include "screensnap/crecentscreensnapsmodel.h"
 #include "shared/csearchlineedit.h"
 #include "shared/czirkoservice.h"
@@ -47,9 +48,11 @@ QPushButton *namedButton(const QString &text, const QString &toolTip, const QStr
 CRecentScreensnapsDialog::CRecentScreensnapsDialog(QWidget *parent)
     : QDialog(parent)
     , mpProxy(nullptr)
+    , mpPreviewLoader(new CRecentPreviewLoader(this))
     , mPermissions(CPermissions::Public)
 {
     buildForm();
+    connect(mpPreviewLoader, &CRecentPreviewLoader::loaded, this, &CRecentScreensnapsDialog::handlePreviewLoaded);
 
     mpProxy = new QSortFilterProxyModel(this);
     mpSearch->setModel(mpProxy);
@@ -292,22 +295,28 @@ void CRecentScreensnapsDialog::handleCurrentChanged(const QModelIndex &, const Q
     if (!mpModel)
         return;
     const QModelIndex index = currentSourceIndex();
-    // Only the current row's picture is read from disk.
-    QPixmap preview = mpModel->pixmap(index);
-    if (!preview.isNull())
-        preview = preview.scaled(PreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Only the current row's picture is read, off the windows' thread; Draw
+    // waits for it.
+    mpPixmap->clear();
+    mpDraw->setEnabled(false);
+    mpPreviewLoader->load(mpModel->pixmapPath(index), PreviewSize);
+    // The index file is outside input: its text is shown as text.
+    mpDescription->setPlainText(mpModel->description(index));
+    mpShortUrl->setText(mpModel->shortUrl(index));
+    mpLocalPath->setText(mpModel->localPath(index));
+}
+
+void CRecentScreensnapsDialog::handlePreviewLoaded(const QImage &preview)
+{
+    if (!mpModel)
+        return;
     if (preview.isNull()) {
         qDebug() << Z_FUNC << ": can't draw a null image";
         mpPixmap->clear();
     } else {
-        mpPixmap->setPixmap(preview);
+        mpPixmap->setPixmap(QPixmap::fromImage(preview));
     }
-    // The index file is outside input: its text is shown as text.
-    mpDescription->setPlainText(mpModel->description(index));
-    const QString shortUrl = mpModel->shortUrl(index);
-    mpShortUrl->setText(shortUrl);
-    mpLocalPath->setText(mpModel->localPath(index));
-    mpDraw->setEnabled(shortUrl.isEmpty() && !preview.isNull());
+    mpDraw->setEnabled(mpModel->shortUrl(currentSourceIndex()).isEmpty() && !preview.isNull());
 }
 
 void CRecentScreensnapsDialog::handleDataChanged(const QModelIndex &, const QModelIndex &)

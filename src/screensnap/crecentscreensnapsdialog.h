@@ -15,6 +15,7 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
 class QTextEdit;
+class CRecentPreviewLoader;
 class CRecentScreensnapsModel;
 class CSearchLineEdit;
 
@@ -30,7 +31,9 @@ class CSearchLineEdit;
 // the table goes through the proxy to its store row. The viewer command is
 // split into program and arguments before the path goes in, so a path
 // with blanks stays one argument, and runs without a shell; an entry
-// without a saved copy of the user's shows its picture copy.
+// without a saved copy of the user's shows its picture copy. The preview
+// is read off the windows' thread; an entry whose picture copy is missing
+// or refused is listed without it and cannot be drawn.
 //
 // Its geometry, header and search column are kept in group
 // "CRecentScreensnapsDialog".
@@ -67,6 +70,7 @@ public slots:
     void handlePrefsButton();
     void handleProcessError(QProcess::ProcessError error);
     void handleProcessFinished(int exitCode, QProcess::ExitStatus status);
+    void handlePreviewLoaded(const QImage &preview);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -86,6 +90,7 @@ private:
 
     QPointer<CRecentScreensnapsModel> mpModel;
     QSortFilterProxyModel *mpProxy;
+    CRecentPreviewLoader *mpPreviewLoader;
     CPermissions mPermissions;
 
     QLabel *mpUserInfo;
