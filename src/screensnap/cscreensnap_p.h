@@ -25,8 +25,8 @@ class CNetworkSession;
 
 // One queued upload. Equal when their drawing windows are (uploads from the
 // recent screensnaps list have none). Each keeps the store entry its link
-// goes to and the session that carries it, so every answer settles its own
-// record.
+// goes to, the session that carries it and the progress dialog that shows
+// it, so every answer and every abort settles its own record.
 struct UploadInfo
 {
     QPixmap picture;
@@ -37,8 +37,9 @@ struct UploadInfo
     QPointer<CDrawingWindow> window;
     quint64 storeId = 0;
     QPointer<CNetworkSession> session;
-    // The upload failed; the record waits until the user gives it up.
-    bool failed = false;
+    QPointer<CScreensnapUploadDialog> dialog;
+    // The user's own saved copy, removed once the upload has its link.
+    QString removeAfterUpload;
 
     bool operator==(const UploadInfo &other) const { return window == other.window; }
 };
@@ -88,11 +89,14 @@ public:
     void _q_sendNext();
     void queueUpload(const UploadInfo &info, bool addInModel);
     void uploadScreensnap(UploadInfo &info);
-    void initUploadProgressDialog();
+    CScreensnapUploadDialog *initUploadProgressDialog();
     void handleUploaded(int row, const QString &shortUrl);
     void handleFailed(int row, const QString &error);
+    // Shows that recent screensnaps could not be sent, over the recent
+    // dialog when it is open.
+    void showUploadRefused(const QStringList &titles);
     void dropUploads();
-    int uploadRow(const CNetworkSession *session) const;
+    int uploadRow(const QObject *sessionOrDialog) const;
 
     CScreensnap *q_ptr;
     QMenu *menu = nullptr;
@@ -107,7 +111,6 @@ public:
     QPointer<CScreensnapDelayDialog> delayDialog;
     QList<QImage> setAside;
     QList<UploadInfo> mUploadInfo;
-    QPointer<CScreensnapUploadDialog> mspUploadProgressDialog;
 };
 
 #endif // CSCREENSNAP_P_H

@@ -701,13 +701,15 @@ private slots:
         });
         namedChild<QPushButton>(dialog, "uploadButton")->click();
         QVERIFY(!namedChild<QPushButton>(dialog, "uploadButton")->isEnabled());
-        QVERIFY(!QFileInfo::exists(local));
+        // The user's file stays until the link has come.
+        QVERIFY(QFileInfo::exists(local));
         QVERIFY(QFileInfo::exists(copy));
         QTRY_COMPARE_WITH_TIMEOUT(uploads().size(), 1, 20000);
         const QJsonObject fields = uploads().at(0).value("fields").toObject();
         QCOMPARE(fields.value("permissions").toString(), QStringLiteral("team"));
         QCOMPARE(fields.value("title").toString(), QStringLiteral("beta shot"));
         QTRY_COMPARE_WITH_TIMEOUT(store()->shortUrl(store()->index(row)), QStringLiteral("https://s.test/again"), 20000);
+        QVERIFY(!QFileInfo::exists(local));
         // The index as a new store reads it.
         CRecentScreensnapsModel reread;
         reread.loadScreensnaps();
