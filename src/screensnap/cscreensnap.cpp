@@ -620,8 +620,10 @@ void CScreensnapPrivate::handleFailed(int row, const QString &error)
     // It only shows the error now: its buttons and close give nothing up.
     dialog->disconnect(q);
     dialog->setError(error);
+    // The window back first, the error above it.
     if (CDrawingWindow *window = info.window.data())
         CWindowSystem::bringToFront(window);
+    CWindowSystem::bringToFront(dialog);
     QMetaObject::invokeMethod(q, "_q_sendNext", Qt::QueuedConnection);
 }
 
