@@ -488,7 +488,8 @@ void CScreensnapPrivate::uploadScreensnap(UploadInfo &info)
                                    .arg(CBiasedTime::currentDateTimeUtc().toSecsSinceEpoch()));
     // Each upload has a dialog of its own: one given up or failed before
     // may still be on its way out, or show its error.
-    info.dialog = initUploadProgressDialog();
+    info.dialog = initUploadProgressDialog(parentWidget());
+    QObject::connect(info.dialog.data(), SIGNAL(abortRequest()), q, SLOT(_q_handleUploadCanceled()));
 
     auto *session = new CNetworkSession(q);
     {
@@ -511,14 +512,12 @@ void CScreensnapPrivate::uploadScreensnap(UploadInfo &info)
     session->startTransmission();
 }
 
-CScreensnapUploadDialog *CScreensnapPrivate::initUploadProgressDialog()
+CScreensnapUploadDialog *CScreensnapPrivate::initUploadProgressDialog(QWidget *over)
 {
-    Q_Q(CScreensnap);
-    auto *dialog = new CScreensnapUploadDialog(parentWidget());
+    auto *dialog = new CScreensnapUploadDialog(over);
     dialog->setWindowFlags(dialog->windowFlags() | Qt::Window);
     dialog->setWindowModality(Qt::NonModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, SIGNAL(abortRequest()), q, SLOT(_q_handleUploadCanceled()));
     dialog->show();
     CZirko::centerOnCursorScreen(dialog);
     return dialog;
@@ -612,17 +611,19 @@ void CScreensnapPrivate::handleFailed(int row, const QString &error)
     qWarning() << Z_FUNC << ": at [1] upload failed:" << error << "store id" << info.storeId << "left"
                << mUploadInfo.size();
     CScreensnapUploadDialog *dialog = info.dialog.data();
-    if (!dialog) {
-        // The user closed it while the answer was on its way.
+    if (CDrawingWindow *window = info.window.data()) {
+        // The window back, and the error in a dialog of its own, which the
+        // window manager keeps above it.
+        CWindowSystem::bringToFront(window);
+        delete dialog;
+        dialog = initUploadProgressDialog(window);
+    } else if (!dialog) {
         qDebug() << Z_FUNC << ": at [2] its dialog is gone; the error in a new one";
-        dialog = initUploadProgressDialog();
+        dialog = initUploadProgressDialog(parentWidget());
     }
     // It only shows the error now: its buttons and close give nothing up.
     dialog->disconnect(q);
     dialog->setError(error);
-    // The window back first, the error above it.
-    if (CDrawingWindow *window = info.window.data())
-        CWindowSystem::bringToFront(window);
     CWindowSystem::bringToFront(dialog);
     QMetaObject::invokeMethod(q, "_q_sendNext", Qt::QueuedConnection);
 }

@@ -89,7 +89,8 @@ public:
     void _q_sendNext();
     void queueUpload(const UploadInfo &info, bool addInModel);
     void uploadScreensnap(UploadInfo &info);
-    CScreensnapUploadDialog *initUploadProgressDialog();
+    // A new upload dialog over the widget, shown.
+    CScreensnapUploadDialog *initUploadProgressDialog(QWidget *over);
     void handleUploaded(int row, const QString &shortUrl);
     void handleFailed(int row, const QString &error);
     // Shows that recent screensnaps could not be sent, over the recent

@@ -231,8 +231,8 @@ class CaptureProgramTest : public QObject
     }
     // Closes a drawing window and types a title into its ready dialog (from
     // Upload the tab order goes Exit, Cancel, the team, the date, then the
-    // title), then the key: Return there, or Alt+U for Upload.
-    void uploadTitled(const ClientProcess &client, qulonglong drawing, const QString &title, const QString &key)
+    // title), then Return there, or back to Upload and its key.
+    void uploadTitled(const ClientProcess &client, qulonglong drawing, const QString &title, bool byReturn)
     {
         QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", QString::number(drawing)});
         const qulonglong ready =
@@ -240,7 +240,11 @@ class CaptureProgramTest : public QObject
         QVERIFY2(ready, qPrintable(trail()));
         ClientProcess::sendKeys(ready, {"Tab", "Tab", "Tab", "Tab", "Tab", "ctrl+a"});
         ClientProcess::xdotool({"type", "--delay", "20", title});
-        ClientProcess::xdotool({"key", key});
+        if (byReturn)
+            ClientProcess::xdotool({"key", "Return"});
+        else
+            ClientProcess::xdotool({"key", "--delay", "40", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab",
+                                    "shift+Tab", "u"});
         QTRY_COMPARE_WITH_TIMEOUT(
             ClientProcess::windowsTitled(QStringLiteral("Screensnap is ready - Zirko screensnap"), client.pid()), 0,
             10000);
@@ -262,14 +266,14 @@ class CaptureProgramTest : public QObject
             20000);
         return added.value(0).section(QLatin1Char(' '), 0, 0).toULongLong(nullptr, 0);
     }
-    // The upload dialogs of the client with their red pixels (an error).
-    QList<QPair<qulonglong, int>> uploadDialogs(const ClientProcess &client) const
+    // The shown upload dialogs of the client.
+    static QList<qulonglong> uploadDialogs(const ClientProcess &client)
     {
-        QList<QPair<qulonglong, int>> found;
+        QList<qulonglong> found;
         for (qulonglong shown : ClientProcess::windowsOf(client.pid(), true)) {
             if (ClientProcess::xdotool({"getwindowname", QString::number(shown)})
                 == QLatin1String("Uploading - Zirko Screensnap"))
-                found.append({shown, redErrorPixels(shown, QStringLiteral("upload-dialog-%1").arg(shown))});
+                found << shown;
         }
         return found;
     }
@@ -724,7 +728,7 @@ private slots:
         const int exits = logLines(QStringLiteral("CDrawingWindow::handleExitRequext")).size();
         const qulonglong drawing = captureWindow(client, window);
         QVERIFY2(drawing, qPrintable(trail()));
-        uploadTitled(client, drawing, QStringLiteral("typed title"), QStringLiteral("Return"));
+        uploadTitled(client, drawing, QStringLiteral("typed title"), true);
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY2_WITH_TIMEOUT(m_server.requestsTo(path).size() > earlier, qPrintable(trail()), 30000);
@@ -769,34 +773,32 @@ private slots:
             drawings << captureWindow(client, window);
             QVERIFY2(drawings.last(), qPrintable(trail()));
         }
-        uploadTitled(client, drawings.at(0), QStringLiteral("A"), QStringLiteral("alt+u"));
+        uploadTitled(client, drawings.at(0), QStringLiteral("A"), false);
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY2_WITH_TIMEOUT(titles() == QStringList{"A"}, qPrintable(trail()), 30000);
         const int queued = logLines(QStringLiteral("queueUpload : at [2] queued 2 ")).size();
         const int refused = logLines(QStringLiteral("upload failed: \"quota\"")).size();
-        uploadTitled(client, drawings.at(1), QStringLiteral("B"), QStringLiteral("alt+u"));
+        uploadTitled(client, drawings.at(1), QStringLiteral("B"), false);
         if (QTest::currentTestFailed())
             return;
         QTRY_COMPARE_WITH_TIMEOUT(logLines(QStringLiteral("queueUpload : at [2] queued 2 ")).size(), queued + 1, 10000);
         QCOMPARE(listedDrawingWindows(), 1);
 
-        QList<QPair<qulonglong, int>> shown = uploadDialogs(client);
-        QCOMPARE(shown.size(), 1);
-        QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", QString::number(shown.at(0).first)});
+        const QList<qulonglong> held = uploadDialogs(client);
+        QCOMPARE(held.size(), 1);
+        QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", QString::number(held.at(0))});
         QTRY_VERIFY2_WITH_TIMEOUT(titles() == (QStringList{"A", "B"}), qPrintable(trail()), 30000);
         QTRY_VERIFY2_WITH_TIMEOUT(logLines(QStringLiteral("upload failed: \"quota\"")).size() > refused,
                                   qPrintable(trail()), 30000);
-        // A and B back, C never left.
+        // A and B back, C never left; B's dialog shows the refusal in red.
         QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 3, 20000);
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            [&] {
-                shown = uploadDialogs(client);
-                return shown.size() == 1 && shown.at(0).second > 20;
-            }(),
-            qPrintable(trail()), 20000);
+        QList<qulonglong> shown;
+        QTRY_VERIFY2_WITH_TIMEOUT((shown = uploadDialogs(client)).size() == 1, qPrintable(trail()), 20000);
+        QVERIFY(shown.at(0) != held.at(0));
+        QTRY_VERIFY_WITH_TIMEOUT(redErrorPixels(shown.at(0), QStringLiteral("upload-refused-after-abort")) > 20, 10000);
 
-        uploadTitled(client, drawings.at(2), QStringLiteral("C"), QStringLiteral("alt+u"));
+        uploadTitled(client, drawings.at(2), QStringLiteral("C"), false);
         if (QTest::currentTestFailed())
             return;
         QTRY_COMPARE_WITH_TIMEOUT(clipboard(), QStringLiteral("https://s.test/c"), 30000);
