@@ -35,6 +35,8 @@
 namespace {
 const char *const Group = "CRecentScreensnapsDialog";
 const QSize PreviewSize(200, 200);
+// The store's title column.
+const int TitleColumn = 2;
 
 QPushButton *namedButton(const QString &text, const QString &toolTip, const QString &icon, const char *name,
                          QWidget *parent)
@@ -221,6 +223,13 @@ void CRecentScreensnapsDialog::setModel(CRecentScreensnapsModel *model)
         mpSearchColumns->addItem(model->headerData(column, Qt::Horizontal).toString(), column);
     model->loadScreensnaps();
     restoreState();
+    // After the stored header state, which may hold the widths of an
+    // earlier layout: the check boxes, dates and teams as wide as they
+    // need, the title what is left.
+    QHeaderView *header = mpTable->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(TitleColumn, QHeaderView::Stretch);
     mpTable->selectionModel()->select(
         QItemSelection(mpProxy->index(0, 0), mpProxy->index(0, mpProxy->columnCount() - 1)),
         QItemSelectionModel::ClearAndSelect);

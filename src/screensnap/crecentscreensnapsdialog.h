@@ -20,7 +20,8 @@ class CRecentScreensnapsModel;
 class CSearchLineEdit;
 
 // The recent screensnaps window: a sortable table of the store's entries
-// with a quick search over one chosen column, the details of the current
+// (its columns as wide as their contents, the title taking the rest) with
+// a quick search over one chosen column, the details of the current
 // entry (preview, description, short URL, saved copy) and the actions on
 // them: Browse the user's screensnaps page, Copy links or paths, Upload the
 // checked entries again, View the saved copy with the "viewCommand" of
