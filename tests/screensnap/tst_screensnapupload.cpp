@@ -578,7 +578,8 @@ private slots:
 
     // An entry whose picture copy has gone or is refused is not sent: the
     // user is told as Draw tells, the entry gets no link and keeps its
-    // saved copy; the entries beside it are sent.
+    // saved copy; the entries beside it are sent, also one whose saved copy
+    // went meanwhile (it keeps its path).
     void reuploadWithoutPicture_data()
     {
         QTest::addColumn<QByteArray>("copy");
@@ -599,6 +600,8 @@ private slots:
         // Between the listing and the upload.
         const QString lost = store->pixmapPath(store->index(1));
         QVERIFY(QFile::remove(lost));
+        QVERIFY(QFile::remove(local.filePath("kept.png")));
+        TraceCapture trace;
         if (!copy.isEmpty()) {
             QFile file(lost);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -616,6 +619,8 @@ private slots:
         QCOMPARE(box->icon(), QMessageBox::Critical);
         QTRY_COMPARE_WITH_TIMEOUT(storedLink(0), QStringLiteral("https://s.test/kept"), 20000);
         QCOMPARE(titles(uploads()), QStringList{"kept"});
+        QVERIFY(trace.contains(QStringLiteral("can't remove file")));
+        QCOMPARE(store->localPath(store->index(0)), local.filePath("kept.png"));
         QVERIFY(storedLink(1).isEmpty());
         QVERIFY(QFileInfo::exists(local.filePath("lost.png")));
         QCOMPARE(store->localPath(store->index(1)), local.filePath("lost.png"));
