@@ -4,6 +4,7 @@ fixtures and tables. Run from the top of the tree when those change."""
 import os
 import re
 import struct
+import zlib
 
 base = 'fuzz/seeds/'
 
@@ -165,6 +166,23 @@ w('videodevices', 'interrupted', interrupted + stored.ljust(len(interrupted), b'
 for folder in ('tests/support/data/pictures', 'tests/support/data/hostile-pictures'):
     for name in sorted(os.listdir(folder)):
         w('picturereader', name, open(os.path.join(folder, name), 'rb').read())
+# Picture files (tests/core/tst_picturefile.cpp): a format byte (0 PNG,
+# 1 JPEG), then the file; a whole picture, one declaring 20000 x 20000, a
+# text chunk claiming more than the file holds, one without its end.
+def png_chunk(kind, data, length=None):
+    body = kind + data
+    return struct.pack('>I', len(data) if length is None else length) + body + struct.pack('>I', zlib.crc32(body))
+
+
+def png(width, height, rows=True):
+    head = b'\x89PNG\r\n\x1a\n' + png_chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 1, 0, 0, 0, 0))
+    pixels = zlib.compress(bytes(height * (1 + (width + 7) // 8)), 9) if rows else b''
+    return head + png_chunk(b'IDAT', pixels) + png_chunk(b'IEND', b'')
+w('picturefile', 'small', b'\0' + png(4, 4))
+w('picturefile', 'declares-20000', b'\0' + png(20000, 20000, rows=False))
+w('picturefile', 'text-beyond-file', b'\0' + png(1, 1)[:33] + png_chunk(b'tEXt', b'a', 1160000000))
+w('picturefile', 'no-end', b'\0' + png(4, 4)[:-12])
+w('picturefile', 'png-named-jpeg', b'\1' + open('tests/support/data/pictures/alice.png', 'rb').read())
 # Camera streams: the capture test's recorded Motion-JPEG streams.
 for name in ('three-frames.mjpeg', 'wide-frames.mjpeg'):
     w('capturestream', name, open(os.path.join('tests/camera/data', name), 'rb').read())

@@ -36,6 +36,7 @@ reader() {
     historyimport) echo src/teamroom/history/chistoryimportthread.cpp ;;
     screensnaps) echo src/screensnap/crecentscreensnapsmodel.cpp ;;
     picturereader) echo src/teamroom/cpicturereader.cpp ;;
+    picturefile) echo src/core/cpicturefile.cpp ;;
   esac
 }
 

@@ -26,9 +26,13 @@ QRect CSSPopup::linkRect() const
     return QRect(0, contentsRect().center().y(), width(), 2 * font().pointSize());
 }
 
+// From below the link down to the bottom margin, inside the side margins:
+// the notice wraps there rather than being cut at both sides in a font
+// wider than the balloon.
 QRect CSSPopup::noticeRect() const
 {
-    return linkRect().translated(0, margin() + font().pointSize());
+    const int top = linkRect().translated(0, margin() + font().pointSize()).top();
+    return QRect(margin(), top, width() - 2 * margin(), height() - margin() - top);
 }
 
 QRect CSSPopup::linkHitRect() const
@@ -59,7 +63,8 @@ void CSSPopup::paintEvent(QPaintEvent *event)
     painter.drawText(link, Qt::AlignHCenter | Qt::AlignTop,
                      fontMetrics().elidedText(mLink, Qt::ElideRight, link.width()));
     painter.restore();
-    painter.drawText(noticeRect(), Qt::AlignHCenter | Qt::AlignTop, tr("has been placed to clipboard."));
+    painter.drawText(noticeRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     tr("has been placed to clipboard."));
 }
 
 void CSSPopup::mousePressEvent(QMouseEvent *event)

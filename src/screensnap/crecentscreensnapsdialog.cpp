@@ -9,6 +9,7 @@
 #include "core/guardeddialog.h"
 #include "core/trace.h"
 #include "screensnap/cpermissionsdialog.h"
+#include "screensnap/crecentpreviewloader.h"
 #include "screensnap/crecentscreensnapsmodel.h"
 #include "shared/csearchlineedit.h"
 #include "shared/czirkoservice.h"
@@ -35,6 +36,8 @@
 namespace {
 const char *const Group = "CRecentScreensnapsDialog";
 const QSize PreviewSize(200, 200);
+// The store's title column.
+const int TitleColumn = 2;
 
 QPushButton *namedButton(const QString &text, const QString &toolTip, const QString &icon, const char *name,
                          QWidget *parent)
@@ -48,9 +51,11 @@ QPushButton *namedButton(const QString &text, const QString &toolTip, const QStr
 CRecentScreensnapsDialog::CRecentScreensnapsDialog(QWidget *parent)
     : QDialog(parent)
     , mpProxy(nullptr)
+    , mpPreviewLoader(new CRecentPreviewLoader(this))
     , mPermissions(CPermissions::Public)
 {
     buildForm();
+    connect(mpPreviewLoader, &CRecentPreviewLoader::loaded, this, &CRecentScreensnapsDialog::handlePreviewLoaded);
 
     mpProxy = new QSortFilterProxyModel(this);
     mpSearch->setModel(mpProxy);
@@ -237,6 +242,13 @@ void CRecentScreensnapsDialog::setModel(CRecentScreensnapsModel *model)
         mpSearchColumns->addItem(model->headerData(column, Qt::Horizontal).toString(), column);
     model->loadScreensnaps();
     restoreState();
+    // After the stored header state, which may hold the widths of an
+    // earlier layout: the check boxes, dates and teams as wide as they
+    // need, the title what is left.
+    QHeaderView *header = mpTable->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(TitleColumn, QHeaderView::Stretch);
     mpTable->selectionModel()->select(
         QItemSelection(mpProxy->index(0, 0), mpProxy->index(0, mpProxy->columnCount() - 1)),
         QItemSelectionModel::ClearAndSelect);
@@ -311,22 +323,28 @@ void CRecentScreensnapsDialog::handleCurrentChanged(const QModelIndex &, const Q
     if (!mpModel)
         return;
     const QModelIndex index = currentSourceIndex();
-    // Only the current row's picture is read from disk.
-    QPixmap preview = mpModel->pixmap(index);
-    if (!preview.isNull())
-        preview = preview.scaled(PreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Only the current row's picture is read, off the windows' thread; Draw
+    // waits for it.
+    mpPixmap->clear();
+    mpDraw->setEnabled(false);
+    mpPreviewLoader->load(mpModel->pixmapPath(index), PreviewSize);
+    // The index file is outside input: its text is shown as text.
+    mpDescription->setPlainText(mpModel->description(index));
+    mpShortUrl->setText(mpModel->shortUrl(index));
+    mpLocalPath->setText(mpModel->localPath(index));
+}
+
+void CRecentScreensnapsDialog::handlePreviewLoaded(const QImage &preview)
+{
+    if (!mpModel)
+        return;
     if (preview.isNull()) {
         qDebug() << Z_FUNC << ": can't draw a null image";
         mpPixmap->clear();
     } else {
-        mpPixmap->setPixmap(preview);
+        mpPixmap->setPixmap(QPixmap::fromImage(preview));
     }
-    // The index file is outside input: its text is shown as text.
-    mpDescription->setPlainText(mpModel->description(index));
-    const QString shortUrl = mpModel->shortUrl(index);
-    mpShortUrl->setText(shortUrl);
-    mpLocalPath->setText(mpModel->localPath(index));
-    mpDraw->setEnabled(shortUrl.isEmpty() && !preview.isNull());
+    mpDraw->setEnabled(mpModel->shortUrl(currentSourceIndex()).isEmpty() && !preview.isNull());
 }
 
 void CRecentScreensnapsDialog::handleDataChanged(const QModelIndex &, const QModelIndex &)

@@ -15,11 +15,13 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
 class QTextEdit;
+class CRecentPreviewLoader;
 class CRecentScreensnapsModel;
 class CSearchLineEdit;
 
 // The recent screensnaps window: a sortable table of the store's entries
-// with a quick search over one chosen column, the details of the current
+// (its columns as wide as their contents, the title taking the rest) with
+// a quick search over one chosen column, the details of the current
 // entry (preview, description, short URL, saved copy) and the actions on
 // them: Browse the user's screensnaps page, Copy links or paths, Upload the
 // checked entries again, View the saved copy with the "viewCommand" of
@@ -30,7 +32,9 @@ class CSearchLineEdit;
 // the table goes through the proxy to its store row. The viewer command is
 // split into program and arguments before the path goes in, so a path
 // with blanks stays one argument, and runs without a shell; an entry
-// without a saved copy of the user's shows its picture copy. A viewer keeps
+// without a saved copy of the user's shows its picture copy. The preview
+// is read off the windows' thread; an entry whose picture copy is missing
+// or refused is listed without it and cannot be drawn. A viewer keeps
 // running when the dialog closes.
 //
 // Its geometry, header and search column are kept in group
@@ -68,6 +72,7 @@ public slots:
     void handlePrefsButton();
     void handleProcessError(QProcess::ProcessError error);
     void handleProcessFinished(int exitCode, QProcess::ExitStatus status);
+    void handlePreviewLoaded(const QImage &preview);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -87,6 +92,7 @@ private:
 
     QPointer<CRecentScreensnapsModel> mpModel;
     QSortFilterProxyModel *mpProxy;
+    CRecentPreviewLoader *mpPreviewLoader;
     CPermissions mPermissions;
 
     QLabel *mpUserInfo;

@@ -553,22 +553,35 @@ Qt::ItemFlags CRecentScreensnapsModel::flags(const QModelIndex &index) const
     return result;
 }
 
+const CPictureFile::Limits &CRecentScreensnapsModel::pictureLimits()
+{
+    static const qint64 MaxPixels = 8192 * 8192;
+    // Three or four bytes a pixel, with room for rows, chunks and blocks.
+    static const CPictureFile::Limits limits{QSize(16384, 16384), MaxPixels, 4 * MaxPixels + 16 * 1024 * 1024};
+    return limits;
+}
+
+QImage CRecentScreensnapsModel::readPicture(const QString &path)
+{
+    if (path.isEmpty())
+        return QImage();
+    if (!isUsablePath(path)) {
+        qWarning() << Z_FUNC << ": picture path" << path << "names no file";
+        return QImage();
+    }
+    QString refusal;
+    const QImage picture = CPictureFile::read(path, "png", pictureLimits(), &refusal);
+    if (picture.isNull())
+        qWarning() << Z_FUNC << ": picture copy" << path << "is missing or unreadable:" << refusal;
+    return picture;
+}
+
 QPixmap CRecentScreensnapsModel::pixmap(const QModelIndex &index) const
 {
     Q_D(const CRecentScreensnapsModel);
     if (!d->isUsable(index))
         return QPixmap();
-    const QString path = d->items.at(index.row()).pixmapPath;
-    if (path.isEmpty())
-        return QPixmap();
-    if (!isUsablePath(path)) {
-        qWarning() << Z_FUNC << ": picture path of item [" << d->items.at(index.row()).id << "] names no file";
-        return QPixmap();
-    }
-    QPixmap picture;
-    if (!picture.load(path, "png"))
-        qWarning() << Z_FUNC << ": picture copy" << path << "is missing or unreadable";
-    return picture;
+    return QPixmap::fromImage(readPicture(d->items.at(index.row()).pixmapPath));
 }
 
 QString CRecentScreensnapsModel::title(const QModelIndex &index) const

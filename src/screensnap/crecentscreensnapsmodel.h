@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QScopedPointer>
 
+#include "core/cpicturefile.h"
 #include "screensnap/cpermissions.h"
 
 class CRecentScreensnapsModelPrivate;
@@ -36,7 +37,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    // The PNG copy, read anew; null when it is missing or unreadable.
+    // The PNG copy, read anew; null when it is missing, unreadable or
+    // refused (see readPicture()).
     QPixmap pixmap(const QModelIndex &index) const;
     QString title(const QModelIndex &index) const;
     QString description(const QModelIndex &index) const;
@@ -59,6 +61,13 @@ public:
     // path read from the index may not (an unpaired UTF-16 half, say), and
     // must then be neither read from nor removed.
     static bool isUsablePath(const QString &path);
+    // The most a picture copy may be: a desktop of 8192 x 8192 pixels, or
+    // one side of 16384, as the copies are written (without compression).
+    static const CPictureFile::Limits &pictureLimits();
+    // A picture copy as the index names it, read from a regular file within
+    // pictureLimits(); a null image, with a log line, when it can't be.
+    // Any thread may read.
+    static QImage readPicture(const QString &path);
 
 public slots:
     bool submit() override;

@@ -90,8 +90,9 @@ CScreensnapPrivate::CScreensnapPrivate(CScreensnap *owner)
 CScreensnapPrivate::~CScreensnapPrivate()
 {
     delete menu;
-    // Its uploads end with the controller.
-    delete mspUploadProgressDialog.data();
+    // The uploads end with the controller, and their dialogs with them.
+    for (const UploadInfo &info : qAsConst(mUploadInfo))
+        delete info.dialog.data();
 }
 
 void CScreensnapPrivate::init()
@@ -448,6 +449,7 @@ void CScreensnapPrivate::_q_handleUploadRequest(const QPixmap &picture, const QS
 void CScreensnapPrivate::_q_handleUploadRequest(const QModelIndexList &indexes, const CPermissions &permissions,
                                                 bool removeLocalCopy)
 {
+    QStringList refused;
     for (const QModelIndex &index : indexes) {
         const quint64 id = store->id(index);
         if (id == 0) {
@@ -457,25 +459,41 @@ void CScreensnapPrivate::_q_handleUploadRequest(const QModelIndexList &indexes, 
         UploadInfo info;
         info.picture = store->pixmap(index);
         info.title = store->title(index);
+        // Its picture copy went or was refused: a request without its
+        // picture would still earn the entry a link.
+        if (info.picture.isNull()) {
+            qWarning() << Z_FUNC << ": at [1] item [" << id << "] has no picture to send; not sent";
+            refused << info.title;
+            continue;
+        }
         info.description = store->description(index);
         info.team = store->teamId(index);
         info.permissions = permissions;
         info.storeId = id;
-        queueUpload(info, false);
-        if (!removeLocalCopy)
-            continue;
+        // The user's file goes only once the upload has its link.
         const QString local = store->localPath(index);
-        if (local.isEmpty() || !CRecentScreensnapsModel::isUsablePath(local))
-            continue;
-        if (QFile::remove(local))
-            store->setLocalPath(id, QString());
-        else
-            qDebug() << Z_FUNC << ": can't remove file " << local;
+        if (removeLocalCopy && CRecentScreensnapsModel::isUsablePath(local))
+            info.removeAfterUpload = local;
+        queueUpload(info, false);
     }
-    // The removed files leave the index now, not with the upload's answer,
-    // which may never come.
-    if (removeLocalCopy)
-        store->submit();
+    if (!refused.isEmpty())
+        showUploadRefused(refused);
+}
+
+void CScreensnapPrivate::showUploadRefused(const QStringList &titles)
+{
+    // Not modal: the request arrives inside the recent dialog's own call.
+    QWidget *over = recentDialog ? static_cast<QWidget *>(recentDialog.data()) : parentWidget();
+    auto *box = new QMessageBox(QMessageBox::Critical, CScreensnap::tr("Zirko Screensnap error"),
+                                CScreensnap::tr("can't upload a null image"), QMessageBox::Ok, over);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    // Titles come from the index file: text, not markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(titles.join(QLatin1Char('\n')));
+    box->adjustSize();
+    CZirko::centerOnCursorScreen(box);
+    box->show();
 }
 
 void CScreensnapPrivate::queueUpload(const UploadInfo &request, bool addInModel)
@@ -501,7 +519,7 @@ void CScreensnapPrivate::queueUpload(const UploadInfo &request, bool addInModel)
 void CScreensnapPrivate::_q_sendNext()
 {
     // The oldest record goes first; the next waits until it is settled.
-    if (mUploadInfo.isEmpty() || mUploadInfo.first().session || mUploadInfo.first().failed)
+    if (mUploadInfo.isEmpty() || mUploadInfo.first().session)
         return;
     uploadScreensnap(mUploadInfo.first());
 }
@@ -531,7 +549,10 @@ void CScreensnapPrivate::uploadScreensnap(UploadInfo &info)
                              + QStringLiteral("/screensnap?company_id=%1&user_id=%2&client_ts=%3")
                                    .arg(encodedCompany, encodedUser)
                                    .arg(CBiasedTime::currentDateTimeUtc().toSecsSinceEpoch()));
-    initUploadProgressDialog();
+    // Each upload has a dialog of its own: one given up or failed before
+    // may still be on its way out, or show its error.
+    info.dialog = initUploadProgressDialog(parentWidget());
+    QObject::connect(info.dialog.data(), SIGNAL(abortRequest()), q, SLOT(_q_handleUploadCanceled()));
 
     auto *session = new CNetworkSession(q);
     {
@@ -546,34 +567,30 @@ void CScreensnapPrivate::uploadScreensnap(UploadInfo &info)
     session->setRequest(request);
     info.session = session;
     QObject::connect(session, SIGNAL(finished()), q, SLOT(_q_handleSessionFinished()));
-    QObject::connect(session, &CNetworkSession::uploadProgress, mspUploadProgressDialog.data(),
+    QObject::connect(session, &CNetworkSession::uploadProgress, info.dialog.data(),
                      &CScreensnapUploadDialog::setProgress);
-    mspUploadProgressDialog->clearError();
-    mspUploadProgressDialog->setProgress(0);
     // The request itself holds the account password: only its shape is traced.
     qDebug() << Z_FUNC << ": at [1] company" << company << "permissions" << info.permissions.type() << "limit"
              << session->uploadSpeedLimit() << "store id" << info.storeId;
     session->startTransmission();
 }
 
-void CScreensnapPrivate::initUploadProgressDialog()
+CScreensnapUploadDialog *CScreensnapPrivate::initUploadProgressDialog(QWidget *over)
 {
-    Q_Q(CScreensnap);
-    if (!mspUploadProgressDialog) {
-        mspUploadProgressDialog = new CScreensnapUploadDialog(parentWidget());
-        mspUploadProgressDialog->setWindowFlags(mspUploadProgressDialog->windowFlags() | Qt::Window);
-        mspUploadProgressDialog->setWindowModality(Qt::NonModal);
-        mspUploadProgressDialog->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(mspUploadProgressDialog.data(), SIGNAL(abortRequest()), q, SLOT(_q_handleUploadCanceled()));
-    }
-    mspUploadProgressDialog->show();
-    CZirko::centerOnCursorScreen(mspUploadProgressDialog);
+    auto *dialog = new CScreensnapUploadDialog(over);
+    dialog->setWindowFlags(dialog->windowFlags() | Qt::Window);
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    CZirko::centerOnCursorScreen(dialog);
+    return dialog;
 }
 
-int CScreensnapPrivate::uploadRow(const CNetworkSession *session) const
+int CScreensnapPrivate::uploadRow(const QObject *sessionOrDialog) const
 {
     for (int row = 0; row < mUploadInfo.size(); ++row) {
-        if (mUploadInfo.at(row).session == session)
+        const UploadInfo &info = mUploadInfo.at(row);
+        if (info.session == sessionOrDialog || info.dialog == sessionOrDialog)
             return row;
     }
     return -1;
@@ -627,6 +644,7 @@ void CScreensnapPrivate::handleUploaded(int row, const QString &shortUrl)
 {
     Q_Q(CScreensnap);
     const UploadInfo info = mUploadInfo.takeAt(row);
+    delete info.dialog.data();
     if (CDrawingWindow *window = info.window.data()) {
         editorWindows.removeAll(info.window);
         window->deleteLater();
@@ -635,31 +653,50 @@ void CScreensnapPrivate::handleUploaded(int row, const QString &shortUrl)
     ZirkoEventManager::instance()->sendEvent(new ShortUrlEvent(QUrl(shortUrl), QUrl()), nullptr);
     if (info.storeId != 0) {
         store->setShortUrl(info.storeId, shortUrl);
+        if (!info.removeAfterUpload.isEmpty()) {
+            if (QFile::remove(info.removeAfterUpload))
+                store->setLocalPath(info.storeId, QString());
+            else
+                qDebug() << Z_FUNC << ": can't remove file " << info.removeAfterUpload;
+        }
         store->submit();
     }
     qDebug() << Z_FUNC << ": at [1] store id" << info.storeId << "left" << mUploadInfo.size();
-    if (mUploadInfo.isEmpty()) {
-        delete mspUploadProgressDialog.data();
-        return;
-    }
     QMetaObject::invokeMethod(q, "_q_sendNext", Qt::QueuedConnection);
 }
 
 void CScreensnapPrivate::handleFailed(int row, const QString &error)
 {
-    mUploadInfo[row].failed = true;
-    qWarning() << Z_FUNC << ": at [1] upload failed:" << error << "store id" << mUploadInfo.at(row).storeId;
-    if (mspUploadProgressDialog)
-        mspUploadProgressDialog->setError(error);
-    else
-        qDebug() << Z_FUNC << ": mspUploadProgressDialog is NULL";
+    Q_Q(CScreensnap);
+    // Settled: the picture goes back to its window, and the uploads behind
+    // it go on.
+    const UploadInfo info = mUploadInfo.takeAt(row);
+    qWarning() << Z_FUNC << ": at [1] upload failed:" << error << "store id" << info.storeId << "left"
+               << mUploadInfo.size();
+    CScreensnapUploadDialog *dialog = info.dialog.data();
+    if (CDrawingWindow *window = info.window.data()) {
+        // The window back, and the error in a dialog of its own, which the
+        // window manager keeps above it.
+        CWindowSystem::bringToFront(window);
+        delete dialog;
+        dialog = initUploadProgressDialog(window);
+    } else if (!dialog) {
+        qDebug() << Z_FUNC << ": at [2] its dialog is gone; the error in a new one";
+        dialog = initUploadProgressDialog(parentWidget());
+    }
+    // It only shows the error now: its buttons and close give nothing up.
+    dialog->disconnect(q);
+    dialog->setError(error);
+    CWindowSystem::bringToFront(dialog);
+    QMetaObject::invokeMethod(q, "_q_sendNext", Qt::QueuedConnection);
 }
 
 void CScreensnapPrivate::_q_handleUploadCanceled()
 {
     Q_Q(CScreensnap);
-    if (!mUploadInfo.isEmpty()) {
-        const UploadInfo info = mUploadInfo.takeFirst();
+    const int row = uploadRow(q->sender());
+    if (row >= 0) {
+        const UploadInfo info = mUploadInfo.takeAt(row);
         if (CNetworkSession *session = info.session.data()) {
             session->disconnect(q);
             session->abort();
@@ -671,7 +708,7 @@ void CScreensnapPrivate::_q_handleUploadCanceled()
     } else if (!editorWindows.isEmpty() && editorWindows.last()) {
         CWindowSystem::bringToFront(editorWindows.last());
     }
-    // The dialog closes after this signal; the next upload opens it anew.
+    // Its dialog closes after this signal; the next upload opens its own.
     QMetaObject::invokeMethod(q, "_q_sendNext", Qt::QueuedConnection);
 }
 
@@ -683,9 +720,9 @@ void CScreensnapPrivate::dropUploads()
             session->abort();
             session->deleteLater();
         }
+        delete info.dialog.data();
     }
     mUploadInfo.clear();
-    delete mspUploadProgressDialog.data();
 }
 
 CScreensnap::CScreensnap(QObject *parent)

@@ -25,11 +25,13 @@ class CScreensnapPrivate;
 //
 // A drawing window's upload request (and the recent screensnaps list's)
 // is queued and sent to the screensnap receiver one at a time, oldest first,
-// with the progress in the upload dialog. An upload succeeds on "S_OK" with
-// a short link: the link goes to the clipboard, a balloon and the upload's
-// recent screensnaps entry, and the drawing window closes for good. Any
-// other outcome shows the error; the picture and its hidden window stay
-// until the user gives the upload up, which brings the window back.
+// each with its own upload dialog. An upload succeeds on "S_OK" with a short
+// link: the link goes to the clipboard, a balloon and the upload's recent
+// screensnaps entry, the drawing window closes for good, and a saved copy
+// the user asked to remove goes. Any other outcome shows the error in the
+// upload's dialog and brings its drawing window back, as giving the upload
+// up does; either way the uploads behind it go on, and the user's files
+// stay. A recent screensnap whose picture can't be read is not sent.
 //
 // A capture taken while no contract is chosen waits (the last three, the
 // user told in a balloon) and opens once one is chosen (event 1032).

@@ -41,8 +41,8 @@ struct SetAsideCapture
 
 // One queued upload. Equal when their drawing windows are (uploads from the
 // recent screensnaps list have none). Each keeps the store entry its link
-// goes to and the session that carries it, so every answer settles its own
-// record.
+// goes to, the session that carries it and the progress dialog that shows
+// it, so every answer and every abort settles its own record.
 struct UploadInfo
 {
     QPixmap picture;
@@ -53,8 +53,9 @@ struct UploadInfo
     QPointer<CDrawingWindow> window;
     quint64 storeId = 0;
     QPointer<CNetworkSession> session;
-    // The upload failed; the record waits until the user gives it up.
-    bool failed = false;
+    QPointer<CScreensnapUploadDialog> dialog;
+    // The user's own saved copy, removed once the upload has its link.
+    QString removeAfterUpload;
 
     bool operator==(const UploadInfo &other) const { return window == other.window; }
 };
@@ -110,11 +111,15 @@ public:
     void _q_sendNext();
     void queueUpload(const UploadInfo &info, bool addInModel);
     void uploadScreensnap(UploadInfo &info);
-    void initUploadProgressDialog();
+    // A new upload dialog over the widget, shown.
+    CScreensnapUploadDialog *initUploadProgressDialog(QWidget *over);
     void handleUploaded(int row, const QString &shortUrl);
     void handleFailed(int row, const QString &error);
+    // Shows that recent screensnaps could not be sent, over the recent
+    // dialog when it is open.
+    void showUploadRefused(const QStringList &titles);
     void dropUploads();
-    int uploadRow(const CNetworkSession *session) const;
+    int uploadRow(const QObject *sessionOrDialog) const;
 
     CScreensnap *q_ptr;
     QMenu *menu = nullptr;
@@ -133,7 +138,6 @@ public:
     // change takes nothing.
     int signOuts = 0;
     QList<UploadInfo> mUploadInfo;
-    QPointer<CScreensnapUploadDialog> mspUploadProgressDialog;
 };
 
 #endif // CSCREENSNAP_P_H

@@ -118,6 +118,10 @@ void CScreensnapReadyDialog::buildForm()
     connect(mpDiscard, &QPushButton::clicked, this, &QDialog::reject);
     connect(mpPasswordRadio, &QRadioButton::toggled, mpSetPassword, &QWidget::setEnabled);
     retranslate();
+    // Return in a line is Upload: left to itself the toolkit makes the
+    // button after the focused one (Exit) the default, and Return in the
+    // title would throw the picture away.
+    mpUpload->setDefault(true);
     // The first of the tab order: the bare letter shortcuts work at once.
     mpUpload->setFocus();
     resize(391, 448);

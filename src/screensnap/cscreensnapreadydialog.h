@@ -22,6 +22,8 @@ class CCompaniesModel;
 // whoever knows a password) and the team. "Upload..." asks for the upload
 // with the team the combo shows (the current company when it shows none),
 // "Exit" leaves the editor without uploading, "Cancel" goes back to it.
+// Upload is the default button: Return in a line never throws the picture
+// away.
 // The drawing window keeps one and reuses it: what the user typed stays.
 class CScreensnapReadyDialog : public QDialog
 {

@@ -12,7 +12,8 @@ class QProgressBar;
 // failed, and lets the user abort it. The bar reaching 100 % only means the
 // body has gone: the dialog stays until the answer settles the upload (its
 // owner deletes it then). While an upload runs the button is Abort; after an
-// error the buttons are OK and Abort, and either gives the upload up.
+// error the buttons are OK and Abort, and either asks to give the upload up
+// (its owner may have done so already) and closes the dialog.
 // Escape and the window's close button ask for the abort too.
 class CScreensnapUploadDialog : public QDialog
 {

@@ -1,17 +1,25 @@
 // Texts that must be seen whole in the fonts the system has (DejaVu Sans on
 // Debian), at 96 dpi and, as tst_app_fittedtexts_192, with QT_SCALE_FACTOR=2:
-// the tile's start/stop button and the exit confirmation's title, which the
-// window manager draws in the frame. Both are read from grabs.
+// the tile's start/stop button, the exit confirmation's title, which the
+// window manager draws in the frame, and the short-link balloon's notice,
+// read from grabs; the recent screensnaps table's columns, measured.
 #include <QtTest>
 
 #include <QProcess>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QHeaderView>
 #include <QQuickView>
+#include <QTableView>
 #include <QTemporaryDir>
 
+#include "account/cuserdata.h"
 #include "app/cconfirmexitdialog.h"
 #include "core/configv2.h"
+#include "core/czirko.h"
+#include "notifications/csspopup.h"
+#include "screensnap/crecentscreensnapsdialog.h"
+#include "screensnap/crecentscreensnapsmodel.h"
 #include "support/testsupport.h"
 
 #ifdef ZIRKO_SANITIZE
@@ -72,6 +80,7 @@ private slots:
     void initTestCase()
     {
         ConfigV2::set_path2files(TestSupport::configDir());
+        CZirko::createLocations();
         qInfo() << "scale" << qgetenv("QT_SCALE_FACTOR") << "font" << QApplication::font().family();
     }
 
@@ -195,7 +204,95 @@ private slots:
         QVERIFY2(runs.at(title).first - runs.at(title - 1).second > 12, qPrintable(shown.join(' ')));
         QVERIFY2(runs.at(title + 1).first - runs.at(title).second > 12, qPrintable(shown.join(' ')));
     }
+
+    void shortLinkBalloonNotice();
+    void recentScreensnapsColumns_data();
+    void recentScreensnapsColumns();
 };
+
+// Inside its fixed 161 x 118, the short-link balloon shows "has been placed
+// to clipboard." whole: the notice's dark ink (the link above is blue, the
+// border grey at the very edge) keeps clear of both sides and of the
+// bottom.
+void FittedTextsTest::shortLinkBalloonNotice()
+{
+    CSSPopup popup;
+    popup.setLink(QStringLiteral("https://s.test/abc"));
+    // Drawn as the screen would show it, without sliding in.
+    const qreal ratio = popup.devicePixelRatioF();
+    const QImage image = popup.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDir().mkpath(QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts"));
+    image.save(QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/fittedtexts-balloon-%1.png")
+                   .arg(QString::fromLatin1(qgetenv("QT_SCALE_FACTOR"))));
+    const int edge = qCeil(2 * ratio);
+    // Below the link's line.
+    const int top = qRound((popup.linkRect().top() + popup.fontMetrics().height()) * ratio);
+    QRect ink;
+    for (int y = top; y < image.height() - edge; ++y) {
+        for (int x = edge; x < image.width() - edge; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < 150 && c.green() < 150 && c.blue() < 150 && qAbs(c.red() - c.blue()) < 40)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    const QString where = QStringLiteral("ink %1..%2 x %3..%4 in %5 x %6")
+                              .arg(ink.left()).arg(ink.right()).arg(ink.top()).arg(ink.bottom())
+                              .arg(image.width()).arg(image.height());
+    QVERIFY2(!ink.isEmpty(), qPrintable(where));
+    const int margin = qRound(4 * ratio);
+    QVERIFY2(ink.left() >= margin && ink.right() <= image.width() - 1 - margin, qPrintable(where));
+    QVERIFY2(ink.bottom() <= image.height() - 1 - margin, qPrintable(where));
+}
+
+// Recent screensnaps: the check-box column is as narrow as its box, the
+// dates and the teams fit whole with their headers, and the title takes
+// the rest, at the window's first size and at 800 pixels.
+void FittedTextsTest::recentScreensnapsColumns_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("first size") << 637;
+    QTest::newRow("800 wide") << 800;
+}
+
+void FittedTextsTest::recentScreensnapsColumns()
+{
+    QFETCH(int, width);
+    CUserData::setUserIdReceived(QStringLiteral("fitted"));
+    QDir(CRecentScreensnapsModel::folderPath()).removeRecursively();
+    CRecentScreensnapsModel store;
+    QPixmap picture(8, 8);
+    picture.fill(Qt::red);
+    store.addScreensnap(picture, QStringLiteral("Whole desktop"), QString(), QStringLiteral("acme-design-team"));
+    store.addScreensnap(picture, QStringLiteral("Screen under mouse"), QString(), QStringLiteral("beta"));
+    CRecentScreensnapsDialog dialog;
+    dialog.setModel(&store);
+    dialog.resize(width, 511);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *table = dialog.findChild<QTableView *>(QStringLiteral("tableView"));
+    QVERIFY(table);
+    QHeaderView *header = table->horizontalHeader();
+    QTRY_VERIFY(header->sectionSize(0) > 0);
+    QStringList sizes;
+    for (int column = 0; column < header->count(); ++column)
+        sizes << QStringLiteral("%1/%2").arg(header->sectionSize(column)).arg(header->sectionSizeHint(column));
+    const QString where = sizes.join(' ') + QStringLiteral(" in %1").arg(table->viewport()->width());
+    QVERIFY2(header->sectionSize(0) <= static_cast<QAbstractItemView *>(table)->sizeHintForColumn(0) + 16, qPrintable(where));
+    // Each cell's text with the style's margins.
+    const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    for (int column = 1; column < header->count(); ++column) {
+        QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(where));
+        for (int row = 0; row < store.rowCount(); ++row) {
+            const QString text = table->model()->index(row, column).data().toString();
+            QVERIFY2(table->fontMetrics().horizontalAdvance(text) + margins <= header->sectionSize(column),
+                     qPrintable(where + QStringLiteral(": ") + text));
+        }
+    }
+    // The title has what is left.
+    QCOMPARE(header->length(), table->viewport()->width());
+    QVERIFY2(header->sectionSize(2) > header->sectionSize(1) && header->sectionSize(2) > header->sectionSize(3),
+             qPrintable(where));
+}
 
 QTEST_MAIN(FittedTextsTest)
 #include "tst_fittedtexts.moc"

@@ -14,6 +14,7 @@
 #include "core/czirko.h"
 #include "network/cmultipartbody.h"
 #include "network/cnetworkrequest.h"
+#include "support/craftedpng.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -165,22 +166,10 @@ QByteArray oneParameter(const QByteArray &value)
     return u32(1) + string(QStringLiteral("p")) + value;
 }
 
-quint32 crc32(const QByteArray &data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : data) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // A PNG whose header claims the given size; no pixel data follows.
 QByteArray pngClaiming(quint32 width, quint32 height)
 {
-    const QByteArray ihdr = "IHDR" + u32(width) + u32(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + u32(13) + ihdr + u32(crc32(ihdr));
+    return CraftedPng::signature() + CraftedPng::header(width, height, 8, 6);
 }
 
 } // namespace hostile

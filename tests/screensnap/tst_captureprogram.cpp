@@ -229,6 +229,54 @@ class CaptureProgramTest : public QObject
         }
         ClientProcess::sendKeys(ready, {"u"});
     }
+    // Closes a drawing window and types a title into its ready dialog (from
+    // Upload the tab order goes Exit, Cancel, the team, the date, then the
+    // title), then Return there, or back to Upload and its key.
+    void uploadTitled(const ClientProcess &client, qulonglong drawing, const QString &title, bool byReturn)
+    {
+        QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", QString::number(drawing)});
+        const qulonglong ready =
+            ClientProcess::findWindow(QStringLiteral("Screensnap is ready - Zirko screensnap"), client.pid(), 20000);
+        QVERIFY2(ready, qPrintable(trail()));
+        ClientProcess::sendKeys(ready, {"Tab", "Tab", "Tab", "Tab", "Tab", "ctrl+a"});
+        ClientProcess::xdotool({"type", "--delay", "20", title});
+        if (byReturn)
+            ClientProcess::xdotool({"key", "Return"});
+        else
+            ClientProcess::xdotool({"key", "--delay", "40", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab",
+                                    "shift+Tab", "u"});
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ClientProcess::windowsTitled(QStringLiteral("Screensnap is ready - Zirko screensnap"), client.pid()), 0,
+            10000);
+    }
+    // A new capture of the whole screen: its drawing window.
+    qulonglong captureWindow(const ClientProcess &client, qulonglong window)
+    {
+        const QStringList before = listedWindows().filter(WindowPrefix);
+        if (!chooseScreensnap(client, window, SnapWholeScreen))
+            return 0;
+        QStringList added;
+        QTest::qWaitFor(
+            [&] {
+                added = listedWindows().filter(WindowPrefix);
+                for (const QString &line : before)
+                    added.removeAll(line);
+                return !added.isEmpty();
+            },
+            20000);
+        return added.value(0).section(QLatin1Char(' '), 0, 0).toULongLong(nullptr, 0);
+    }
+    // The shown upload dialogs of the client.
+    static QList<qulonglong> uploadDialogs(const ClientProcess &client)
+    {
+        QList<qulonglong> found;
+        for (qulonglong shown : ClientProcess::windowsOf(client.pid(), true)) {
+            if (ClientProcess::xdotool({"getwindowname", QString::number(shown)})
+                == QLatin1String("Uploading - Zirko Screensnap"))
+                found << shown;
+        }
+        return found;
+    }
     // The upload dialog's error text is red: reddish pixels above its buttons.
     static int redErrorPixels(qulonglong progress, const QString &name)
     {
@@ -437,8 +485,8 @@ private slots:
 
     // Close the drawing window, Upload in its ready dialog: the request
     // reaches the stand-in, the link the clipboard and the index, and the
-    // windows go. A refused upload keeps the window: closing the upload
-    // dialog brings it back, and the next Upload succeeds.
+    // windows go. A refused upload shows its error in red and brings the
+    // window back; the next Upload succeeds.
     void uploadThroughReadyDialog_data()
     {
         QTest::addColumn<QJsonObject>("refusal");
@@ -472,14 +520,16 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(
             logLines(QStringLiteral("upload failed: \"") + error + QLatin1Char('"')).size() > failures,
             qPrintable(trail()), 30000);
-        QCOMPARE(listedDrawingWindows(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 1, 20000);
         QVERIFY(clipboard() != QLatin1String("https://s.test/a1"));
         const qulonglong progress = ClientProcess::findWindow(QStringLiteral("Uploading - Zirko Screensnap"), client.pid(), 10000);
         QVERIFY(progress);
         QTRY_VERIFY_WITH_TIMEOUT(redErrorPixels(progress, QStringLiteral("upload-error-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')) > 20,
                                  10000);
         QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", QString::number(progress)});
-        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ClientProcess::windowsTitled(QStringLiteral("Uploading - Zirko Screensnap"), client.pid()),
+                                  0, 20000);
+        QCOMPARE(listedDrawingWindows(), 1);
 
         // Accepted: the link everywhere, the windows gone.
         uploadFromReadyDialog(client, drawing);
@@ -514,8 +564,8 @@ private slots:
 
     // What the ready dialog sets reaches the request, and the password no
     // log; the link's balloon opens it, but a link that is no web address
-    // only as text; a request dropped mid-body leaves red text whose OK
-    // brings the window back.
+    // only as text; a request dropped mid-body brings the window back and
+    // leaves red text that OK closes.
     void uploadOutcomes_data()
     {
         QTest::addColumn<bool>("options");
@@ -569,15 +619,18 @@ private slots:
             const QList<QJsonObject> uploads = m_server.requestsTo(path).mid(earlier);
             QCOMPARE(uploads.size(), 1);
             QCOMPARE(uploads.at(0).value("dropped_at").toInt(), 100 * 1024);
-            QCOMPARE(listedDrawingWindows(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 1, 20000);
             QVERIFY(!clipboard().startsWith(QLatin1String("https://s.test/")));
             const qulonglong progress =
                 ClientProcess::findWindow(QStringLiteral("Uploading - Zirko Screensnap"), client.pid(), 10000);
             QVERIFY(progress);
-            ClientProcess::sendKeys(progress, {"Return"});
-            QTRY_VERIFY2_WITH_TIMEOUT(!logLines(QStringLiteral("handleButtonClicked : at [1] OK")).isEmpty(),
-                                      qPrintable(trail()), 10000);
-            QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 1, 20000);
+            const int oks = logLines(QStringLiteral("handleButtonClicked : at [1] OK")).size();
+            QVERIFY(ClientSandbox::pressUntil(progress, QStringLiteral("Return"), [&] {
+                return logLines(QStringLiteral("handleButtonClicked : at [1] OK")).size() > oks;
+            }));
+            QTRY_COMPARE_WITH_TIMEOUT(
+                ClientProcess::windowsTitled(QStringLiteral("Uploading - Zirko Screensnap"), client.pid()), 0, 20000);
+            QCOMPARE(listedDrawingWindows(), 1);
         } else {
             QVERIFY(ClientProcess::findWindow(QStringLiteral("Uploading - Zirko Screensnap"), client.pid(), 10000));
             const QList<qulonglong> before = ClientProcess::windowsOf(client.pid(), true);
@@ -659,6 +712,98 @@ private slots:
             20000);
         QCOMPARE(links.value(ids.at(0)), QStringLiteral("https://s.test/a1"));
         QCOMPARE(links.value(ids.at(1)), QStringLiteral("https://s.test/a2"));
+        quit(client);
+    }
+
+    // Return typed in the ready dialog's title uploads with that title; it
+    // never leaves the editor without the picture.
+    void returnInTitleUploads()
+    {
+        const QString path = QStringLiteral("/client/receiverScreenSnap/");
+        QVERIFY(m_server.clearRules());
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, true);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        const int earlier = m_server.requestsTo(path).size();
+        const int exits = logLines(QStringLiteral("CDrawingWindow::handleExitRequext")).size();
+        const qulonglong drawing = captureWindow(client, window);
+        QVERIFY2(drawing, qPrintable(trail()));
+        uploadTitled(client, drawing, QStringLiteral("typed title"), true);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2_WITH_TIMEOUT(m_server.requestsTo(path).size() > earlier, qPrintable(trail()), 30000);
+        QCOMPARE(m_server.requestsTo(path).at(earlier).value("fields").toObject().value("title").toString(),
+                 QStringLiteral("typed title"));
+        QTRY_VERIFY_WITH_TIMEOUT(clipboard().startsWith(QLatin1String("https://s.test/")), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 0, 20000);
+        QCOMPARE(logLines(QStringLiteral("CDrawingWindow::handleExitRequext")).size(), exits);
+        quit(client);
+    }
+
+    // A, then B uploaded; A's answer held and its upload dialog closed: A's
+    // window comes back, B goes up in a dialog of its own, is refused with
+    // "quota", shows it in red and its window comes back too; C then gets
+    // its link.
+    void givenUpThenRefusedThenLinked()
+    {
+        const QString path = QStringLiteral("/client/receiverScreenSnap/");
+        auto forTitle = [&path](QJsonObject rule, const QString &title) {
+            rule.insert("path", path);
+            rule.insert("fields", QJsonObject{{"title", title}});
+            rule.insert("times", 1);
+            return rule;
+        };
+        QVERIFY(m_server.setRules({forTitle(QJsonObject{{"silence", true}}, "A"),
+                                   forTitle(QJsonObject{{"status_word", "S_ERROR"}, {"errmsg", "quota"}}, "B"),
+                                   forTitle(QJsonObject{{"status_word", "S_OK"},
+                                                        {"response", QJsonObject{{"shorturl", "https://s.test/c"}}}},
+                                            "C")}));
+        ClientProcess client;
+        const qulonglong window = startSignedIn(client, true);
+        QVERIFY2(window, qPrintable(log().right(3000)));
+        const int earlier = m_server.requestsTo(path).size();
+        const auto titles = [&] {
+            QStringList sent;
+            for (const QJsonObject &request : m_server.requestsTo(path).mid(earlier))
+                sent << request.value("fields").toObject().value("title").toString();
+            return sent;
+        };
+        QList<qulonglong> drawings;
+        for (int capture = 0; capture < 3; ++capture) {
+            drawings << captureWindow(client, window);
+            QVERIFY2(drawings.last(), qPrintable(trail()));
+        }
+        uploadTitled(client, drawings.at(0), QStringLiteral("A"), false);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2_WITH_TIMEOUT(titles() == QStringList{"A"}, qPrintable(trail()), 30000);
+        const int queued = logLines(QStringLiteral("queueUpload : at [2] queued 2 ")).size();
+        const int refused = logLines(QStringLiteral("upload failed: \"quota\"")).size();
+        uploadTitled(client, drawings.at(1), QStringLiteral("B"), false);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(logLines(QStringLiteral("queueUpload : at [2] queued 2 ")).size(), queued + 1, 10000);
+        QCOMPARE(listedDrawingWindows(), 1);
+
+        const QList<qulonglong> held = uploadDialogs(client);
+        QCOMPARE(held.size(), 1);
+        QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", QString::number(held.at(0))});
+        QTRY_VERIFY2_WITH_TIMEOUT(titles() == (QStringList{"A", "B"}), qPrintable(trail()), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(logLines(QStringLiteral("upload failed: \"quota\"")).size() > refused,
+                                  qPrintable(trail()), 30000);
+        // A and B back, C never left; B's dialog shows the refusal in red.
+        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 3, 20000);
+        QList<qulonglong> shown;
+        QTRY_VERIFY2_WITH_TIMEOUT((shown = uploadDialogs(client)).size() == 1, qPrintable(trail()), 20000);
+        QVERIFY(shown.at(0) != held.at(0));
+        QTRY_VERIFY_WITH_TIMEOUT(redErrorPixels(shown.at(0), QStringLiteral("upload-refused-after-abort")) > 20, 10000);
+
+        uploadTitled(client, drawings.at(2), QStringLiteral("C"), false);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard(), QStringLiteral("https://s.test/c"), 30000);
+        QCOMPARE(titles(), (QStringList{"A", "B", "C"}));
+        QTRY_COMPARE_WITH_TIMEOUT(listedDrawingWindows(), 2, 20000);
         quit(client);
     }
 

@@ -326,8 +326,8 @@ private slots:
 
     // Upload, enabled by checking the row never uploaded: Password without
     // a password is refused and sends nothing; then Team with "Remove local
-    // file after upload" goes up, and the local copy goes, the picture copy
-    // stays.
+    // file after upload", refused by the server: the user's file stays; and
+    // again, linked this time: the local copy goes, the picture copy stays.
     void upload()
     {
         const int earlier = m_server.requestsTo(SnapPath).size();
@@ -359,16 +359,39 @@ private slots:
             return !ClientProcess::windowsOf(m_client->pid(), true).contains(asked);
         }));
 
-        // Again, to the team (the kind preset), with the local copy removed.
+        // Again, to the team (the kind preset), with the local copy removed;
+        // the server refuses it.
+        QVERIFY(m_server.setRules({QJsonObject{{"path", SnapPath}, {"times", 1}, {"fields", QJsonObject{{"title", "Third"}}},
+                                               {"status_word", "S_ERROR"}, {"errmsg", "quota"}}}));
+        const QString failed = QStringLiteral("upload failed: \"quota\"");
+        const int failures = count(failed);
         asked = keysOpen({"space"});
         QVERIFY2(asked, qPrintable(trail()));
         // From the first radio: Set, the check box (checked), then OK.
         ClientProcess::sendKeys(asked, {"Tab", "Tab", "space", "Tab", "space"});
-        QTRY_VERIFY2_WITH_TIMEOUT(m_server.requestsTo(SnapPath).size() > earlier, qPrintable(trail()), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(count(failed) > failures, qPrintable(trail()), 20000);
+        QVERIFY(QFileInfo::exists(savedCopy()));
+        QCOMPARE(entry(QStringLiteral("Third")).localPath, savedCopy());
+        QVERIFY(entry(QStringLiteral("Third")).shortUrl.isEmpty());
+        // Its error closed with Return; Upload went off with the selection,
+        // the focus on to View: back to the table, and the row checked again.
+        const qulonglong error = ClientProcess::findWindow(QStringLiteral("Uploading - Zirko Screensnap"), m_client->pid(), 10000);
+        QVERIFY2(error, qPrintable(trail()));
+        QVERIFY(ClientSandbox::pressUntil(error, QStringLiteral("Return"), [&] {
+            return !ClientProcess::windowsOf(m_client->pid(), true).contains(error);
+        }));
+        keys(repeated("shift+Tab", TabsToView));
+        pick(QStringLiteral("Third"));
+        keys({"space"});
+        asked = keysOpen(repeated("Tab", TabsToView) << "space");
+        QVERIFY2(asked, qPrintable(trail()));
+        ClientProcess::sendKeys(asked, {"Tab", "Tab", "space", "Tab", "space"});
+        QTRY_VERIFY2_WITH_TIMEOUT(m_server.requestsTo(SnapPath).size() > earlier + 1, qPrintable(trail()), 20000);
         const QList<QJsonObject> uploads = m_server.requestsTo(SnapPath).mid(earlier);
-        // The refused one sent nothing: this is the only upload.
-        QCOMPARE(uploads.size(), 1);
-        const QJsonObject fields = uploads.at(0).value("fields").toObject();
+        // The one refused without a password sent nothing: these are the
+        // refused upload and this one.
+        QCOMPARE(uploads.size(), 2);
+        const QJsonObject fields = uploads.at(1).value("fields").toObject();
         QCOMPARE(fields.value("permissions").toString(), QStringLiteral("team"));
         QCOMPARE(fields.value("title").toString(), QStringLiteral("Third"));
         QTRY_VERIFY_WITH_TIMEOUT(!entry(QStringLiteral("Third")).shortUrl.isEmpty(), 20000);

@@ -1,12 +1,19 @@
 #include <QtTest>
 
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "account/cuserdata.h"
 #include "core/configv2.h"
 #include "core/czirko.h"
 #include "screensnap/crecentscreensnapsmodel.h"
 #include "screensnap/cscreensnap.h"
+#include "support/craftedpng.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 
@@ -83,6 +90,41 @@ ino_t inodeOf(const QString &path)
     struct stat info = {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
+
+// Opens a FIFO's writing end when nobody else has after a long while, so
+// that a reader stuck in open() comes back; whether it had to is the
+// finding.
+class FifoRelease
+{
+public:
+    explicit FifoRelease(const QString &path)
+        : m_thread(QThread::create([this, path] {
+            struct stat info = {};
+            if (m_done.tryAcquire(1, 20000) || ::lstat(QFile::encodeName(path).constData(), &info) != 0
+                || !S_ISFIFO(info.st_mode))
+                return;
+            // Fails at once when no reader waits.
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                m_released = true;
+                ::close(fd);
+            }
+        }))
+    {
+        m_thread->start();
+    }
+    ~FifoRelease()
+    {
+        m_done.release();
+        m_thread->wait();
+    }
+    bool released() const { return m_released; }
+
+private:
+    QSemaphore m_done;
+    std::atomic<bool> m_released{false};
+    QScopedPointer<QThread> m_thread;
+};
 } // namespace
 
 class RecentScreensnapsTest : public QObject
@@ -458,6 +500,64 @@ private slots:
         model.setShortUrl(1, QStringLiteral(""));
         QVERIFY(model.submit());
         QCOMPARE(readFile(indexFile()).toHex(), bytes.toHex());
+    }
+
+    // What a picture copy's path names is refused before it is read when
+    // it is no regular file or declares more than a desktop: no picture,
+    // the entry stays, nothing waits on a FIFO, and the refusal costs no
+    // memory worth the name.
+    void hostilePictureCopies_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        const QSize none(0, 0);
+        QTest::newRow("the copy written") << "kept" << QByteArray() << QSize(30, 20);
+        QTest::newRow("20000 x 20000") << "file" << CraftedPng::blank(20000, 20000) << none;
+        QTest::newRow("a side of 16385") << "file" << CraftedPng::blank(16385, 1) << none;
+        QTest::newRow("text chunk beyond the file")
+            << "file" << CraftedPng::signature() + CraftedPng::header(1, 1) + CraftedPng::chunk("tEXt", "a", 1160000000)
+            << none;
+        QTest::newRow("fifo") << "fifo" << QByteArray() << none;
+        QTest::newRow("link to the zero device") << "zero" << QByteArray() << none;
+        QTest::newRow("folder") << "folder" << QByteArray() << none;
+    }
+    void hostilePictureCopies()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        CRecentScreensnapsModel model;
+        model.addScreensnap(picture(QSize(30, 20), Qt::red), QStringLiteral("t"), QString(), QStringLiteral("acme"));
+        const QString copy = model.pixmapPath(model.index(0, 0));
+        if (kind != QLatin1String("kept"))
+            QVERIFY(QFile::remove(copy));
+        if (kind == QLatin1String("file"))
+            writeFile(copy, bytes);
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(copy).constData(), 0600), 0);
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), copy));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(copy));
+        TraceCapture trace;
+        const qint64 pid = QCoreApplication::applicationPid();
+        const bool peakReset = TestSupport::resetPeakMemory(pid);
+        const qint64 before = TestSupport::memoryKiB(pid, "VmRSS");
+        QPixmap shown;
+        {
+            FifoRelease release(copy);
+            shown = model.pixmap(model.index(0, 0));
+            QVERIFY(!release.released());
+        }
+        const qint64 added = TestSupport::memoryKiB(pid, "VmHWM") - before;
+        if (peakReset)
+            QVERIFY2(added <= 16 * 1024, qPrintable(QStringLiteral("%1 KiB added").arg(added)));
+        QCOMPARE(shown.size(), size);
+        if (size.isEmpty())
+            QVERIFY(trace.contains(QStringLiteral("is missing or unreadable")));
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.title(model.index(0, 0)), QStringLiteral("t"));
     }
 
     void cells()

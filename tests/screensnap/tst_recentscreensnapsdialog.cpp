@@ -43,6 +43,7 @@
 #include "shared/csearchlineedit.h"
 #include "screensnaptools.h"
 #include "support/browserstub.h"
+#include "support/craftedpng.h"
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
@@ -308,13 +309,13 @@ private slots:
         QCOMPARE(namedChild<QTextEdit>(dialog, "descriptionEdit")->toPlainText(), QStringLiteral("first <b>bold</b>"));
         QCOMPARE(namedChild<QLineEdit>(dialog, "shortUrlLineEdit")->text(), QStringLiteral("https://s.test/alpha"));
         QVERIFY(!namedChild<QPushButton>(dialog, "drawButton")->isEnabled());
-        QCOMPARE(namedChild<QLabel>(dialog, "pixmapLabel")->pixmap(Qt::ReturnByValue).size(), QSize(200, 150));
+        QTRY_COMPARE(namedChild<QLabel>(dialog, "pixmapLabel")->pixmap(Qt::ReturnByValue).size(), QSize(200, 150));
 
         QVERIFY(makeCurrent(dialog, QStringLiteral("<img src=x>")) >= 0);
         QCOMPARE(namedChild<QTextEdit>(dialog, "descriptionEdit")->toPlainText(), QStringLiteral("<img src=x>"));
         const QString tip = table(dialog)->currentIndex().data(Qt::ToolTipRole).toString();
         QVERIFY2(tip.contains(QStringLiteral("&lt;img src=x&gt;")), qPrintable(tip));
-        QVERIFY(namedChild<QPushButton>(dialog, "drawButton")->isEnabled());
+        QTRY_VERIFY(namedChild<QPushButton>(dialog, "drawButton")->isEnabled());
         namedChild<QPushButton>(dialog, "drawButton")->click();
         QCOMPARE(draw.size(), 1);
         QCOMPARE(draw.at(0).at(1).toString(), QStringLiteral("<img src=x>"));
@@ -636,7 +637,7 @@ private slots:
         QVERIFY(dialog);
         TraceCapture trace;
         QVERIFY(makeCurrent(dialog, QStringLiteral("beta shot")) >= 0);
-        QVERIFY(trace.contains(QStringLiteral("can't draw a null image")));
+        QTRY_VERIFY(trace.contains(QStringLiteral("can't draw a null image")));
         QVERIFY(!namedChild<QPushButton>(dialog, "drawButton")->isEnabled());
         QString text;
         QString title;
@@ -648,6 +649,58 @@ private slots:
         QTest::mouseClick(namedChild<QLabel>(dialog, "pixmapLabel"), Qt::LeftButton);
         QCOMPARE(title, QStringLiteral("Zirko Screensnap error"));
         QCOMPARE(text, QStringLiteral("can't draw a null image"));
+    }
+
+    // The preview is read off the windows' thread: none right after the row
+    // is made current, the scaled picture a moment later, and Draw with it.
+    void previewOffThread()
+    {
+        fillStore();
+        CRecentScreensnapsDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        auto *preview = namedChild<QLabel>(dialog, "pixmapLabel");
+        auto *draw = namedChild<QPushButton>(dialog, "drawButton");
+        QVERIFY(makeCurrent(dialog, QStringLiteral("beta shot")) >= 0);
+        QVERIFY(preview->pixmap(Qt::ReturnByValue).isNull());
+        QVERIFY(!draw->isEnabled());
+        QTRY_COMPARE(preview->pixmap(Qt::ReturnByValue).size(), QSize(200, 150));
+        QVERIFY(draw->isEnabled());
+        // Rows passed over quickly: the last one's picture shows.
+        for (const QString &title : {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("<img src=x>")})
+            QVERIFY(makeCurrent(dialog, title) >= 0);
+        QTRY_COMPARE(preview->pixmap(Qt::ReturnByValue).toImage().pixelColor(100, 75), QColor(Qt::yellow));
+    }
+
+    // A picture copy that declares 20000 x 20000 is refused unread: the
+    // entry is listed with its details, without preview; Draw is off, and
+    // the preview click tells as for a missing copy.
+    void refusedPicture()
+    {
+        fillStore();
+        const QString copy = store()->pixmapPath(store()->index(storeRow(QStringLiteral("beta shot"))));
+        {
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(CraftedPng::blank(20000, 20000));
+        }
+        CRecentScreensnapsDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        QSignalSpy draw(dialog, &CRecentScreensnapsDialog::drawRequest);
+        TraceCapture trace;
+        QVERIFY(makeCurrent(dialog, QStringLiteral("beta shot")) >= 0);
+        QTRY_VERIFY(trace.contains(QStringLiteral("can't draw a null image")));
+        QVERIFY(trace.contains(QStringLiteral("it declares 20000 x 20000")));
+        QVERIFY(namedChild<QLabel>(dialog, "pixmapLabel")->pixmap(Qt::ReturnByValue).isNull());
+        QVERIFY(!namedChild<QPushButton>(dialog, "drawButton")->isEnabled());
+        QCOMPARE(namedChild<QLineEdit>(dialog, "localPathLineEdit")->text(), m_files.filePath("my shots/a b.png"));
+        QString text;
+        onModal<QMessageBox>(dialog, [&](QMessageBox *box) {
+            text = box->text();
+            box->accept();
+        });
+        QTest::mouseClick(namedChild<QLabel>(dialog, "pixmapLabel"), Qt::LeftButton);
+        QCOMPARE(text, QStringLiteral("can't draw a null image"));
+        QCOMPARE(draw.size(), 0);
     }
 
     // Closing keeps the search column and the geometry for the next one.
@@ -692,13 +745,15 @@ private slots:
         });
         namedChild<QPushButton>(dialog, "uploadButton")->click();
         QVERIFY(!namedChild<QPushButton>(dialog, "uploadButton")->isEnabled());
-        QVERIFY(!QFileInfo::exists(local));
+        // The user's file stays until the link has come.
+        QVERIFY(QFileInfo::exists(local));
         QVERIFY(QFileInfo::exists(copy));
         QTRY_COMPARE_WITH_TIMEOUT(uploads().size(), 1, 20000);
         const QJsonObject fields = uploads().at(0).value("fields").toObject();
         QCOMPARE(fields.value("permissions").toString(), QStringLiteral("team"));
         QCOMPARE(fields.value("title").toString(), QStringLiteral("beta shot"));
         QTRY_COMPARE_WITH_TIMEOUT(store()->shortUrl(store()->index(row)), QStringLiteral("https://s.test/again"), 20000);
+        QVERIFY(!QFileInfo::exists(local));
         // The index as a new store reads it.
         CRecentScreensnapsModel reread;
         reread.loadScreensnaps();

@@ -1,9 +1,12 @@
 // The screensnap upload road in the program's own process against the
 // web-API stand-in: the ready dialog's choices reaching the request, the
 // answer's link on the clipboard, in a balloon event and in the recent
-// screensnaps entry; failures that keep the picture and its window; abort;
-// one upload at a time with each answer settling its own record; the upload
-// speed limit.
+// screensnaps entry; failures that show their error, bring their window back
+// and let the next upload go; abort, also while another upload waits; one
+// upload at a time with each answer settling its own record, each with its
+// own dialog; the upload speed limit; recent screensnaps sent again, their
+// saved copies removed only once the link has come, and never sent without
+// their picture.
 #include <QtTest>
 
 #include <QClipboard>
@@ -13,6 +16,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -34,6 +38,7 @@
 #include "screensnap/cscreensnapuploaddialog.h"
 #include "screensnaptools.h"
 #include "support/busrecorder.h"
+#include "support/craftedpng.h"
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
@@ -63,6 +68,26 @@ CScreensnapUploadDialog *uploadDialog()
     return nullptr;
 }
 
+// The shown upload dialogs, each with its error text (empty while its
+// upload runs).
+QMap<CScreensnapUploadDialog *, QString> shownUploadDialogs()
+{
+    QMap<CScreensnapUploadDialog *, QString> shown;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<CScreensnapUploadDialog *>(widget);
+        if (dialog && dialog->isVisible())
+            shown.insert(dialog, dialog->errorText());
+    }
+    return shown;
+}
+
+// The shown upload dialog with this error text, null when none shows it.
+CScreensnapUploadDialog *dialogShowing(const QString &error)
+{
+    const QMap<CScreensnapUploadDialog *, QString> shown = shownUploadDialogs();
+    return shown.key(error, nullptr);
+}
+
 void clickButton(QDialogButtonBox *box, QDialogButtonBox::StandardButton which)
 {
     QVERIFY(box && box->button(which));
@@ -72,6 +97,23 @@ void clickButton(QDialogButtonBox *box, QDialogButtonBox::StandardButton which)
 QJsonObject answer(const QString &link)
 {
     return QJsonObject{{"path", SnapPath}, {"status_word", "S_OK"}, {"response", QJsonObject{{"shorturl", link}}}};
+}
+
+// A rule for the upload of this title only, answered once.
+QJsonObject forTitle(QJsonObject rule, const QString &title)
+{
+    rule.insert("path", SnapPath);
+    rule.insert("fields", QJsonObject{{"title", title}});
+    rule.insert("times", 1);
+    return rule;
+}
+
+QStringList titles(const QList<QJsonObject> &requests)
+{
+    QStringList sent;
+    for (const QJsonObject &request : requests)
+        sent << request.value("fields").toObject().value("title").toString();
+    return sent;
 }
 } // namespace
 
@@ -165,6 +207,8 @@ private slots:
         delete m_snap;
         m_snap = nullptr;
         qDeleteAll(drawingWindows());
+        // The errors a test left shown.
+        qDeleteAll(shownUploadDialogs().keys());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -249,67 +293,131 @@ private slots:
         QVERIFY(uploads().isEmpty());
     }
 
-    // Every failure shows its error in red and keeps the picture: the
-    // window stays hidden, the clipboard and the store entry keep no link.
-    // Giving up brings the window back, and a second upload succeeds.
-    void failureKeepsPicture_data()
+    // Every failure shows its error in red in the upload's dialog and
+    // brings its window back at once; the clipboard and its store entry
+    // keep no link. The upload waiting behind it goes on and gets its link,
+    // the failed one is not sent again, and the picture can be sent again
+    // from its window.
+    void failureGoesOn_data()
     {
         QTest::addColumn<QJsonObject>("rule");
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("timeout");
-        QTest::addColumn<bool>("viaOk");
-        QTest::newRow("no short url") << QJsonObject{{"status_word", "S_OK"}} << "no short URL in the answer" << 0 << false;
-        QTest::newRow("server error word") << QJsonObject{{"status_word", "S_ERROR"}, {"errmsg", "quota"}} << "quota" << 0 << false;
+        QTest::newRow("no short url") << QJsonObject{{"status_word", "S_OK"}} << "no short URL in the answer" << 0;
+        QTest::newRow("server error word") << QJsonObject{{"status_word", "S_ERROR"}, {"errmsg", "quota"}} << "quota" << 0;
         QTest::newRow("link under an error word")
             << QJsonObject{{"status_word", "S_AUTHERR"}, {"response", QJsonObject{{"shorturl", "https://s.test/x"}}}}
-            << "no short URL in the answer" << 0 << true;
+            << "no short URL in the answer" << 0;
         QTest::newRow("not json") << QJsonObject{{"body", "<html>oops</html>"}, {"content_type", "text/html"}}
-                                  << "no short URL in the answer" << 0 << false;
-        QTest::newRow("http 500") << QJsonObject{{"status", 500}, {"body", "broken"}} << "" << 0 << true;
-        QTest::newRow("dropped mid-body") << QJsonObject{{"drop_request_at", 100000}} << "" << 0 << true;
-        QTest::newRow("silent server") << QJsonObject{{"silence", true}} << "The server did not answer in time" << 1500
-                                       << false;
+                                  << "no short URL in the answer" << 0;
+        QTest::newRow("garbage") << QJsonObject{{"raw", "\x01\x02 not HTTP at all\r\n\r\n"}} << "" << 0;
+        QTest::newRow("http 500") << QJsonObject{{"status", 500}, {"body", "broken"}} << "" << 0;
+        QTest::newRow("dropped mid-body") << QJsonObject{{"drop_request_at", 100000}} << "" << 0;
+        QTest::newRow("silent server") << QJsonObject{{"silence", true}} << "The server did not answer in time" << 1500;
     }
-    void failureKeepsPicture()
+    void failureGoesOn()
     {
         QFETCH(QJsonObject, rule);
         QFETCH(QString, error);
         QFETCH(int, timeout);
-        QFETCH(bool, viaOk);
-        rule.insert("path", SnapPath);
-        rule.insert("times", 1);
-        QVERIFY(m_server.setRules({rule}));
+        QVERIFY(m_server.setRules({forTitle(rule, "first"), forTitle(answer("https://s.test/next"), "second")}));
         CNetworkConfig::setTimeout(unsigned(timeout));
         // Well over 100 KB of body.
-        QPointer<CDrawingWindow> window = openWindow(TestSupport::noiseImage(QSize(500, 400)));
-        upload(window);
-        QVERIFY(!window->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(uploadDialog() && !uploadDialog()->errorText().isEmpty(), 20000);
-        CScreensnapUploadDialog *dialog = uploadDialog();
+        QPointer<CDrawingWindow> first = openWindow(TestSupport::noiseImage(QSize(500, 400)), QStringLiteral("first"));
+        QPointer<CDrawingWindow> second = openWindow(TestSupport::noiseImage(QSize(40, 30)), QStringLiteral("second"));
+        upload(first);
+        upload(second);
+        QVERIFY(!first->isVisible() && !second->isVisible());
+
+        QTRY_VERIFY_WITH_TIMEOUT(first && first->isVisible(), 20000);
+        const QMap<CScreensnapUploadDialog *, QString> shown = shownUploadDialogs();
+        QStringList errors = shown.values();
+        errors.removeAll(QString());
+        QCOMPARE(errors.size(), 1);
+        CScreensnapUploadDialog *failed = shown.key(errors.first());
+        if (!error.isEmpty())
+            QCOMPARE(errors.first(), error);
+        QCOMPARE(failed->findChild<QLabel *>("errorLabel")->styleSheet(), QStringLiteral("QLabel { color: red; }"));
         if (rule.contains("drop_request_at")) {
             const QJsonObject dropped = uploads().value(0);
             QCOMPARE(dropped.value("dropped_at").toInt(), 100000);
             QVERIFY(dropped.value("body_size").toInt() == 100000);
         }
-        if (!error.isEmpty())
-            QCOMPARE(dialog->errorText(), error);
-        QCOMPARE(dialog->findChild<QLabel *>("errorLabel")->styleSheet(), QStringLiteral("QLabel { color: red; }"));
-        QVERIFY(window && !window->isVisible());
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!second, 20000);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://s.test/next"));
         QVERIFY(storedLink(0).isEmpty());
+        QCOMPARE(storedLink(1), QStringLiteral("https://s.test/next"));
+        // The failure still shows; its OK only closes it.
+        QVERIFY(failed->isVisible());
+        QPointer<CScreensnapUploadDialog> guard(failed);
+        clickButton(failed->findChild<QDialogButtonBox *>("buttonBox"), QDialogButtonBox::Ok);
+        QTRY_VERIFY(!guard);
+        QVERIFY(first && first->isVisible());
+        // A request dropped mid-body carries no fields to the log.
+        QCOMPARE(titles(uploads()).mid(1), QStringList{"second"});
 
         CNetworkConfig::setTimeout(0);
-        auto *buttons = dialog->findChild<QDialogButtonBox *>("buttonBox");
-        clickButton(buttons, viaOk ? QDialogButtonBox::Ok : QDialogButtonBox::Abort);
-        QTRY_VERIFY(window->isVisible());
-        QTRY_VERIFY(!uploadDialog());
-
-        upload(window);
-        QTRY_VERIFY_WITH_TIMEOUT(!window, 20000);
+        upload(first);
+        QTRY_VERIFY_WITH_TIMEOUT(!first, 20000);
+        QCOMPARE(titles(uploads()).mid(1), (QStringList{"second", "first"}));
         QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("https://s.test/")));
-        QCOMPARE(m_snap->recentScreensnaps()->rowCount(), 2);
-        QVERIFY(storedLink(0).isEmpty());
-        QCOMPARE(storedLink(1), QGuiApplication::clipboard()->text());
+        QCOMPARE(m_snap->recentScreensnaps()->rowCount(), 3);
+        QCOMPARE(storedLink(2), QGuiApplication::clipboard()->text());
+        QTRY_VERIFY(shownUploadDialogs().isEmpty());
+    }
+
+    // Given up while another upload waits (Abort, Escape or the dialog
+    // closed): its window comes back, and the next upload runs in a dialog
+    // of its own, which shows its refusal while its window comes back; a
+    // third upload then gets its link.
+    void givenUpWhileAnotherWaits_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Abort") << "abort";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("closed") << "close";
+    }
+    void givenUpWhileAnotherWaits()
+    {
+        QFETCH(QString, how);
+        const QString quota = QStringLiteral("quota");
+        QVERIFY(m_server.setRules({forTitle(QJsonObject{{"silence", true}}, "A"),
+                                   forTitle(QJsonObject{{"status_word", "S_ERROR"}, {"errmsg", "quota"}}, "B"),
+                                   forTitle(answer("https://s.test/c"), "C")}));
+        QPointer<CDrawingWindow> a = openWindow(TestSupport::noiseImage(QSize(40, 30)), QStringLiteral("A"));
+        QPointer<CDrawingWindow> b = openWindow(TestSupport::noiseImage(QSize(40, 30)), QStringLiteral("B"));
+        QPointer<CDrawingWindow> c = openWindow(TestSupport::noiseImage(QSize(40, 30)), QStringLiteral("C"));
+        upload(a);
+        upload(b);
+        QTRY_COMPARE(shownUploadDialogs().size(), 1);
+        CScreensnapUploadDialog *held = shownUploadDialogs().firstKey();
+        QVERIFY(QTest::qWaitForWindowExposed(held));
+        // A's request is out, its answer held.
+        QTRY_VERIFY_WITH_TIMEOUT(titles(uploads()).contains("A"), 20000);
+        if (how == QLatin1String("abort")) {
+            clickButton(held->findChild<QDialogButtonBox *>("buttonBox"), QDialogButtonBox::Abort);
+        } else if (how == QLatin1String("escape")) {
+            held->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(held));
+            QTest::keyClick(held, Qt::Key_Escape);
+        } else {
+            held->close();
+        }
+        QTRY_VERIFY(a && a->isVisible());
+
+        QTRY_VERIFY_WITH_TIMEOUT(dialogShowing(quota), 20000);
+        QTRY_VERIFY(b && b->isVisible());
+        QCOMPARE(titles(uploads()), (QStringList{"A", "B"}));
+
+        upload(c);
+        QTRY_VERIFY_WITH_TIMEOUT(!c, 20000);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://s.test/c"));
+        QCOMPARE(titles(uploads()), (QStringList{"A", "B", "C"}));
+        QVERIFY(dialogShowing(quota));
+        QVERIFY(a && a->isVisible() && b && b->isVisible());
+        QCOMPARE(storedLink(2), QStringLiteral("https://s.test/c"));
+        QVERIFY(storedLink(0).isEmpty() && storedLink(1).isEmpty());
     }
 
     // Abort while the body is on its way: the connection closes and the
@@ -391,7 +499,7 @@ private slots:
     }
 
     // Recent screensnaps uploaded again: each entry gets the link of its
-    // own upload, and the local copies go when asked.
+    // own upload, and the local copies go when asked, once the links came.
     void reuploadFromStore()
     {
         CRecentScreensnapsModel *store = m_snap->recentScreensnaps();
@@ -404,21 +512,119 @@ private slots:
         }
         QJsonObject first = answer("https://s.test/r1");
         first.insert("times", 1);
+        first.insert("delay_ms", 300);
         QJsonObject second = answer("https://s.test/r2");
         second.insert("times", 1);
         QVERIFY(m_server.setRules({first, second}));
         QVERIFY(QMetaObject::invokeMethod(store, "uploadRequest",
                                           Q_ARG(QModelIndexList, (QModelIndexList{store->index(0), store->index(1)})),
                                           Q_ARG(CPermissions, CPermissions(CPermissions::Team)), Q_ARG(bool, true)));
+        QVERIFY(QFileInfo::exists(local.filePath("a.png")));
+        QVERIFY(QFileInfo::exists(local.filePath("b.png")));
+        QTRY_COMPARE_WITH_TIMEOUT(storedLink(1), QStringLiteral("https://s.test/r2"), 20000);
+        QCOMPARE(storedLink(0), QStringLiteral("https://s.test/r1"));
         QVERIFY(!QFileInfo::exists(local.filePath("a.png")));
         QVERIFY(!QFileInfo::exists(local.filePath("b.png")));
         QVERIFY(store->localPath(store->index(0)).isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(storedLink(1), QStringLiteral("https://s.test/r2"), 20000);
-        QCOMPARE(storedLink(0), QStringLiteral("https://s.test/r1"));
+        QVERIFY(store->localPath(store->index(1)).isEmpty());
         const QList<QJsonObject> requests = uploads();
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests.at(0).value("fields").toObject().value("permissions").toString(), QStringLiteral("team"));
         QCOMPARE(requests.at(1).value("fields").toObject().value("title").toString(), QStringLiteral("b.png"));
+    }
+
+    // "Remove local file after upload" keeps the user's file when the
+    // upload is refused, given up or fails: only a link lets it go.
+    void localCopyKeptWithoutLink_data()
+    {
+        QTest::addColumn<QJsonObject>("rule");
+        QTest::addColumn<bool>("abort");
+        QTest::newRow("refused") << QJsonObject{{"status_word", "S_ERROR"}, {"errmsg", "quota"}} << false;
+        QTest::newRow("no short url") << QJsonObject{{"status_word", "S_OK"}} << false;
+        QTest::newRow("dropped mid-body") << QJsonObject{{"drop_request_at", 100}} << false;
+        QTest::newRow("given up") << QJsonObject{{"silence", true}} << true;
+    }
+    void localCopyKeptWithoutLink()
+    {
+        QFETCH(QJsonObject, rule);
+        QFETCH(bool, abort);
+        CRecentScreensnapsModel *store = m_snap->recentScreensnaps();
+        QTemporaryDir local;
+        const QString path = local.filePath(QStringLiteral("mine.png"));
+        QVERIFY(TestSupport::noiseImage(QSize(60, 40)).save(path));
+        const quint64 id = store->addScreensnap(path, QStringLiteral("acme"), QStringLiteral("mine"), QString(),
+                                                QPixmap::fromImage(TestSupport::noiseImage(QSize(60, 40))));
+        QVERIFY(m_server.setRules({forTitle(rule, "mine")}));
+        TraceCapture trace;
+        QVERIFY(QMetaObject::invokeMethod(store, "uploadRequest", Q_ARG(QModelIndexList, (QModelIndexList{store->index(0)})),
+                                          Q_ARG(CPermissions, CPermissions(CPermissions::Public)), Q_ARG(bool, true)));
+        QTRY_COMPARE_WITH_TIMEOUT(uploads().size(), 1, 20000);
+        if (abort) {
+            QTRY_COMPARE(shownUploadDialogs().size(), 1);
+            clickButton(shownUploadDialogs().firstKey()->findChild<QDialogButtonBox *>("buttonBox"),
+                        QDialogButtonBox::Abort);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(trace.contains(abort ? QStringLiteral("given up, store id ")
+                                                      : QStringLiteral("upload failed:")),
+                                 20000);
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(store->localPath(store->index(0)), path);
+        QVERIFY(storedLink(0).isEmpty());
+        CRecentScreensnapsModel reread;
+        reread.loadScreensnaps();
+        QCOMPARE(reread.localPath(reread.index(0)), path);
+        QCOMPARE(reread.id(reread.index(0)), id);
+    }
+
+    // An entry whose picture copy has gone or is refused is not sent: the
+    // user is told as Draw tells, the entry gets no link and keeps its
+    // saved copy; the entries beside it are sent, also one whose saved copy
+    // went meanwhile (it keeps its path).
+    void reuploadWithoutPicture_data()
+    {
+        QTest::addColumn<QByteArray>("copy");
+        QTest::newRow("copy gone") << QByteArray();
+        QTest::newRow("copy declaring 20000 x 20000") << CraftedPng::blank(20000, 20000);
+    }
+    void reuploadWithoutPicture()
+    {
+        QFETCH(QByteArray, copy);
+        CRecentScreensnapsModel *store = m_snap->recentScreensnaps();
+        QTemporaryDir local;
+        for (const QString &name : {QStringLiteral("kept"), QStringLiteral("lost")}) {
+            const QString path = local.filePath(name + QStringLiteral(".png"));
+            QVERIFY(TestSupport::noiseImage(QSize(20, 20)).save(path));
+            store->addScreensnap(path, QStringLiteral("acme"), name, QString(),
+                                 QPixmap::fromImage(TestSupport::noiseImage(QSize(20, 20))));
+        }
+        // Between the listing and the upload.
+        const QString lost = store->pixmapPath(store->index(1));
+        QVERIFY(QFile::remove(lost));
+        QVERIFY(QFile::remove(local.filePath("kept.png")));
+        TraceCapture trace;
+        if (!copy.isEmpty()) {
+            QFile file(lost);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(copy);
+        }
+        QVERIFY(m_server.setRules({answer("https://s.test/kept")}));
+        QVERIFY(QMetaObject::invokeMethod(store, "uploadRequest",
+                                          Q_ARG(QModelIndexList, (QModelIndexList{store->index(0), store->index(1)})),
+                                          Q_ARG(CPermissions, CPermissions(CPermissions::Public)), Q_ARG(bool, true)));
+        QMessageBox *box = TestSupport::visibleTopLevel<QMessageBox>();
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Zirko Screensnap error"));
+        QCOMPARE(box->text(), QStringLiteral("can't upload a null image"));
+        QCOMPARE(box->informativeText(), QStringLiteral("lost"));
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QTRY_COMPARE_WITH_TIMEOUT(storedLink(0), QStringLiteral("https://s.test/kept"), 20000);
+        QCOMPARE(titles(uploads()), QStringList{"kept"});
+        QVERIFY(trace.contains(QStringLiteral("can't remove file")));
+        QCOMPARE(store->localPath(store->index(0)), local.filePath("kept.png"));
+        QVERIFY(storedLink(1).isEmpty());
+        QVERIFY(QFileInfo::exists(local.filePath("lost.png")));
+        QCOMPARE(store->localPath(store->index(1)), local.filePath("lost.png"));
+        box->close();
     }
 };
 

@@ -162,6 +162,58 @@ private slots:
         QCOMPARE(upload.size(), 0);
     }
 
+    // Keys typed in the text fields never discard the picture: Return and
+    // Enter in a line are Upload (the default button, also after the focus
+    // passed Exit), the letters of the buttons' shortcuts are text, Return
+    // in the description a new line, Escape goes back to the editor.
+    void keysInTextFields_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("title: Return") << "titleLineEdit" << QStringList{"T", "Return"} << "upload";
+        QTest::newRow("title: Enter") << "titleLineEdit" << QStringList{"Enter"} << "upload";
+        QTest::newRow("title: letters") << "titleLineEdit" << QStringList{"X", "C", "U", "Shift+X"} << "open";
+        QTest::newRow("title: Escape") << "titleLineEdit" << QStringList{"Escape"} << "cancel";
+        QTest::newRow("description: Return") << "descriptionEdit" << QStringList{"X", "Return", "C"} << "open";
+        QTest::newRow("date: letters and Return") << "dateTimeLineEdit" << QStringList{"X", "C", "Return"} << "upload";
+        QTest::newRow("creator: letters") << "userInfoLineEdit" << QStringList{"X", "C"} << "open";
+        QTest::newRow("password: letters") << "passwordLineEdit" << QStringList{"X", "C"} << "open";
+        // Past Exit, Cancel, the team and the date to the title.
+        QTest::newRow("tabbed to the title: Return")
+            << "uploadButton" << QStringList{"Tab", "Tab", "Tab", "Tab", "Tab", "Return"} << "upload";
+    }
+    void keysInTextFields()
+    {
+        QFETCH(QString, field);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, outcome);
+        TestSupport::storeSetting(QStringLiteral("Screensnap/setupPermissions"), true);
+        TestSupport::storeSetting(QStringLiteral("Screensnap/currentPermissions"), QStringLiteral("Public"));
+        CScreensnapReadyDialog dialog;
+        dialog.setCompanies(Teams);
+        QSignalSpy exit(&dialog, &CScreensnapReadyDialog::exitRequested);
+        QSignalSpy upload(&dialog, &CScreensnapReadyDialog::uploadRequest);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QWidget *typed = child<QWidget>(&dialog, qPrintable(field));
+        typed->setFocus();
+        QTRY_VERIFY(typed->hasFocus());
+        for (const QString &name : keys) {
+            const int key = QKeySequence(name)[0];
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+                            Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        }
+        QCOMPARE(exit.size(), 0);
+        QCOMPARE(upload.size(), outcome == QLatin1String("upload") ? 1 : 0);
+        QCOMPARE(finished.size(), outcome == QLatin1String("open") ? 0 : 1);
+        QCOMPARE(dialog.isVisible(), outcome == QLatin1String("open"));
+        if (outcome == QLatin1String("cancel"))
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
     // OK only while both entries are equal and not empty; case counts.
     void passwordDialog_data()
     {

@@ -1,0 +1,46 @@
+#ifndef CPICTUREFILE_H
+#define CPICTUREFILE_H
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class QIODevice;
+
+// Reads a picture from a file that another program, or a damaged index,
+// may name: only a regular file (a FIFO or a device is refused without
+// waiting on it), no larger than the caller allows, whose header declares
+// a size within the caller's bounds. For a PNG every chunk must also fit in
+// the file, and every chunk but the pixel data stay small, since the
+// decoder allocates what a chunk declares before reading it. All of this
+// is checked before a single pixel is decoded.
+//
+// No state: any thread may read.
+class CPictureFile
+{
+public:
+    struct Limits
+    {
+        QSize maxSize;        // each side at most
+        qint64 maxPixels = 0; // width times height at most
+        qint64 maxBytes = 0;  // the file at most
+    };
+
+    // The most bytes a PNG chunk other than pixel data (IDAT) may hold.
+    static const qint64 MaxPngChunkBytes = 1024 * 1024;
+    // The most chunks a PNG may have: the pixel data of the largest
+    // picture the program writes, in the encoder's 8 KiB chunks, and more.
+    static const int MaxPngChunks = 65536;
+
+    // The picture in the format (as QImageReader names it; no guessing from
+    // the content), or a null image with the reason in refusal.
+    static QImage read(const QString &path, const QByteArray &format, const Limits &limits, QString *refusal);
+
+    // Whether the PNG on device, from its current position, is a chain of
+    // chunks from IHDR to IEND that each fit in the device's bytes, within
+    // the bounds above; the position is kept.
+    static bool checkPngChunks(QIODevice *device, QString *refusal);
+};
+
+#endif // CPICTUREFILE_H

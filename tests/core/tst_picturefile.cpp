@@ -1,0 +1,161 @@
+// Pictures read from files that may be hostile: what is not a regular file,
+// what is larger than allowed, PNG chunks that declare more than the file
+// holds or more than a small chunk may, and pictures whose header declares
+// more pixels than allowed are refused with a reason; a good picture reads.
+#include <QtTest>
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include "core/cpicturefile.h"
+#include "support/craftedpng.h"
+
+namespace {
+enum Kind { Bytes, Fifo, Folder, EndlessLink, Missing };
+
+const CPictureFile::Limits Bounds{QSize(4096, 4096), 1024 * 1024, 4 * 1024 * 1024};
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
+QImage filled(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return image;
+}
+
+// A 2 x 2 picture, its IEND and what follows it replaced by tail.
+QByteArray smallPngWith(const QByteArray &tail)
+{
+    QByteArray png = encoded(filled(QSize(2, 2)), "png");
+    png.chop(12);
+    return png + tail;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class PictureFileTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void read_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("refusal");
+        const QByteArray png = encoded(filled(QSize(30, 20)), "png");
+        QTest::newRow("png") << Bytes << png << QByteArray("png") << QSize(30, 20) << "";
+        QTest::newRow("jpeg") << Bytes << encoded(filled(QSize(30, 20)), "jpeg") << QByteArray("jpeg") << QSize(30, 20)
+                              << "";
+        QTest::newRow("at the bounds") << Bytes << CraftedPng::blank(4096, 256) << QByteArray("png") << QSize(4096, 256)
+                                       << "";
+        QTest::newRow("20000 x 20000, whole") << Bytes << CraftedPng::blank(20000, 20000) << QByteArray("png")
+                                              << QSize() << "it declares 20000 x 20000, more than allowed";
+        QTest::newRow("a side too long") << Bytes << CraftedPng::blank(4097, 1) << QByteArray("png") << QSize()
+                                         << "it declares 4097 x 1, more than allowed";
+        QTest::newRow("too many pixels") << Bytes << CraftedPng::blank(2048, 1024) << QByteArray("png") << QSize()
+                                         << "it declares 2048 x 1024, more than allowed";
+        // 41 bytes whose text chunk claims 1.16 GB.
+        QTest::newRow("text chunk beyond the file")
+            << Bytes
+            << CraftedPng::signature() + CraftedPng::header(1, 1) + CraftedPng::chunk("tEXt", "a", 1160000000)
+            << QByteArray("png") << QSize() << "chunk 74455874 declares 1160000000 bytes, more than the file holds";
+        QTest::newRow("large text chunk")
+            << Bytes << smallPngWith(CraftedPng::chunk("tEXt", QByteArray(2 * 1024 * 1024, 'a')) + CraftedPng::chunk("IEND", ""))
+            << QByteArray("png") << QSize() << "chunk 74455874 declares 2097152 bytes";
+        QTest::newRow("no IEND") << Bytes << png.left(png.size() - 12) << QByteArray("png") << QSize()
+                                 << "cut before its end";
+        QTest::newRow("not IHDR first") << Bytes << CraftedPng::signature() + CraftedPng::chunk("IEND", "")
+                                        << QByteArray("png") << QSize() << "its first chunk is not IHDR";
+        QTest::newRow("not a png") << Bytes << encoded(filled(QSize(3, 3)), "jpeg") << QByteArray("png") << QSize()
+                                   << "not a PNG";
+        QTest::newRow("jpeg declaring 20000 x 20000")
+            << Bytes << [] {
+                   QByteArray jpeg = encoded(filled(QSize(8, 8)), "jpeg");
+                   // The baseline frame header: marker, length, precision,
+                   // then height and width.
+                   const int frame = jpeg.indexOf("\xff\xc0");
+                   jpeg.replace(frame + 5, 4, QByteArray::fromHex("4e204e20"));
+                   return jpeg;
+               }()
+            << QByteArray("jpeg") << QSize() << "it declares 20000 x 20000, more than allowed";
+        const QByteArray large = smallPngWith(QByteArray(5 * 1024 * 1024, '\0'));
+        QTest::newRow("larger than allowed") << Bytes << large << QByteArray("png") << QSize()
+                                             << QStringLiteral("%1 bytes, more than 4194304").arg(large.size());
+        QTest::newRow("empty") << Bytes << QByteArray() << QByteArray("png") << QSize() << "not a PNG";
+        QTest::newRow("fifo") << Fifo << QByteArray() << QByteArray("png") << QSize() << "not a regular file";
+        QTest::newRow("folder") << Folder << QByteArray() << QByteArray("png") << QSize() << "not a regular file";
+        QTest::newRow("link to the zero device") << EndlessLink << QByteArray() << QByteArray("png") << QSize()
+                                           << "not a regular file";
+        QTest::newRow("missing") << Missing << QByteArray() << QByteArray("png") << QSize()
+                                 << "can't open it: No such file or directory";
+    }
+    void read()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, size);
+        QFETCH(QString, refusal);
+        const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+        switch (kind) {
+        case Bytes: {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), qint64(bytes.size()));
+            break;
+        }
+        case Fifo:
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            break;
+        case Folder:
+            QVERIFY(QDir().mkpath(path));
+            break;
+        case EndlessLink:
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+            break;
+        case Missing:
+            break;
+        }
+        QString why = QStringLiteral("unset");
+        const QImage image = CPictureFile::read(path, format, Bounds, &why);
+        QCOMPARE(why, refusal);
+        QCOMPARE(image.size(), size.isValid() ? size : QSize(0, 0));
+    }
+
+    // The chunk walk on bytes in memory, and the device left where it was.
+    void chunksInMemory()
+    {
+        QByteArray bytes = "prefix" + encoded(filled(QSize(4, 4)), "png");
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QVERIFY(buffer.seek(6));
+        QString why;
+        QVERIFY2(CPictureFile::checkPngChunks(&buffer, &why), qPrintable(why));
+        QCOMPARE(buffer.pos(), qint64(6));
+        bytes.chop(1);
+        QVERIFY(buffer.seek(6));
+        QVERIFY(!CPictureFile::checkPngChunks(&buffer, &why));
+        QCOMPARE(why, QStringLiteral("chunk 49454e44 declares 0 bytes, more than the file holds"));
+    }
+};
+
+QTEST_MAIN(PictureFileTest)
+#include "tst_picturefile.moc"
