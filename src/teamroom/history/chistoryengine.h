@@ -3,7 +3,8 @@
 
 #include <QMutex>
 #include <QStringList>
-#include <QThread>
+
+#include "core/csoftthread.h"
 
 // Renders conversation files to HTML on a thread of its own: every record
 // becomes one paragraph (the message formatters' recent or history kinds),
@@ -14,8 +15,9 @@
 // slots are called directly (they only store values under the mutex). Each
 // run takes its files, mode, time format and partner name at its start, so
 // a setter called meanwhile applies to the next run only. The text of a run
-// is read with html() after finished().
-class CHistoryEngine : public QThread
+// is read with html() after finished(). stop() ends a run before its next
+// record, also when it comes before the run has begun.
+class CHistoryEngine : public CSoftThread
 {
     Q_OBJECT
 public:
@@ -37,8 +39,6 @@ public slots:
     void setFileNames(const QStringList &fileNames);
     void setInterlocutorUserName(const QString &name);
     void setDateTimeFormat(const QString &format);
-    // Ends a run before its next record.
-    void stop();
 
 signals:
     // After each record of a run (count since the run began), on the
@@ -57,13 +57,11 @@ private:
         QString interlocutorUserName;
     };
 
-    bool isStopped() const;
     // False when the run was stopped.
     bool renderFile(const QString &fileName, const RunSettings &settings, QString *html, int *records);
 
     mutable QMutex m_mutex;
     QStringList m_fileNames;
-    bool m_stopped = false;
     QString m_html;
     QString m_dateTimeFormat;
     QString m_interlocutorUserName;

@@ -161,7 +161,7 @@ const qint64 HeldLinesLimit = 64 * 1024 * 1024;
 } // namespace
 
 CHistoryImportThread::CHistoryImportThread(QObject *parent)
-    : QThread(parent)
+    : CSoftThread(parent)
 {
 }
 
@@ -181,18 +181,6 @@ QString CHistoryImportThread::location() const
 {
     QMutexLocker locker(&m_mutex);
     return m_location;
-}
-
-void CHistoryImportThread::stop()
-{
-    QMutexLocker locker(&m_mutex);
-    m_stopped = true;
-}
-
-bool CHistoryImportThread::isStopped() const
-{
-    QMutexLocker locker(&m_mutex);
-    return m_stopped;
 }
 
 bool CHistoryImportThread::parseLine(const QByteArray &line, OlderLine *parsed)
@@ -371,10 +359,6 @@ void CHistoryImportThread::run()
     if (location.isEmpty()) {
         qWarning().noquote().nospace() << Z_FUNC << ": at [1] history location is empty, return";
         return;
-    }
-    {
-        QMutexLocker locker(&m_mutex);
-        m_stopped = false;
     }
     qDebug().nospace() << Z_FUNC << ": before CZirko::storageLocation(CZirko::JabberHistoryLocation)";
 

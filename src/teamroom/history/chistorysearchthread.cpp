@@ -23,7 +23,7 @@ const qint64 WholeFileBytes = 4 * 1024 * 1024;
 } // namespace
 
 CHistorySearchThread::CHistorySearchThread(QObject *parent)
-    : QThread(parent)
+    : CSoftThread(parent)
 {
 }
 
@@ -71,18 +71,6 @@ void CHistorySearchThread::setPattern(const QString &pattern)
     m_pattern = pattern;
 }
 
-void CHistorySearchThread::stop()
-{
-    QMutexLocker locker(&m_mutex);
-    m_stopped = true;
-}
-
-bool CHistorySearchThread::isStopped() const
-{
-    QMutexLocker locker(&m_mutex);
-    return m_stopped;
-}
-
 void CHistorySearchThread::run()
 {
     QRegExp expression;
@@ -106,7 +94,6 @@ void CHistorySearchThread::run()
                                                         : QTextDocument::FindFlags()));
     {
         QMutexLocker locker(&m_mutex);
-        m_stopped = false;
         m_hits.clear();
     }
 

@@ -5,15 +5,18 @@
 #include <QMutex>
 #include <QRegExp>
 #include <QTextDocument>
-#include <QThread>
+
+#include "core/csoftthread.h"
 
 #include "teamroom/history/historysearchdata.h"
 
 // Searches the stored message texts of every partner (or of one) for a
 // literal pattern and collects one hit per conversation file. Set the flags,
 // the jid and the pattern (in this order: the pattern takes its letter case
-// from the flags), start, and read result() after finished().
-class CHistorySearchThread : public QThread
+// from the flags), start, and read result() after finished(). stop() ends a
+// run before its next file or record, also when it comes before the run has
+// begun.
+class CHistorySearchThread : public CSoftThread
 {
     Q_OBJECT
 public:
@@ -28,7 +31,6 @@ public slots:
     void setFindFlags(QTextDocument::FindFlags flags);
     void setJid(const QString &jid);
     void setPattern(const QString &pattern);
-    void stop();
 
 signals:
     // The share of the files searched so far, in percent, before each file.
@@ -38,12 +40,10 @@ protected:
     void run() override;
 
 private:
-    bool isStopped() const;
     // Whether the file holds a match; stops at the first hit.
     void searchFile(const QString &fileName, const QRegExp &expression, bool literal);
 
     mutable QMutex m_mutex;
-    bool m_stopped = true;
     QTextDocument::FindFlags m_flags;
     QString m_jid;
     QRegExp m_expression;

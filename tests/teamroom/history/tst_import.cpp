@@ -227,6 +227,28 @@ private slots:
         QCOMPARE(stored(Bob).value(0).value("message").toString(), QStringLiteral("from the dialog\n"));
     }
 
+    // A stop that comes right after the start, before the run has begun,
+    // still ends it: of 10,000 older files at most the one in hand is
+    // copied. The next start runs the whole import.
+    void stopRightAfterStart()
+    {
+        const QString folder = olderRoot() + QLatin1Char('/') + Bob;
+        QDir().mkpath(folder);
+        for (int i = 0; i < 10000; ++i)
+            writeFile(folder + QStringLiteral("/f%1").arg(i),
+                      QByteArray::number(1400000000 + i) + ":>:x:message " + QByteArray::number(i) + "\n");
+        CHistoryImportThread thread;
+        thread.setLocation(olderRoot());
+        thread.start();
+        thread.stop();
+        QVERIFY(TestSupport::waitForFinished(thread, 60000));
+        QVERIFY2(filesBelow(historyRoot()).size() <= 1, qPrintable(QString::number(filesBelow(historyRoot()).size())));
+
+        thread.start();
+        QVERIFY(TestSupport::waitForFinished(thread, 120000));
+        QCOMPARE(filesBelow(historyRoot()).size(), 10000);
+    }
+
     void emptyLocation()
     {
         TraceCapture trace;

@@ -145,6 +145,23 @@ private slots:
         QCOMPARE(fileNames(search("cut")), QStringList{"1400000100"});
     }
 
+    // A stop that comes right after the start, before the run has begun,
+    // still ends it before its first file.
+    void stopRightAfterStart()
+    {
+        for (int i = 0; i < 1000; ++i)
+            writeFile(partnerFolder(Ann) + QStringLiteral("/%1").arg(1400000000 + i), record(1400000000, '<', "word"));
+        CHistorySearchThread thread;
+        QSignalSpy progress(&thread, &CHistorySearchThread::progress);
+        thread.setPattern("word");
+        thread.start();
+        thread.stop();
+        QVERIFY(TestSupport::waitForFinished(thread, 60000));
+        QCoreApplication::processEvents();
+        QCOMPARE(progress.size(), 0);
+        QCOMPARE(thread.result().size(), 0);
+    }
+
     void blankPatternKeepsHits()
     {
         writeFile(partnerFolder(Ann) + "/1400000000", record(1400000000, '<', "word"));
