@@ -377,8 +377,10 @@ void CHistoryImportThread::run()
                                                << ": its name is no usable jid";
                 continue;
             }
-            if (!importPartner(QDir(rootDir.filePath(partner)), partner, &imported))
+            if (!importPartner(QDir(rootDir.filePath(partner)), partner, &imported)) {
+                qDebug().nospace() << Z_FUNC << ": at [6] stopped after " << imported << " conversations";
                 return;
+            }
         }
     }
     if (imported == 0) {

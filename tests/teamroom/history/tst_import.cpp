@@ -154,6 +154,44 @@ private slots:
         QCOMPARE(stored(Bob).size(), 2);
     }
 
+    // An older conversation counts as imported only when the stored
+    // conversation of its partner and start second holds its lines, in
+    // order, with their times, directions and texts; anything else is
+    // copied after the stored records, which stay.
+    void comparedWithStored_data()
+    {
+        QTest::addColumn<QByteArray>("older");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("the same lines") << QByteArray("1400000000:>:x:hi\n1400000005:<:x:yes\n") << false;
+        QTest::newRow("lines inside the stored ones") << QByteArray("1400000005:<:x:yes\n") << false;
+        QTest::newRow("other text, same times and directions")
+            << QByteArray("1400000000:>:x:hi\n1400000005:<:x:no\n") << true;
+        QTest::newRow("other direction") << QByteArray("1400000000:>:x:hi\n1400000005:>:x:yes\n") << true;
+        QTest::newRow("other time") << QByteArray("1400000000:>:x:hi\n1400000006:<:x:yes\n") << true;
+        QTest::newRow("lines out of order") << QByteArray("1400000005:<:x:yes\n1400000000:>:x:hi\n") << true;
+    }
+    void comparedWithStored()
+    {
+        QFETCH(QByteArray, older);
+        QFETCH(bool, copied);
+        const auto at = [](uint seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC); };
+        {
+            CHistoryWriter writer;
+            writer.setJid(Bob);
+            writer.startNewConversation(at(1400000000));
+            writer.writeMessage("hi\n", at(1400000000), MessageType::Outgoing);
+            writer.writeMessage("yes\n", at(1400000005), MessageType::Incoming);
+            writer.writeMessage("later\n", at(1400000009), MessageType::Incoming);
+        }
+        const QByteArray before = readFile(historyRoot() + "/bob@x.org/1400000000");
+        olderFile(Bob, "f1", "1400000000:x\n" + older);
+        runImport(olderRoot());
+        const QByteArray after = readFile(historyRoot() + "/bob@x.org/1400000000");
+        QVERIFY(after.startsWith(before));
+        QCOMPARE(after.size() > before.size(), copied);
+        QCOMPARE(stored(Bob).size(), copied ? 5 : 3);
+    }
+
     // Without a start on the first line the first message line's time
     // starts the conversation; without any, the file is skipped.
     void conversationStart()
@@ -247,6 +285,21 @@ private slots:
         thread.start();
         QVERIFY(TestSupport::waitForFinished(thread, 120000));
         QCOMPARE(filesBelow(historyRoot()).size(), 10000);
+    }
+
+    // Nothing can be written (a file stands where the partner's folder
+    // would be): the import says so and claims no imported conversation.
+    void nothingWritten()
+    {
+        writeFile(historyRoot() + QLatin1Char('/') + Bob, "not a folder");
+        olderFile(Bob, "f1", "1400000000:>:x:kept in the older history\n");
+        olderFile(Bob, "f2", "1400000100:>:x:this one too\n");
+        TraceCapture trace;
+        runImport(olderRoot());
+        QVERIFY2(trace.matching("imported").isEmpty(), qPrintable(trace.matching("imported").join('\n')));
+        QVERIFY(!trace.contains("no new history found"));
+        QVERIFY(trace.contains(": at [5] 2 of 2 conversations could not be written to the history"));
+        QCOMPARE(readFile(historyRoot() + QLatin1Char('/') + Bob), QByteArray("not a folder"));
     }
 
     void emptyLocation()
