@@ -144,7 +144,7 @@ QDateTime readConversation(OlderFile &older, QVector<CHistoryImportThread::Older
     return QDateTime();
 }
 
-void writeConversation(const QVector<CHistoryImportThread::OlderLine> &lines, CHistoryWriter *writer)
+bool writeConversation(const QVector<CHistoryImportThread::OlderLine> &lines, CHistoryWriter *writer)
 {
     // The whole conversation goes to the history in one write.
     QVector<HistoryMessage> messages;
@@ -152,7 +152,7 @@ void writeConversation(const QVector<CHistoryImportThread::OlderLine> &lines, CH
     for (const CHistoryImportThread::OlderLine &line : lines)
         messages.append(
             {line.message, fromSeconds(line.time), line.outgoing ? MessageType::Outgoing : MessageType::Incoming});
-    writer->writeMessages(messages);
+    return writer->writeMessages(messages);
 }
 
 // The older lines one partner's new conversations may hold in memory until
@@ -228,8 +228,10 @@ void CHistoryImportThread::compute_timestamp(CFilenameDate1 &item)
     item.dateTime = readConversation(older, &lines);
 }
 
-bool CHistoryImportThread::formatFile(const QString &fileName, CHistoryWriter *writer)
+bool CHistoryImportThread::formatFile(const QString &fileName, CHistoryWriter *writer, bool *written)
 {
+    if (written)
+        *written = false;
     OlderFile older(fileName);
     if (!older.isOpen()) {
         if (!QFileInfo::exists(fileName))
@@ -245,11 +247,13 @@ bool CHistoryImportThread::formatFile(const QString &fileName, CHistoryWriter *w
             lines.append(line);
             return true;
         });
-    writeConversation(lines, writer);
+    const bool ok = writeConversation(lines, writer);
+    if (written)
+        *written = ok;
     return read;
 }
 
-bool CHistoryImportThread::importPartner(const QDir &dir, const QString &partner, int *imported)
+bool CHistoryImportThread::importPartner(const QDir &dir, const QString &partner, int *imported, int *failed)
 {
     const QStringList names = dir.entryList(QDir::Files, QDir::Unsorted);
     if (names.isEmpty())
@@ -309,13 +313,14 @@ bool CHistoryImportThread::importPartner(const QDir &dir, const QString &partner
         if (isStopped())
             return false;
         writer.startNewConversation(conversation.start);
+        bool written = false;
         if (conversation.readAgain) {
-            if (!formatFile(conversation.fileName, &writer))
+            if (!formatFile(conversation.fileName, &writer, &written))
                 return false;
         } else {
-            writeConversation(conversation.lines, &writer);
+            written = writeConversation(conversation.lines, &writer);
         }
-        ++*imported;
+        ++*(written ? imported : failed);
     }
     return true;
 }
@@ -366,6 +371,7 @@ void CHistoryImportThread::run()
     // One partner at a time: its older files are compared with its stored
     // conversations as they were before the run, then the new ones written.
     int imported = 0;
+    int failed = 0;
     if (QFileInfo(location).isDir()) {
         const QDir rootDir(location);
         for (const QByteArray &name : folderNames(location)) {
@@ -377,17 +383,20 @@ void CHistoryImportThread::run()
                                                << ": its name is no usable jid";
                 continue;
             }
-            if (!importPartner(QDir(rootDir.filePath(partner)), partner, &imported)) {
+            if (!importPartner(QDir(rootDir.filePath(partner)), partner, &imported, &failed)) {
                 qDebug().nospace() << Z_FUNC << ": at [6] stopped after " << imported << " conversations";
                 return;
             }
         }
     }
-    if (imported == 0) {
+    // What could not be written stays in the older history; the next run
+    // tries it again.
+    if (failed > 0)
+        qWarning().nospace() << Z_FUNC << ": at [5] " << failed << " of " << failed + imported
+                             << " conversations could not be written to the history";
+    if (imported > 0)
+        qDebug().nospace() << Z_FUNC << ": at [3] imported " << imported << " conversations";
+    else if (failed == 0)
         qDebug().nospace() << Z_FUNC << ": at [4] no new history found, return";
-        stop();
-        return;
-    }
-    qDebug().nospace() << Z_FUNC << ": at [3] imported " << imported << " conversations";
     stop();
 }

@@ -44,8 +44,9 @@ public:
     QString location() const;
 
     // Copies the messages of one older file to the writer's open
-    // conversation; false when the run was stopped.
-    bool formatFile(const QString &fileName, CHistoryWriter *writer);
+    // conversation; false when the run was stopped. written tells whether
+    // the messages reached the history.
+    bool formatFile(const QString &fileName, CHistoryWriter *writer, bool *written = nullptr);
     // Fills the partner (the folder holding the file) and the start of an
     // older conversation (the time before the first ':' of its first line,
     // else the time of its first message line), or, for a file of this
@@ -63,9 +64,10 @@ protected:
     void run() override;
 
 private:
-    // Imports the conversation files of one partner folder; false when the
-    // run was stopped.
-    bool importPartner(const QDir &dir, const QString &partner, int *imported);
+    // Imports the conversation files of one partner folder, counting those
+    // copied and those that could not be written; false when the run was
+    // stopped.
+    bool importPartner(const QDir &dir, const QString &partner, int *imported, int *failed);
     // Whether the history already holds the older conversation: its lines,
     // in order, inside the stored conversation of its start (stored: the
     // names in the partner's stored folder).
