@@ -55,7 +55,8 @@ QList<QByteArray> folderNames(const QString &root)
 const qint64 WholeFileLimit = 16 * 1024 * 1024;
 
 // An older file opened for reading: its bytes in memory when they are few,
-// else the file itself.
+// else the file itself. Only a regular file is opened: a device or a FIFO
+// could give lines without end.
 class OlderFile
 {
 public:
@@ -67,9 +68,11 @@ public:
         if (readWholeFile(fileName, WholeFileLimit, &m_bytes))
             m_open = m_whole = true;
         else
-            m_open = m_file.open(QIODevice::ReadOnly);
+            m_open = openRegularFile(&m_file, &m_problem);
     }
     bool isOpen() const { return m_open; }
+    // Why the file is not open.
+    QString problem() const { return m_problem; }
 
     // At most LineLimit - 1 bytes up to and with the next line end, as
     // QIODevice::readLine() gives them; empty at the end.
@@ -94,6 +97,7 @@ public:
 
 private:
     QFile m_file;
+    QString m_problem;
     QByteArray m_bytes;
     int m_at = 0;
     bool m_open = false;
@@ -285,7 +289,7 @@ bool CHistoryImportThread::importPartner(const QDir &dir, const QString &partner
         OlderFile older(conversation.fileName);
         if (!older.isOpen()) {
             qWarning().noquote().nospace() << Z_FUNC << ": at [1] skipping " << conversation.fileName
-                                           << ": it can not be opened";
+                                           << ": it can not be opened (" << older.problem() << ")";
             continue;
         }
         conversation.start = readConversation(older, &conversation.lines);

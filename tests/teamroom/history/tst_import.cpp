@@ -217,6 +217,18 @@ private slots:
         QCOMPARE(records.at(1).value("message").toString(), QStringLiteral("next\n"));
     }
 
+    // Only regular files are read: a link to an endless device among the
+    // older files is skipped with a warning, the others are copied.
+    void endlessFileSkipped()
+    {
+        olderFile(Bob, "f1", "1400000000:>:x:kept\n");
+        QVERIFY(QFile::link("/dev/zero", olderRoot() + "/bob@x.org/f2"));
+        TraceCapture trace;
+        runImport(olderRoot());
+        QCOMPARE(filesBelow(historyRoot()), QStringList{"bob@x.org/1400000000"});
+        QCOMPARE(trace.matching("not a regular file").size(), 1);
+    }
+
     // Folders that are no usable jid are never written under; files outside
     // the partner folders are not read.
     void badFolderNames()
