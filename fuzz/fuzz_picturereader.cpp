@@ -1,7 +1,8 @@
-// The roster's downloaded pictures: whatever the bytes, the reader either
-// refuses them with a reason or gives a picture within its bound.
+// Pictures from outside (the roster's downloads, the portrait cache): whatever
+// the bytes, the reader either refuses them with a reason or gives a picture
+// within its bound, and within the shown size when one is asked for.
 #include "fuzzsupport.h"
-#include "teamroom/cpicturereader.h"
+#include "shared/cpicturereader.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -11,13 +12,19 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    QString refusal;
+    const QByteArray bytes = FuzzSupport::bytes(data, size);
+    PictureBounds bounds;
     // A smaller bound than the loader's keeps each run quick.
-    const QSize limit(512, 512);
-    const QImage image = CPictureReader::read(FuzzSupport::bytes(data, size), &refusal, limit);
-    if (image.isNull() == refusal.isEmpty())
-        qFatal("a picture and a refusal disagree");
-    if (!image.isNull() && (image.width() > limit.width() || image.height() > limit.height()))
-        qFatal("a picture beyond the bound");
+    bounds.limit = QSize(512, 512);
+    for (const QSize &shown : {QSize(), QSize(43, 43)}) {
+        bounds.shown = shown;
+        QString refusal;
+        const QImage image = CPictureReader::read(bytes, &refusal, bounds);
+        if (image.isNull() == refusal.isEmpty())
+            qFatal("a picture and a refusal disagree");
+        const QSize most = shown.isEmpty() ? bounds.limit : shown;
+        if (!image.isNull() && (image.width() > most.width() || image.height() > most.height()))
+            qFatal("a picture beyond the bound");
+    }
     return 0;
 }

@@ -35,7 +35,7 @@ reader() {
     history) echo src/teamroom/history/chistoryrecorddecoder.cpp src/teamroom/history/chistoryengine.cpp ;;
     historyimport) echo src/teamroom/history/chistoryimportthread.cpp ;;
     screensnaps) echo src/screensnap/crecentscreensnapsmodel.cpp ;;
-    picturereader) echo src/teamroom/cpicturereader.cpp ;;
+    picturereader) echo src/shared/cpicturereader.cpp ;;
     picturefile) echo src/core/cpicturefile.cpp ;;
   esac
 }

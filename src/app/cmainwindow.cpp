@@ -137,6 +137,7 @@ CMainWindow::~CMainWindow()
         mpIdleThread->quit();
         mpIdleThread->wait();
     }
+    stopHistoryImport();
     if (mpAutoUpdater) {
         mpAutoUpdater->quit();
         qDebug() << Z_FUNC << ": at [1] before mpAutoUpdater->wait();";
@@ -323,6 +324,21 @@ void CMainWindow::customEvent(QEvent *event)
         QMainWindow::customEvent(event);
         break;
     }
+}
+
+// The sign-in's import has no owner but this window: it is stopped and
+// awaited before the window, and with it the application, goes. One that
+// does not end in time is let go rather than destroyed while it runs.
+void CMainWindow::stopHistoryImport()
+{
+    if (!mpHistoryImportThread)
+        return;
+    mpHistoryImportThread->stop();
+    if (!mpHistoryImportThread->wait(CZirko::threadStopTimeout())) {
+        qWarning() << Z_FUNC << ": at [1] the history import did not stop in time, left to end by itself";
+        return;
+    }
+    delete mpHistoryImportThread.data();
 }
 
 void CMainWindow::handleLoggedInSuccessfully()

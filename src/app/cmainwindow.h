@@ -141,6 +141,7 @@ private:
     CAction *makeHotkeyAction(const QString &text, const QString &defaultShortcut);
     void readGeometry();
     void writeGeometry();
+    void stopHistoryImport();
 
     Ui::CMainWindow *ui;
     CTeamRoom *mpTeamRoom = nullptr;

@@ -5,8 +5,10 @@
 #include <QThread>
 
 // A worker thread with a stop flag that another thread sets and the worker
-// polls. The subclass's run() first calls setStopped(false), then loops
-// until isStopped() turns true; owners call stop() and wait for the end.
+// polls: run() loops until isStopped() turns true; owners call stop() and
+// wait for the end. The flag is cleared only when a run is started, on the
+// owner's side (start(), or setStopped(false) before QThread::start()),
+// never by run(): a stop that comes before the run has begun still ends it.
 class CSoftThread : public QThread
 {
     Q_OBJECT
@@ -17,12 +19,15 @@ public:
     void setStopped(bool stopped);
 
 public slots:
+    // Clears the stop flag and starts a run; a thread still running is left
+    // as it is, its stop flag too.
+    void start(QThread::Priority priority = InheritPriority);
     void stop();
-    bool isStopped();
+    bool isStopped() const;
 
 private:
     bool m_stopped = true;
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
 };
 
 #endif // CSOFTTHREAD_H

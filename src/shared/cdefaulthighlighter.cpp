@@ -1,28 +1,23 @@
 #include "cdefaulthighlighter.h"
 
-namespace {
-// The document's own whole-word find accepts a match whose neighbours are
-// no letters or digits; the highlighter uses the same test, so that what is
-// painted is what the arrows step through (a word boundary would differ
-// around '_' and around texts that start or end in punctuation).
-bool standsAlone(const QString &text, int position, int length)
+LiteralSearch::LiteralSearch(const QString &pattern, QTextDocument::FindFlags flags)
+    : m_matcher(pattern, flags.testFlag(QTextDocument::FindCaseSensitively) ? Qt::CaseSensitive : Qt::CaseInsensitive)
+    , m_wholeWords(flags.testFlag(QTextDocument::FindWholeWords))
 {
-    const int end = position + length;
-    return (position == 0 || !text.at(position - 1).isLetterOrNumber())
-        && (end >= text.size() || !text.at(end).isLetterOrNumber());
 }
-} // namespace
 
-QRegExp literalSearchExpression(const QString &pattern, QTextDocument::FindFlags flags)
+int LiteralSearch::indexIn(const QString &text, int from) const
 {
-    if (pattern.isEmpty())
-        return QRegExp();
-    const Qt::CaseSensitivity sensitivity
-        = flags.testFlag(QTextDocument::FindCaseSensitively) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    if (flags.testFlag(QTextDocument::FindWholeWords))
-        return QRegExp(QLatin1String("\\b") + QRegExp::escape(pattern) + QLatin1String("\\b"), sensitivity,
-                       QRegExp::RegExp2);
-    return QRegExp(pattern, sensitivity, QRegExp::FixedString);
+    if (isEmpty())
+        return -1;
+    for (int index = m_matcher.indexIn(text, from); index >= 0; index = m_matcher.indexIn(text, index + 1)) {
+        const int end = index + length();
+        if (!m_wholeWords
+            || ((index == 0 || !text.at(index - 1).isLetterOrNumber())
+                && (end >= text.size() || !text.at(end).isLetterOrNumber())))
+            return index;
+    }
+    return -1;
 }
 
 QColor searchFieldColor(int notFound)
@@ -38,17 +33,12 @@ CDefaultHighlighter::CDefaultHighlighter(QTextDocument *document)
 
 void CDefaultHighlighter::setSearchPattern(const QString &pattern, QTextDocument::FindFlags flags)
 {
-    // The literal text itself; whole words are judged in highlightBlock.
-    m_expression = literalSearchExpression(pattern, flags & ~QTextDocument::FindWholeWords);
-    m_matcher = QStringMatcher(pattern, m_expression.caseSensitivity());
-    m_wholeWords = flags.testFlag(QTextDocument::FindWholeWords);
+    m_search = LiteralSearch(pattern, flags);
 }
 
 void CDefaultHighlighter::clearSearchPattern()
 {
-    m_expression = QRegExp();
-    m_matcher = QStringMatcher();
-    m_wholeWords = false;
+    m_search = LiteralSearch();
 }
 
 void CDefaultHighlighter::setHighlightSearchPattern(bool highlight)
@@ -58,20 +48,8 @@ void CDefaultHighlighter::setHighlightSearchPattern(bool highlight)
 
 void CDefaultHighlighter::highlightBlock(const QString &text)
 {
-    if (!m_highlight || m_expression.isEmpty())
+    if (!m_highlight || m_search.isEmpty())
         return;
-    // Most paragraphs hold no match: they skip the expression engine.
-    if (m_matcher.indexIn(text) < 0)
-        return;
-    for (int index = m_expression.indexIn(text, 0); index >= 0;) {
-        const int length = m_expression.matchedLength();
-        if (length <= 0)
-            break;
-        if (!m_wholeWords || standsAlone(text, index, length)) {
-            setFormat(index, length, m_matchFormat);
-            index = m_expression.indexIn(text, index + length);
-        } else {
-            index = m_expression.indexIn(text, index + 1);
-        }
-    }
+    for (int index = m_search.indexIn(text); index >= 0; index = m_search.indexIn(text, index + m_search.length()))
+        setFormat(index, m_search.length(), m_matchFormat);
 }

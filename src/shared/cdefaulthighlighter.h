@@ -2,18 +2,32 @@
 #define CDEFAULTHIGHLIGHTER_H
 
 #include <QColor>
-#include <QRegExp>
 #include <QStringMatcher>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 #include <QTextDocument>
 
-// The expression that matches a typed search text literally: every
-// character stands for itself, letter case by FindCaseSensitively, and with
-// FindWholeWords the text between two word boundaries. An empty text gives an
-// empty expression. QRegExp: the history search matches whole words in its
-// greedy syntax and needs the same expression.
-QRegExp literalSearchExpression(const QString &pattern, QTextDocument::FindFlags flags);
+// A typed search text matched literally, by the one rule of every search of
+// the program: every character stands for itself, letter case by
+// FindCaseSensitively, and with FindWholeWords only a match with no letter
+// or digit right before or after it, as the document's own find takes it
+// (the text browser steps through matches with that find). An empty text
+// matches nothing.
+class LiteralSearch
+{
+public:
+    LiteralSearch() = default;
+    LiteralSearch(const QString &pattern, QTextDocument::FindFlags flags);
+
+    bool isEmpty() const { return m_matcher.pattern().isEmpty(); }
+    int length() const { return m_matcher.pattern().size(); }
+    // The first match at or after from, or -1.
+    int indexIn(const QString &text, int from = 0) const;
+
+private:
+    QStringMatcher m_matcher;
+    bool m_wholeWords = false;
+};
 
 // The background of a search field after a find: light green (0, found) or
 // light red (1, not found).
@@ -36,10 +50,7 @@ protected:
     void highlightBlock(const QString &text) override;
 
 private:
-    QRegExp m_expression;
-    // The same text, for a quick look whether a paragraph holds it at all.
-    QStringMatcher m_matcher;
-    bool m_wholeWords = false;
+    LiteralSearch m_search;
     QTextCharFormat m_matchFormat;
     bool m_highlight = true;
 };

@@ -4,13 +4,13 @@
 #include "core/czirko.h"
 #include "core/trace.h"
 #include "network/cnetworkconfig.h"
+#include "shared/cpicturereader.h"
 
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QImageReader>
 #include <QImageWriter>
 
 namespace {
@@ -197,6 +197,11 @@ int CZirkoService::portraitCacheQuality()
     return zirkoSetting(QStringLiteral("portraitCacheQuality")).toInt();
 }
 
+QSize CZirkoService::portraitSize()
+{
+    return QSize(43, 43);
+}
+
 bool CZirkoService::isSafeFileId(const QString &id)
 {
     if (id.isEmpty() || id.size() > 128 || id == QLatin1String(".") || id == QLatin1String(".."))
@@ -254,8 +259,13 @@ QImage CZirkoService::loadPortrait(const QString &id)
     // Most members have no stored portrait: a reader on a missing file only warns.
     if (!QFileInfo::exists(path))
         return QImage();
-    QImageReader reader(path, portraitCacheExt().toLatin1());
+    PictureBounds bounds;
     // Only the configured format counts; a file of another kind stays unread.
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    bounds.format = portraitCacheExt().toLatin1();
+    bounds.shown = portraitSize();
+    QString refusal;
+    const QImage portrait = CPictureReader::readFile(path, &refusal, bounds);
+    if (portrait.isNull())
+        qWarning().noquote() << "CZirkoService: cached portrait" << path << "refused:" << refusal;
+    return portrait;
 }

@@ -42,7 +42,12 @@ public:
 
     static QString portraitCacheExt();
     static int portraitCacheQuality();
+    // The largest size a portrait is shown at (the roster's rows).
+    static QSize portraitSize();
     static bool savePortrait(const QImage &image, const QString &id);
+    // The cached portrait, read within the bounds of pictures from outside
+    // (CPictureReader) and kept at portraitSize(); null when there is none
+    // or it is refused (with a log line).
     static QImage loadPortrait(const QString &id);
     // Whether an id from outside may become a file name: letters, digits and
     // "._@+-", at most 128 characters, never "." or "..".

@@ -5,7 +5,7 @@
 
 #include "core/csettingsv2ro.h"
 #include "core/trace.h"
-#include "teamroom/cpicturereader.h"
+#include "shared/cpicturereader.h"
 
 namespace {
 const char *const RefusedProperty = "zirkoRefused";
@@ -121,9 +121,11 @@ void CImageLoader::handleFinished(QNetworkReply *reply)
         // The error state is not looked at: an error page fails to decode.
         const QByteArray body = mBodies.take(reply) + reply->readAll();
         const QUrl url = reply->url();
+        const QSize shown = ModelItem::shownSize(id);
         CPictureReader *reader = mpReader;
         QMetaObject::invokeMethod(
-            mpReader, [reader, body, id, url] { reader->decode(body, id, url); }, Qt::QueuedConnection);
+            mpReader, [reader, body, id, url, shown] { reader->decode(body, id, url, shown); },
+            Qt::QueuedConnection);
     }
     mBodies.remove(reply);
     startNext();
@@ -154,6 +156,7 @@ void CImageLoader::handleDecoded(const QImage &image, const QString &id, const Q
         qWarning().noquote() << Z_FUNC << ": picture refused, id =" << id << "url =" << url.toString() << ":" << refusal;
         return;
     }
+    qDebug().noquote() << Z_FUNC << ": picture taken, id =" << id << "size =" << image.width() << "x" << image.height();
     emit imageAvailable(image, id);
 }
 

@@ -22,8 +22,9 @@ class QNetworkAccessManager;
 // A picture host is outside input: an answer is read up to
 // Advanced/Connection/maxPictureSize bytes (4 MiB) and no further, and the
 // body is decoded in a thread of its own by CPictureReader, which takes
-// raster formats of at most 4096 x 4096 only. A refused picture is dropped
-// with a log line and nothing is emitted for it.
+// raster formats of at most 4096 x 4096 only and keeps each picture no
+// larger than it is shown (ModelItem::shownSize). A refused picture is
+// dropped with a log line and nothing is emitted for it.
 class CImageLoader : public QObject
 {
     Q_OBJECT

@@ -167,6 +167,22 @@ QString ModelItem::imageId(const QString &kind) const
     return mUserId + QLatin1Char('_') + mTeamId + QLatin1Char('_') + kind;
 }
 
+QSize ModelItem::shownSize(const QString &imageId)
+{
+    // The roster's delegate draws the portrait 43 x 43, the snapshot 96 x
+    // 74 and the camera picture 48 x 37; the activity picture has the
+    // 96 pixels the row's width keeps for it and the own tile's 17 rows.
+    const QList<QPair<QString, QSize>> sizes{{Avatar, CZirkoService::portraitSize()},
+                                             {Screen, QSize(96, 74)},
+                                             {Camera, QSize(48, 37)},
+                                             {Activity, QSize(96, 17)}};
+    for (const auto &kind : sizes) {
+        if (imageId.endsWith(QLatin1Char('_') + kind.first))
+            return kind.second;
+    }
+    return QSize();
+}
+
 QUrlMap ModelItem::imageUrls() const
 {
     QUrlMap urls;

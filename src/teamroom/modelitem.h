@@ -61,6 +61,10 @@ public:
     QString jid() const { return mJid; }
     QString imageId(const QString &kind) const;
     QUrlMap imageUrls() const;
+    // The largest size the picture of an image id is shown at, by its kind
+    // (the roster's rows, the own tile, the history's partner list): it is
+    // kept no larger. An id of no kind: an empty size.
+    static QSize shownSize(const QString &imageId);
     QVariant data(int role) const;
     // Offset applied to the corrected UTC clock; null without an offset.
     QDateTime localTime() const;

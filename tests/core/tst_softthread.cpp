@@ -13,7 +13,6 @@ public:
 protected:
     void run() override
     {
-        setStopped(false);
         while (!isStopped()) {
             rounds.ref();
             msleep(5);
@@ -43,6 +42,19 @@ private slots:
             QVERIFY(worker.wait(5000));
             QVERIFY(worker.isStopped());
             worker.rounds.storeRelaxed(0);
+        }
+    }
+
+    // start() clears the flag before the run begins, never the run itself:
+    // a stop that comes before the body has run a round still ends it.
+    void stopRightAfterStartIsKept()
+    {
+        Worker worker;
+        for (int run = 0; run < 20; ++run) {
+            worker.start();
+            worker.stop();
+            QVERIFY(worker.wait(5000));
+            QCOMPARE(worker.rounds.loadRelaxed(), 0);
         }
     }
 };

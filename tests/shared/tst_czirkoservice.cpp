@@ -5,6 +5,7 @@
 #include "core/czirko.h"
 #include "shared/czirkoservice.h"
 #include "support/browserstub.h"
+#include "support/procmemory.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 
@@ -13,6 +14,14 @@
 namespace {
 const QString kWww = QStringLiteral("https://www.example.com");
 const QString kTeam = QStringLiteral("https://team.example.com");
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed blocks in quarantine (256 MB by default):
+// there the bound only tells an unbounded reader from a bounded one.
+const qint64 PeakKiB = 400 * 1024;
+#else
+const qint64 PeakKiB = 100 * 1024;
+#endif
 
 void setTemplate(const QString &key, const QString &value)
 {
@@ -268,6 +277,39 @@ private slots:
         CZirko::makePath(portraitFolder());
         QVERIFY(testImage().save(portraitFolder() + QStringLiteral("/other.jpeg"), "PNG"));
         QVERIFY(CZirkoService::loadPortrait(QStringLiteral("other")).isNull());
+    }
+
+    // A cached portrait is read within the bounds of pictures from outside:
+    // one declaring 20000 x 20000 is refused before any of it is decoded, a
+    // large one is kept at the size portraits are shown at.
+    void cachedPortraitIsBounded_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QSize>("kept");
+        QTest::newRow("JPEG declaring 20000 x 20000") << "hostile-pictures/declares-20000.jpg" << QSize(0, 0);
+        QTest::newRow("4096 x 4096 PNG") << "pictures/large-4096.png" << CZirkoService::portraitSize();
+    }
+    void cachedPortraitIsBounded()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QSize, kept);
+        setZirkoValue(QStringLiteral("portraitCacheExt"), QFileInfo(fixture).suffix() == "png" ? "png" : "jpeg");
+        CZirko::makePath(portraitFolder());
+        const QString file = portraitFolder() + QStringLiteral("/big.") + CZirkoService::portraitCacheExt();
+        QFile::remove(file);
+        QVERIFY(QFile::copy(QStringLiteral(ZIRKO_SUPPORT_DIR "/data/") + fixture, file));
+        const qint64 pid = QCoreApplication::applicationPid();
+        const qint64 before = TestSupport::memoryKiB(pid, "VmRSS");
+        const bool peakReset = TestSupport::resetPeakMemory(pid);
+        TraceCapture trace;
+        const QImage portrait = CZirkoService::loadPortrait(QStringLiteral("big"));
+        setZirkoValue(QStringLiteral("portraitCacheExt"), QStringLiteral("jpeg"));
+        QCOMPARE(portrait.size(), kept);
+        if (kept.isEmpty())
+            QVERIFY(trace.contains(QStringLiteral("it declares 20000 x 20000")));
+        const qint64 added = TestSupport::memoryKiB(pid, "VmHWM") - before;
+        if (peakReset)
+            QVERIFY2(added < PeakKiB, qPrintable(QStringLiteral("%1 KiB more at the peak").arg(added)));
     }
 
     void portraitNeverSaved()

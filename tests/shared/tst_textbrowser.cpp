@@ -147,7 +147,7 @@ private slots:
         browser.setHigihlightedMatches(QString(), flags);
         browser.document()->findChild<CDefaultHighlighter *>()->rehighlight();
         QCOMPARE(highlighted(browser.document()), Positions{});
-        QVERIFY(literalSearchExpression(QString(), flags).isEmpty());
+        QVERIFY(LiteralSearch(QString(), flags).isEmpty());
         QVERIFY(!browser.findMatch(QString(), flags));
         QVERIFY(!browser.hasNextMatch(QString(), flags));
     }

@@ -1,7 +1,10 @@
 // The import of the older client's history in the whole program: after a
 // sign-in the default location's conversation is in the history, read back
-// by the python reader; the next sign-in finds nothing new.
+// by the python reader; the next sign-in finds nothing new. Quitting while a
+// large import runs ends the program in order.
 #include <QtTest>
+
+#include <signal.h>
 
 #include <QDirIterator>
 #include <QJsonDocument>
@@ -80,6 +83,52 @@ private slots:
                  qPrintable(trail()));
         client.process().terminate();
         QVERIFY(client.waitForFinished());
+    }
+
+    // SIGQUIT takes the ordinary exit path at moments of a 10,000-file
+    // import that the sign-in started: the import is stopped and awaited,
+    // and the program ends with 0.
+    void quitDuringImport_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("300 ms") << 300;
+        QTest::newRow("1 s") << 1000;
+    }
+    void quitDuringImport()
+    {
+        QFETCH(int, delayMs);
+        presetRoom();
+        const QString older = QDir::homePath() + QStringLiteral("/.zirko/chat");
+        QDir(older).removeRecursively();
+        QDir(QDir::homePath() + QStringLiteral("/.zirko/chat_history")).removeRecursively();
+        for (int partner = 0; partner < 10; ++partner) {
+            const QString folder = older + QStringLiteral("/m%1@x.org").arg(partner);
+            QVERIFY(QDir().mkpath(folder));
+            for (int i = 0; i < 1000; ++i) {
+                QFile file(folder + QStringLiteral("/f%1").arg(i));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray::number(1400000000 + i) + ":>:x:message " + QByteArray::number(i) + "\n");
+            }
+        }
+        // This client's line: the log holds the earlier clients' too.
+        const QString started = QStringLiteral("CHistoryImportThread::run: before CZirko::storageLocation");
+        const int earlier = log().count(started);
+        ClientProcess client;
+        QVERIFY2(startAndSignIn(client), qPrintable(trail()));
+        QVERIFY2(waitFor(client.pid(), [&] { return log().count(started) > earlier; }, 60000), qPrintable(trail()));
+        QTest::qWait(delayMs);
+        ::kill(pid_t(client.pid()), SIGQUIT);
+        QVERIFY2(client.waitForFinished(30000), qPrintable(trail()));
+        QCOMPARE(client.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.process().exitCode(), 0);
+        // The import ended (stopped, or done when the quit came late) before
+        // the main window was gone.
+        const QString text = log();
+        const int ended = text.lastIndexOf(QStringLiteral("CHistoryImportThread::run: at ["));
+        const int windowGone = text.indexOf(QStringLiteral("submain : at [2] main window deleted"));
+        QVERIFY2(ended >= 0 && windowGone > ended, qPrintable(text.mid(ended, 300)));
+        QDir(older).removeRecursively();
     }
 };
 

@@ -1,6 +1,6 @@
 // The whole program against hostile peers: a chat server that takes TLS and
 // then ends every stream, and picture hosts that send without end or serve
-// pictures declaring 20000 x 20000.
+// pictures declaring 20000 x 20000 or a text chunk of a gigabyte.
 #include <QtTest>
 
 #include <QDir>
@@ -131,6 +131,8 @@ private slots:
         QTest::newRow("1 GiB without end") << "/endless.png" << "the answer is larger than 4194304 bytes";
         QTest::newRow("106-byte SVG declaring 20000 x 20000") << "/declares-20000.svg" << "is not decoded";
         QTest::newRow("small PNG declaring 20000 x 20000") << "/declares-20000.png" << "it declares 20000 x 20000";
+        QTest::newRow("41-byte PNG whose text chunk declares 1.16 GB")
+            << "/text-chunk-1g.png" << "its tEXt chunk declares 1157627904 bytes";
     }
     void hostilePictureHost()
     {

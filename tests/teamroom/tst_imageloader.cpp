@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QBuffer>
 #include <QFile>
 #include <QNetworkAccessManager>
 
@@ -8,7 +9,7 @@
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "teamroom/cimageloader.h"
-#include "teamroom/cpicturereader.h"
+#include "shared/cpicturereader.h"
 
 // The roster's picture loader against a picture host of the test's own:
 // answers are read up to the bound and no further, and only raster pictures
@@ -82,6 +83,11 @@ private slots:
         QTest::newRow("a page") << QByteArray("<html><body>Not found</body></html>") << "not a picture";
         QTest::newRow("nothing") << QByteArray() << "not a picture";
         QTest::newRow("cut PNG") << fixture("pictures/bob.png").left(60) << "its header gives no size";
+        QTest::newRow("41-byte PNG whose text chunk declares 1.16 GB")
+            << fixture("hostile-pictures/text-chunk-1g.png")
+            << "its tEXt chunk declares 1157627904 bytes, more than the picture holds";
+        QTest::newRow("JPEG declaring 20000 x 20000") << fixture("hostile-pictures/declares-20000.jpg")
+                                                      << "it declares 20000 x 20000, more than 4096 x 4096";
     }
     void reader()
     {
@@ -94,6 +100,43 @@ private slots:
             QCOMPARE(why, QString());
         else
             QVERIFY2(why.startsWith(refusal), qPrintable(why));
+    }
+
+    // A picture is kept no larger than it is shown, in its own aspect, and
+    // never enlarged; JPEG is decoded at the smaller size straight away.
+    void keptAtShownSize_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QSize>("shown");
+        QTest::addColumn<QSize>("kept");
+        const auto encoded = [](const QSize &size, const char *format) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(QColor(40, 120, 200));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, format);
+            return bytes;
+        };
+        QTest::newRow("4096 x 4096 portrait") << fixture("pictures/large-4096.png") << QSize(43, 43) << QSize(43, 43);
+        QTest::newRow("wide snapshot") << encoded(QSize(4096, 1024), "PNG") << QSize(96, 74) << QSize(96, 24);
+        QTest::newRow("tall JPEG camera picture") << encoded(QSize(1000, 4000), "JPEG") << QSize(48, 37)
+                                                  << QSize(9, 37);
+        QTest::newRow("a line stays a line") << encoded(QSize(4096, 1), "PNG") << QSize(96, 17) << QSize(96, 1);
+        QTest::newRow("small one is not enlarged") << fixture("pictures/bob.png") << QSize(43, 43) << QSize(8, 8);
+        QTest::newRow("no shown size") << encoded(QSize(300, 200), "PNG") << QSize() << QSize(300, 200);
+    }
+    void keptAtShownSize()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QSize, shown);
+        QFETCH(QSize, kept);
+        PictureBounds bounds;
+        bounds.shown = shown;
+        QString why;
+        const QImage image = CPictureReader::read(data, &why, bounds);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(image.size(), kept);
     }
 
     // The host's answer is dropped with a log line and nothing is handed
@@ -109,6 +152,8 @@ private slots:
             << "/declares-20000.svg" << "format svg is not decoded";
         QTest::newRow("small PNG declaring 20000 x 20000")
             << "/declares-20000.png" << "it declares 20000 x 20000, more than 4096 x 4096";
+        QTest::newRow("41-byte PNG whose text chunk declares 1.16 GB")
+            << "/text-chunk-1g.png" << "its tEXt chunk declares 1157627904 bytes";
         QTest::newRow("a page") << "/page" << "not a picture";
     }
     void hostilePictures()

@@ -88,21 +88,24 @@ void ChatHistoryFile::append(const QString &message, const QDateTime &dateTime, 
     writeRecords();
 }
 
-void ChatHistoryFile::append(const QVector<HistoryMessage> &messages)
+bool ChatHistoryFile::append(const QVector<HistoryMessage> &messages)
 {
-    if (!m_file.isOpen() || messages.isEmpty())
-        return;
+    if (!m_file.isOpen())
+        return false;
+    if (messages.isEmpty())
+        return true;
     m_record.buffer().resize(0);
     m_record.seek(0);
     for (const HistoryMessage &m : messages)
         encode(m.message, m.dateTime, m.type);
-    writeRecords();
+    const bool written = writeRecords();
     // A long conversation leaves no large buffer behind.
     if (m_record.buffer().capacity() > RecordRoom * 64) {
         m_record.buffer() = QByteArray();
         m_record.buffer().reserve(RecordRoom);
         m_record.seek(0);
     }
+    return written;
 }
 
 void ChatHistoryFile::encode(const QString &message, const QDateTime &dateTime, MessageType type)
@@ -112,7 +115,7 @@ void ChatHistoryFile::encode(const QString &message, const QDateTime &dateTime, 
              << recordUserName();
 }
 
-void ChatHistoryFile::writeRecords()
+bool ChatHistoryFile::writeRecords()
 {
     const QByteArray &bytes = m_record.data();
     errno = 0;
@@ -120,7 +123,7 @@ void ChatHistoryFile::writeRecords()
     const int writeError = errno; // a short write leaves the file's error unset
     if (written == bytes.size() && m_file.flush()) {
         m_end += bytes.size();
-        return;
+        return true;
     }
     reportWriteError(writeError);
     // What part of the records reached the file would hide every later one
@@ -129,6 +132,7 @@ void ChatHistoryFile::writeRecords()
     if (m_file.size() > m_end && !m_file.resize(m_end))
         qWarning().noquote() << "ChatHistoryFile: can't cut a partial record from" << m_fileName << "-"
                              << m_file.errorString();
+    return false;
 }
 
 void ChatHistoryFile::close()

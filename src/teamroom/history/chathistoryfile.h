@@ -44,8 +44,9 @@ public:
     // Writes one record; nothing while no file is open.
     void append(const QString &message, const QDateTime &dateTime, MessageType type);
     // Writes the records of all messages, in order, in one write: a reader
-    // sees each of them whole, as with append().
-    void append(const QVector<HistoryMessage> &messages);
+    // sees each of them whole, as with append(). False when they did not
+    // reach the file (none open, or the write failed).
+    bool append(const QVector<HistoryMessage> &messages);
     void close();
     bool isOpen() const;
     QString fileName() const;
@@ -60,8 +61,9 @@ private:
 
     // Adds one record to the bytes of the next write.
     void encode(const QString &message, const QDateTime &dateTime, MessageType type);
-    // Writes the encoded records; cuts a partial write off again.
-    void writeRecords();
+    // Writes the encoded records; cuts a partial write off again. False when
+    // they did not all reach the file.
+    bool writeRecords();
     void reportWriteError(int systemError);
     // Opens fileName as a file that must not exist yet.
     void openNew(const QString &fileName, QIODevice::OpenMode mode);

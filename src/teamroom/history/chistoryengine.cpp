@@ -13,7 +13,7 @@
 #include "teamroom/history/messageformat.h"
 
 CHistoryEngine::CHistoryEngine()
-    : QThread(nullptr)
+    : CSoftThread(nullptr)
 {
     moveToThread(this);
 }
@@ -79,24 +79,11 @@ void CHistoryEngine::setDateTimeFormat(const QString &format)
     m_dateTimeFormat = format;
 }
 
-void CHistoryEngine::stop()
-{
-    QMutexLocker locker(&m_mutex);
-    m_stopped = true;
-}
-
-bool CHistoryEngine::isStopped() const
-{
-    QMutexLocker locker(&m_mutex);
-    return m_stopped;
-}
-
 void CHistoryEngine::run()
 {
     RunSettings settings;
     {
         QMutexLocker locker(&m_mutex);
-        m_stopped = false;
         m_html.clear();
         m_page = HistoryPage();
         settings = {m_fileNames, m_mode, m_dateTimeFormat, m_interlocutorUserName, m_extent, m_from};

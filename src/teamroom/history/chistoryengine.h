@@ -3,7 +3,8 @@
 
 #include <QMutex>
 #include <QStringList>
-#include <QThread>
+
+#include "core/csoftthread.h"
 
 #include "teamroom/history/historypage.h"
 
@@ -19,8 +20,9 @@
 // slots are called directly (they only store values under the mutex). Each
 // run takes its files, mode, time format and partner name at its start, so
 // a setter called meanwhile applies to the next run only. The text of a run
-// is read with html() after finished().
-class CHistoryEngine : public QThread
+// is read with html() after finished(). stop() ends a run before its next
+// record, also when it comes before the run has begun.
+class CHistoryEngine : public CSoftThread
 {
     Q_OBJECT
 public:
@@ -52,8 +54,6 @@ public slots:
     void setFileNames(const QStringList &fileNames);
     void setInterlocutorUserName(const QString &name);
     void setDateTimeFormat(const QString &format);
-    // Ends a run before its next record.
-    void stop();
 
 signals:
     // After each record of a run (count since the run began), on the
@@ -84,14 +84,12 @@ private:
     };
     enum FileEnd { FileDone, PageFull, Stopped };
 
-    bool isStopped() const;
     // Sets the page's start and earlier; false when the run was stopped.
     bool findLastPage(const QStringList &fileNames, HistoryPage *page) const;
     FileEnd renderFile(int index, qint64 offset, const RunSettings &settings, Rendering *rendering);
 
     mutable QMutex m_mutex;
     QStringList m_fileNames;
-    bool m_stopped = false;
     QString m_html;
     QString m_dateTimeFormat;
     QString m_interlocutorUserName;

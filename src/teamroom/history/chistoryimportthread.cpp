@@ -55,7 +55,8 @@ QList<QByteArray> folderNames(const QString &root)
 const qint64 WholeFileLimit = 16 * 1024 * 1024;
 
 // An older file opened for reading: its bytes in memory when they are few,
-// else the file itself.
+// else the file itself. Only a regular file is opened: a device or a FIFO
+// could give lines without end.
 class OlderFile
 {
 public:
@@ -67,9 +68,11 @@ public:
         if (readWholeFile(fileName, WholeFileLimit, &m_bytes))
             m_open = m_whole = true;
         else
-            m_open = m_file.open(QIODevice::ReadOnly);
+            m_open = openRegularFile(&m_file, &m_problem);
     }
     bool isOpen() const { return m_open; }
+    // Why the file is not open.
+    QString problem() const { return m_problem; }
 
     // At most LineLimit - 1 bytes up to and with the next line end, as
     // QIODevice::readLine() gives them; empty at the end.
@@ -94,6 +97,7 @@ public:
 
 private:
     QFile m_file;
+    QString m_problem;
     QByteArray m_bytes;
     int m_at = 0;
     bool m_open = false;
@@ -144,7 +148,7 @@ QDateTime readConversation(OlderFile &older, QVector<CHistoryImportThread::Older
     return QDateTime();
 }
 
-void writeConversation(const QVector<CHistoryImportThread::OlderLine> &lines, CHistoryWriter *writer)
+bool writeConversation(const QVector<CHistoryImportThread::OlderLine> &lines, CHistoryWriter *writer)
 {
     // The whole conversation goes to the history in one write.
     QVector<HistoryMessage> messages;
@@ -152,7 +156,7 @@ void writeConversation(const QVector<CHistoryImportThread::OlderLine> &lines, CH
     for (const CHistoryImportThread::OlderLine &line : lines)
         messages.append(
             {line.message, fromSeconds(line.time), line.outgoing ? MessageType::Outgoing : MessageType::Incoming});
-    writer->writeMessages(messages);
+    return writer->writeMessages(messages);
 }
 
 // The older lines one partner's new conversations may hold in memory until
@@ -161,7 +165,7 @@ const qint64 HeldLinesLimit = 64 * 1024 * 1024;
 } // namespace
 
 CHistoryImportThread::CHistoryImportThread(QObject *parent)
-    : QThread(parent)
+    : CSoftThread(parent)
 {
 }
 
@@ -181,18 +185,6 @@ QString CHistoryImportThread::location() const
 {
     QMutexLocker locker(&m_mutex);
     return m_location;
-}
-
-void CHistoryImportThread::stop()
-{
-    QMutexLocker locker(&m_mutex);
-    m_stopped = true;
-}
-
-bool CHistoryImportThread::isStopped() const
-{
-    QMutexLocker locker(&m_mutex);
-    return m_stopped;
 }
 
 bool CHistoryImportThread::parseLine(const QByteArray &line, OlderLine *parsed)
@@ -240,8 +232,10 @@ void CHistoryImportThread::compute_timestamp(CFilenameDate1 &item)
     item.dateTime = readConversation(older, &lines);
 }
 
-bool CHistoryImportThread::formatFile(const QString &fileName, CHistoryWriter *writer)
+bool CHistoryImportThread::formatFile(const QString &fileName, CHistoryWriter *writer, bool *written)
 {
+    if (written)
+        *written = false;
     OlderFile older(fileName);
     if (!older.isOpen()) {
         if (!QFileInfo::exists(fileName))
@@ -257,11 +251,13 @@ bool CHistoryImportThread::formatFile(const QString &fileName, CHistoryWriter *w
             lines.append(line);
             return true;
         });
-    writeConversation(lines, writer);
+    const bool ok = writeConversation(lines, writer);
+    if (written)
+        *written = ok;
     return read;
 }
 
-bool CHistoryImportThread::importPartner(const QDir &dir, const QString &partner, int *imported)
+bool CHistoryImportThread::importPartner(const QDir &dir, const QString &partner, int *imported, int *failed)
 {
     const QStringList names = dir.entryList(QDir::Files, QDir::Unsorted);
     if (names.isEmpty())
@@ -293,7 +289,7 @@ bool CHistoryImportThread::importPartner(const QDir &dir, const QString &partner
         OlderFile older(conversation.fileName);
         if (!older.isOpen()) {
             qWarning().noquote().nospace() << Z_FUNC << ": at [1] skipping " << conversation.fileName
-                                           << ": it can not be opened";
+                                           << ": it can not be opened (" << older.problem() << ")";
             continue;
         }
         conversation.start = readConversation(older, &conversation.lines);
@@ -321,13 +317,14 @@ bool CHistoryImportThread::importPartner(const QDir &dir, const QString &partner
         if (isStopped())
             return false;
         writer.startNewConversation(conversation.start);
+        bool written = false;
         if (conversation.readAgain) {
-            if (!formatFile(conversation.fileName, &writer))
+            if (!formatFile(conversation.fileName, &writer, &written))
                 return false;
         } else {
-            writeConversation(conversation.lines, &writer);
+            written = writeConversation(conversation.lines, &writer);
         }
-        ++*imported;
+        ++*(written ? imported : failed);
     }
     return true;
 }
@@ -372,16 +369,13 @@ void CHistoryImportThread::run()
         qWarning().noquote().nospace() << Z_FUNC << ": at [1] history location is empty, return";
         return;
     }
-    {
-        QMutexLocker locker(&m_mutex);
-        m_stopped = false;
-    }
     qDebug().nospace() << Z_FUNC << ": before CZirko::storageLocation(CZirko::JabberHistoryLocation)";
 
     m_runHistory = CZirko::location(CZirko::ChatHistoryLocation);
     // One partner at a time: its older files are compared with its stored
     // conversations as they were before the run, then the new ones written.
     int imported = 0;
+    int failed = 0;
     if (QFileInfo(location).isDir()) {
         const QDir rootDir(location);
         for (const QByteArray &name : folderNames(location)) {
@@ -393,15 +387,20 @@ void CHistoryImportThread::run()
                                                << ": its name is no usable jid";
                 continue;
             }
-            if (!importPartner(QDir(rootDir.filePath(partner)), partner, &imported))
+            if (!importPartner(QDir(rootDir.filePath(partner)), partner, &imported, &failed)) {
+                qDebug().nospace() << Z_FUNC << ": at [6] stopped after " << imported << " conversations";
                 return;
+            }
         }
     }
-    if (imported == 0) {
+    // What could not be written stays in the older history; the next run
+    // tries it again.
+    if (failed > 0)
+        qWarning().nospace() << Z_FUNC << ": at [5] " << failed << " of " << failed + imported
+                             << " conversations could not be written to the history";
+    if (imported > 0)
+        qDebug().nospace() << Z_FUNC << ": at [3] imported " << imported << " conversations";
+    else if (failed == 0)
         qDebug().nospace() << Z_FUNC << ": at [4] no new history found, return";
-        stop();
-        return;
-    }
-    qDebug().nospace() << Z_FUNC << ": at [3] imported " << imported << " conversations";
     stop();
 }

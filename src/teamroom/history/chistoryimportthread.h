@@ -6,8 +6,9 @@
 #include <QMutex>
 #include <QSet>
 #include <QString>
-#include <QThread>
 #include <QVector>
+
+#include "core/csoftthread.h"
 
 #include "teamroom/history/cfilenamedate1.h"
 
@@ -19,8 +20,10 @@ class QDir;
 // one "time:direction:unused:message" line per message. Every run compares
 // both histories again: a conversation whose partner, start second and
 // messages the history already holds is skipped, anything else is appended
-// through the history writer (never over a stored conversation).
-class CHistoryImportThread : public QThread
+// through the history writer (never over a stored conversation). stop() ends
+// a run before its next file or line, also when it comes before the run has
+// begun.
+class CHistoryImportThread : public CSoftThread
 {
     Q_OBJECT
 public:
@@ -41,8 +44,9 @@ public:
     QString location() const;
 
     // Copies the messages of one older file to the writer's open
-    // conversation; false when the run was stopped.
-    bool formatFile(const QString &fileName, CHistoryWriter *writer);
+    // conversation; false when the run was stopped. written tells whether
+    // the messages reached the history.
+    bool formatFile(const QString &fileName, CHistoryWriter *writer, bool *written = nullptr);
     // Fills the partner (the folder holding the file) and the start of an
     // older conversation (the time before the first ':' of its first line,
     // else the time of its first message line), or, for a file of this
@@ -55,16 +59,15 @@ public:
 
 public slots:
     void setLocation(const QString &location);
-    void stop();
 
 protected:
     void run() override;
 
 private:
-    bool isStopped() const;
-    // Imports the conversation files of one partner folder; false when the
-    // run was stopped.
-    bool importPartner(const QDir &dir, const QString &partner, int *imported);
+    // Imports the conversation files of one partner folder, counting those
+    // copied and those that could not be written; false when the run was
+    // stopped.
+    bool importPartner(const QDir &dir, const QString &partner, int *imported, int *failed);
     // Whether the history already holds the older conversation: its lines,
     // in order, inside the stored conversation of its start (stored: the
     // names in the partner's stored folder).
@@ -74,7 +77,6 @@ private:
     // Looked up once per run and once per partner, not once per file.
     QString m_runHistory;
     QString m_storedFolder;
-    bool m_stopped = true;
     mutable QMutex m_mutex;
 };
 

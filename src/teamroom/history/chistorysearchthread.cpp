@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringMatcher>
 
 #include "core/czirko.h"
 #include "core/trace.h"
@@ -23,7 +22,7 @@ const qint64 WholeFileBytes = 4 * 1024 * 1024;
 } // namespace
 
 CHistorySearchThread::CHistorySearchThread(QObject *parent)
-    : QThread(parent)
+    : CSoftThread(parent)
 {
 }
 
@@ -67,46 +66,28 @@ void CHistorySearchThread::setPattern(const QString &pattern)
 {
     QMutexLocker locker(&m_mutex);
     // Whole words are applied when a run begins.
-    m_expression = literalSearchExpression(pattern, m_flags & ~QTextDocument::FindWholeWords);
+    m_patternCase = m_flags & QTextDocument::FindCaseSensitively;
     m_pattern = pattern;
-}
-
-void CHistorySearchThread::stop()
-{
-    QMutexLocker locker(&m_mutex);
-    m_stopped = true;
-}
-
-bool CHistorySearchThread::isStopped() const
-{
-    QMutexLocker locker(&m_mutex);
-    return m_stopped;
 }
 
 void CHistorySearchThread::run()
 {
-    QRegExp expression;
+    QString pattern;
+    QTextDocument::FindFlags flags;
     QString jid;
-    bool wholeWords = false;
     {
         QMutexLocker locker(&m_mutex);
-        expression = m_expression;
+        pattern = m_pattern;
+        flags = m_patternCase | (m_flags & QTextDocument::FindWholeWords);
         jid = m_jid;
-        wholeWords = m_flags.testFlag(QTextDocument::FindWholeWords);
     }
-    if (expression.pattern().trimmed().isEmpty()) {
+    if (pattern.trimmed().isEmpty()) {
         qWarning() << "CHistorySeatchThread: pattern is empty!";
         return;
     }
-    if (wholeWords)
-        expression = literalSearchExpression(expression.pattern(),
-                                             QTextDocument::FindWholeWords
-                                                 | (expression.caseSensitivity() == Qt::CaseSensitive
-                                                        ? QTextDocument::FindCaseSensitively
-                                                        : QTextDocument::FindFlags()));
+    const LiteralSearch search(pattern, flags);
     {
         QMutexLocker locker(&m_mutex);
-        m_stopped = false;
         m_hits.clear();
     }
 
@@ -138,11 +119,11 @@ void CHistorySearchThread::run()
         if (isStopped())
             return;
         emit progress(int(qint64(i) * 100 / count));
-        searchFile(files.at(i), expression, !wholeWords);
+        searchFile(files.at(i), search);
     }
 }
 
-void CHistorySearchThread::searchFile(const QString &fileName, const QRegExp &expression, bool literal)
+void CHistorySearchThread::searchFile(const QString &fileName, const LiteralSearch &search)
 {
     // A conversation file is mostly small and is read whole at once; a large
     // one (or one the quick read fails on) through the file.
@@ -150,16 +131,16 @@ void CHistorySearchThread::searchFile(const QString &fileName, const QRegExp &ex
     QBuffer memory(&bytes);
     QFile file(fileName);
     QIODevice *device = &memory;
+    QString problem;
     if (readWholeFile(fileName, WholeFileBytes, &bytes)) {
         memory.open(QIODevice::ReadOnly);
-    } else if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) { // the decoder keeps its own buffer
+    } else if (openRegularFile(&file, &problem, QIODevice::Unbuffered)) { // the decoder keeps its own buffer
         device = &file;
     } else {
-        qWarning().noquote().nospace() << "CHistorySearchThread: can't open file " << fileName << " for read";
+        qWarning().noquote().nospace() << "CHistorySearchThread: can't open file " << fileName << " for read: "
+                                       << problem;
         return;
     }
-    // A literal text is found faster without the expression engine.
-    const QStringMatcher matcher(expression.pattern(), expression.caseSensitivity());
     CHistoryRecordDecoder decoder(device);
     decoder.setMaxTextBytes(SearchTextBytes);
     HistoryRecord record;
@@ -185,8 +166,7 @@ void CHistorySearchThread::searchFile(const QString &fileName, const QRegExp &ex
         case CHistoryRecordDecoder::Record:
             break;
         }
-        const bool found = literal ? matcher.indexIn(record.message) >= 0 : expression.indexIn(record.message) >= 0;
-        if (!found)
+        if (search.indexIn(record.message) < 0)
             continue;
         const QFileInfo info(fileName);
         bool ok = false;

@@ -3,17 +3,21 @@
 
 #include <QList>
 #include <QMutex>
-#include <QRegExp>
 #include <QTextDocument>
-#include <QThread>
+
+#include "core/csoftthread.h"
+#include "shared/cdefaulthighlighter.h"
 
 #include "teamroom/history/historysearchdata.h"
 
 // Searches the stored message texts of every partner (or of one) for a
-// literal pattern and collects one hit per conversation file. Set the flags,
+// literal pattern, by the rule of the painted matches (LiteralSearch), and
+// collects one hit per conversation file. Only regular files are read. Set the flags,
 // the jid and the pattern (in this order: the pattern takes its letter case
-// from the flags), start, and read result() after finished().
-class CHistorySearchThread : public QThread
+// from the flags), start, and read result() after finished(). stop() ends a
+// run before its next file or record, also when it comes before the run has
+// begun.
+class CHistorySearchThread : public CSoftThread
 {
     Q_OBJECT
 public:
@@ -28,7 +32,6 @@ public slots:
     void setFindFlags(QTextDocument::FindFlags flags);
     void setJid(const QString &jid);
     void setPattern(const QString &pattern);
-    void stop();
 
 signals:
     // The share of the files searched so far, in percent, before each file.
@@ -38,16 +41,15 @@ protected:
     void run() override;
 
 private:
-    bool isStopped() const;
     // Whether the file holds a match; stops at the first hit.
-    void searchFile(const QString &fileName, const QRegExp &expression, bool literal);
+    void searchFile(const QString &fileName, const LiteralSearch &search);
 
     mutable QMutex m_mutex;
-    bool m_stopped = true;
     QTextDocument::FindFlags m_flags;
     QString m_jid;
-    QRegExp m_expression;
     QString m_pattern;
+    // The letter case as the flags gave it when the pattern was set.
+    QTextDocument::FindFlags m_patternCase;
     QList<HistorySearchData> m_hits;
 };
 

@@ -87,8 +87,8 @@ void CHistoryWriter::writeMessage(const QString &message, const QDateTime &dateT
     d->file.append(message, dateTime, type);
 }
 
-void CHistoryWriter::writeMessages(const QVector<HistoryMessage> &messages)
+bool CHistoryWriter::writeMessages(const QVector<HistoryMessage> &messages)
 {
     Q_D(CHistoryWriter);
-    d->file.append(messages);
+    return d->file.append(messages);
 }

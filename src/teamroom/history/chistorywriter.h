@@ -37,8 +37,9 @@ public slots:
     void startNewConversation(const QDateTime &start);
     void startNewConversation();
     void writeMessage(const QString &message, const QDateTime &dateTime, MessageType type);
-    // The records of all messages in one write, as an import adds them.
-    void writeMessages(const QVector<HistoryMessage> &messages);
+    // The records of all messages in one write, as an import adds them;
+    // false when they did not reach the file.
+    bool writeMessages(const QVector<HistoryMessage> &messages);
 
 private:
     QScopedPointer<CHistoryWriterPrivate> d_ptr;

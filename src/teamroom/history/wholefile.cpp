@@ -1,15 +1,37 @@
 #include "wholefile.h"
 
-#include <QFile>
-
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+
+namespace {
+// A descriptor of a regular file, or -1 with errno set (EINVAL for a file of
+// another kind). Opened without blocking: a FIFO's open would wait for a
+// writer.
+int openRegular(const QString &fileName)
+{
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+} // namespace
 
 bool readWholeFile(const QString &fileName, qint64 limit, QByteArray *bytes)
 {
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openRegular(fileName);
     if (fd < 0)
         return false;
     bytes->clear();
@@ -24,4 +46,20 @@ bool readWholeFile(const QString &fileName, qint64 limit, QByteArray *bytes)
         }
         bytes->append(chunk, int(got));
     }
+}
+
+bool openRegularFile(QFile *file, QString *problem, QIODevice::OpenMode extra)
+{
+    const int fd = openRegular(file->fileName());
+    if (fd < 0) {
+        *problem = errno == EINVAL ? QStringLiteral("not a regular file") : QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
+    if (!file->open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle)) {
+        *problem = file->errorString();
+        ::close(fd);
+        return false;
+    }
+    problem->clear();
+    return true;
 }

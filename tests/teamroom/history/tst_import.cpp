@@ -154,6 +154,44 @@ private slots:
         QCOMPARE(stored(Bob).size(), 2);
     }
 
+    // An older conversation counts as imported only when the stored
+    // conversation of its partner and start second holds its lines, in
+    // order, with their times, directions and texts; anything else is
+    // copied after the stored records, which stay.
+    void comparedWithStored_data()
+    {
+        QTest::addColumn<QByteArray>("older");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("the same lines") << QByteArray("1400000000:>:x:hi\n1400000005:<:x:yes\n") << false;
+        QTest::newRow("lines inside the stored ones") << QByteArray("1400000005:<:x:yes\n") << false;
+        QTest::newRow("other text, same times and directions")
+            << QByteArray("1400000000:>:x:hi\n1400000005:<:x:no\n") << true;
+        QTest::newRow("other direction") << QByteArray("1400000000:>:x:hi\n1400000005:>:x:yes\n") << true;
+        QTest::newRow("other time") << QByteArray("1400000000:>:x:hi\n1400000006:<:x:yes\n") << true;
+        QTest::newRow("lines out of order") << QByteArray("1400000005:<:x:yes\n1400000000:>:x:hi\n") << true;
+    }
+    void comparedWithStored()
+    {
+        QFETCH(QByteArray, older);
+        QFETCH(bool, copied);
+        const auto at = [](uint seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC); };
+        {
+            CHistoryWriter writer;
+            writer.setJid(Bob);
+            writer.startNewConversation(at(1400000000));
+            writer.writeMessage("hi\n", at(1400000000), MessageType::Outgoing);
+            writer.writeMessage("yes\n", at(1400000005), MessageType::Incoming);
+            writer.writeMessage("later\n", at(1400000009), MessageType::Incoming);
+        }
+        const QByteArray before = readFile(historyRoot() + "/bob@x.org/1400000000");
+        olderFile(Bob, "f1", "1400000000:x\n" + older);
+        runImport(olderRoot());
+        const QByteArray after = readFile(historyRoot() + "/bob@x.org/1400000000");
+        QVERIFY(after.startsWith(before));
+        QCOMPARE(after.size() > before.size(), copied);
+        QCOMPARE(stored(Bob).size(), copied ? 5 : 3);
+    }
+
     // Without a start on the first line the first message line's time
     // starts the conversation; without any, the file is skipped.
     void conversationStart()
@@ -177,6 +215,18 @@ private slots:
         QCOMPARE(records.size(), 2);
         QCOMPARE(records.at(0).value("message").toString().size(), int(CHistoryImportThread::LineLimit - 1 - 15));
         QCOMPARE(records.at(1).value("message").toString(), QStringLiteral("next\n"));
+    }
+
+    // Only regular files are read: a link to an endless device among the
+    // older files is skipped with a warning, the others are copied.
+    void endlessFileSkipped()
+    {
+        olderFile(Bob, "f1", "1400000000:>:x:kept\n");
+        QVERIFY(QFile::link("/dev/zero", olderRoot() + "/bob@x.org/f2"));
+        TraceCapture trace;
+        runImport(olderRoot());
+        QCOMPARE(filesBelow(historyRoot()), QStringList{"bob@x.org/1400000000"});
+        QCOMPARE(trace.matching("not a regular file").size(), 1);
     }
 
     // Folders that are no usable jid are never written under; files outside
@@ -225,6 +275,43 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !dialog.importThread() || dialog.importThread()->isFinished(); }, 30000));
         QCOMPARE(filesBelow(historyRoot()), QStringList{"bob@x.org/1400000000"});
         QCOMPARE(stored(Bob).value(0).value("message").toString(), QStringLiteral("from the dialog\n"));
+    }
+
+    // A stop that comes right after the start, before the run has begun,
+    // still ends it: of 10,000 older files at most the one in hand is
+    // copied. The next start runs the whole import.
+    void stopRightAfterStart()
+    {
+        const QString folder = olderRoot() + QLatin1Char('/') + Bob;
+        QDir().mkpath(folder);
+        for (int i = 0; i < 10000; ++i)
+            writeFile(folder + QStringLiteral("/f%1").arg(i),
+                      QByteArray::number(1400000000 + i) + ":>:x:message " + QByteArray::number(i) + "\n");
+        CHistoryImportThread thread;
+        thread.setLocation(olderRoot());
+        thread.start();
+        thread.stop();
+        QVERIFY(TestSupport::waitForFinished(thread, 60000));
+        QVERIFY2(filesBelow(historyRoot()).size() <= 1, qPrintable(QString::number(filesBelow(historyRoot()).size())));
+
+        thread.start();
+        QVERIFY(TestSupport::waitForFinished(thread, 120000));
+        QCOMPARE(filesBelow(historyRoot()).size(), 10000);
+    }
+
+    // Nothing can be written (a file stands where the partner's folder
+    // would be): the import says so and claims no imported conversation.
+    void nothingWritten()
+    {
+        writeFile(historyRoot() + QLatin1Char('/') + Bob, "not a folder");
+        olderFile(Bob, "f1", "1400000000:>:x:kept in the older history\n");
+        olderFile(Bob, "f2", "1400000100:>:x:this one too\n");
+        TraceCapture trace;
+        runImport(olderRoot());
+        QVERIFY2(trace.matching("imported").isEmpty(), qPrintable(trace.matching("imported").join('\n')));
+        QVERIFY(!trace.contains("no new history found"));
+        QVERIFY(trace.contains(": at [5] 2 of 2 conversations could not be written to the history"));
+        QCOMPARE(readFile(historyRoot() + QLatin1Char('/') + Bob), QByteArray("not a folder"));
     }
 
     void emptyLocation()

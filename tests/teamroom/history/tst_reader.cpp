@@ -509,6 +509,26 @@ private slots:
         QCOMPARE(engine.html(), expectedHtml(lines, CHistoryEngine::HistoryMode, "Ann"));
     }
 
+    // A stop that comes right after the start, before the run has begun,
+    // still ends it before its first record.
+    void stopRightAfterStart()
+    {
+        QList<Line> lines;
+        for (quint32 i = 0; i < 10000; ++i)
+            lines << Line{1700000000 + i, '<', QString::number(i)};
+        CHistoryEngine engine;
+        engine.setFileName(writeFile(m_folder + "/100", records(lines)));
+        engine.setDateTimeFormat(TimeFormat);
+        engine.setInterlocutorUserName(QStringLiteral("Ann"));
+        QSignalSpy read(&engine, &CHistoryEngine::recordRead);
+        engine.start();
+        engine.stop();
+        engine.wait();
+        QCoreApplication::processEvents();
+        QCOMPARE(read.size(), 0);
+        QCOMPARE(engine.html(), QString());
+    }
+
     // A load while a run is in progress stops it; only the last load's text
     // is delivered, once.
     void lastLoadWins()

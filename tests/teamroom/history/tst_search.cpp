@@ -3,7 +3,11 @@
 // long message, and the hit list's model.
 #include <QtTest>
 
+#include <QTextBlock>
+#include <QTextLayout>
+
 #include "historyfixture.h"
+#include "shared/ctextbrowser.h"
 #include "support/procmemory.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
@@ -143,6 +147,81 @@ private slots:
         QCOMPARE(trace.matching("ends inside the record").size(), 1);
         // The whole records of a cut file are still searched.
         QCOMPARE(fileNames(search("cut")), QStringList{"1400000100"});
+    }
+
+    // A stop that comes right after the start, before the run has begun,
+    // still ends it before its first file.
+    void stopRightAfterStart()
+    {
+        for (int i = 0; i < 1000; ++i)
+            writeFile(partnerFolder(Ann) + QStringLiteral("/%1").arg(1400000000 + i), record(1400000000, '<', "word"));
+        CHistorySearchThread thread;
+        QSignalSpy progress(&thread, &CHistorySearchThread::progress);
+        thread.setPattern("word");
+        thread.start();
+        thread.stop();
+        QVERIFY(TestSupport::waitForFinished(thread, 60000));
+        QCoreApplication::processEvents();
+        QCOMPARE(progress.size(), 0);
+        QCOMPARE(thread.result().size(), 0);
+    }
+
+    // Only regular files are read: a conversation file that is a link to
+    // an endless device is skipped with a warning, and the search ends with
+    // the hits of the other files.
+    void endlessFileSkipped()
+    {
+        writeFile(partnerFolder(Ann) + "/1400000000", record(1400000000, '<', "word"));
+        QVERIFY(QFile::link("/dev/zero", partnerFolder(Ann) + "/1400000100"));
+        QVERIFY(QFile::link("/dev/urandom", partnerFolder(Bob) + "/1400000200"));
+        TraceCapture trace;
+        CHistorySearchThread thread;
+        thread.setPattern("word");
+        thread.start();
+        const bool finished = TestSupport::waitForFinished(thread, 30000);
+        thread.stop();
+        QVERIFY(finished);
+        QCOMPARE(fileNames(thread.result()), QStringList{"1400000000"});
+        QCOMPARE(trace.matching("not a regular file").size(), 2);
+    }
+
+    // Whole words: one rule for the search and for the painted matches, the
+    // document's own find's (no letter or digit right before or after).
+    void wholeWordsAgreeWithHighlighter_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("alone") << "a foo here" << "foo" << true;
+        QTest::newRow("before an underscore") << "foo_bar" << "foo" << true;
+        QTest::newRow("after an underscore") << "bar_foo" << "foo" << true;
+        QTest::newRow("inside a word") << "afoob" << "foo" << false;
+        QTest::newRow("after a digit") << "2foo" << "foo" << false;
+        QTest::newRow("punctuation first, after a letter") << "a.x" << ".x" << false;
+        QTest::newRow("punctuation first, after a blank") << "a .x" << ".x" << true;
+        QTest::newRow("punctuation last, before a letter") << "x.y" << "x." << false;
+        QTest::newRow("punctuation only, blanks around") << "a ( b" << "(" << true;
+        QTest::newRow("punctuation only, before a letter") << "a (b" << "(" << false;
+        QTest::newRow("second match stands alone") << "foobar foo" << "foo" << true;
+        QTest::newRow("non-Latin letters around") << QString::fromUtf8("\xd0\xb0foo") << "foo" << false;
+    }
+    void wholeWordsAgreeWithHighlighter()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, pattern);
+        QFETCH(bool, found);
+        writeFile(partnerFolder(Ann) + "/1400000000", record(1400000000, '<', message));
+        QCOMPARE(search(pattern, QTextDocument::FindWholeWords).size(), found ? 1 : 0);
+        CTextBrowser browser;
+        browser.setPlainText(message);
+        browser.setHigihlightedMatches(pattern, QTextDocument::FindWholeWords);
+        browser.rehighlightMatches();
+        bool painted = false;
+        for (const QTextLayout::FormatRange &range : browser.document()->firstBlock().layout()->formats())
+            painted = painted || range.format.background().color() == QColor(Qt::yellow);
+        QCOMPARE(painted, found);
+        browser.moveCursor(QTextCursor::Start);
+        QCOMPARE(browser.selectNextMatch(pattern, QTextDocument::FindWholeWords), found);
     }
 
     void blankPatternKeepsHits()

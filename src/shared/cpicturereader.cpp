@@ -1,0 +1,178 @@
+#include "cpicturereader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtEndian>
+
+namespace {
+bool tooLarge(const QSize &size, const QSize &limit, const QString &verb, QString *refusal)
+{
+    if (size.width() <= limit.width() && size.height() <= limit.height())
+        return false;
+    *refusal = QStringLiteral("it %1 %2 x %3, more than %4 x %5")
+                   .arg(verb)
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg(limit.width())
+                   .arg(limit.height());
+    return true;
+}
+
+const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// The chunks a PNG's pixels are made of, and the small fixed ones that say
+// how its colours are meant. Text, profiles and the rest are dropped: the
+// decoder would allocate what their length fields declare, and inflate the
+// compressed ones.
+bool pixelChunk(const char *type)
+{
+    static const char *const kept[] = {"IHDR", "PLTE", "IDAT", "IEND", "tRNS", "gAMA", "cHRM", "sRGB"};
+    for (const char *name : kept) {
+        if (qstrncmp(type, name, 4) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The PNG with only its pixel chunks; empty, with the reason, when a chunk
+// it would drop declares more than the picture holds. A cut pixel chunk is
+// passed on as it is: the decoder reads those as far as they go.
+QByteArray pixelChunks(const QByteArray &png, QString *refusal)
+{
+    QByteArray kept = PngSignature;
+    qint64 at = PngSignature.size();
+    while (at + 8 <= png.size()) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        const char *type = png.constData() + at + 4;
+        const qint64 whole = 12 + qint64(length); // length, type, data and check sum
+        if (at + whole > png.size()) {
+            if (pixelChunk(type)) {
+                kept.append(png.mid(int(at)));
+                break;
+            }
+            *refusal = QStringLiteral("its %1 chunk declares %2 bytes, more than the picture holds")
+                           .arg(QString::fromLatin1(type, 4))
+                           .arg(length);
+            return QByteArray();
+        }
+        if (pixelChunk(type))
+            kept.append(png.constData() + at, int(whole));
+        if (qstrncmp(type, "IEND", 4) == 0)
+            break;
+        at += whole;
+    }
+    return kept;
+}
+
+// The size a picture of size is kept at: within shown, in its own aspect,
+// never larger than it is.
+QSize keptSize(const QSize &size, const QSize &shown)
+{
+    if (shown.isEmpty() || (size.width() <= shown.width() && size.height() <= shown.height()))
+        return size;
+    return size.scaled(shown, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+} // namespace
+
+CPictureReader::CPictureReader(QObject *parent)
+    : QObject(parent)
+{
+}
+
+CPictureReader::~CPictureReader() = default;
+
+QSize CPictureReader::maxSize()
+{
+    return PictureBounds().limit;
+}
+
+QList<QByteArray> CPictureReader::formats()
+{
+    return {"png", "jpeg", "jpg", "gif", "bmp"};
+}
+
+QImage CPictureReader::read(const QByteArray &data, QString *refusal, const PictureBounds &bounds)
+{
+    QByteArray bytes = data;
+    if (data.startsWith(PngSignature)) {
+        bytes = pixelChunks(data, refusal);
+        if (bytes.isEmpty())
+            return QImage();
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, bounds.format);
+    if (bounds.format.isEmpty()) {
+        // Judged by what the bytes are, never by what the host calls them.
+        reader.setDecideFormatFromContent(true);
+    } else {
+        reader.setAutoDetectImageFormat(false);
+    }
+    const QByteArray format = reader.format().toLower();
+    if (format.isEmpty()) {
+        *refusal = QStringLiteral("not a picture");
+        return QImage();
+    }
+    if (!formats().contains(format)) {
+        *refusal = QStringLiteral("format %1 is not decoded").arg(QString::fromLatin1(format));
+        return QImage();
+    }
+    // The header's size, before a single pixel is allocated.
+    const QSize declared = reader.size();
+    if (!declared.isValid()) {
+        *refusal = QStringLiteral("its header gives no size");
+        return QImage();
+    }
+    if (tooLarge(declared, bounds.limit, QStringLiteral("declares"), refusal))
+        return QImage();
+    // A decoder that can decode smaller (JPEG) never makes the whole picture.
+    const QSize kept = keptSize(declared, bounds.shown);
+    const bool scaledByDecoder = kept != declared && reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (scaledByDecoder)
+        reader.setScaledSize(kept);
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        *refusal = QStringLiteral("unreadable: %1").arg(reader.errorString());
+        return QImage();
+    }
+    // A decoder that reads more than its header promised is not believed.
+    if (tooLarge(image.size(), scaledByDecoder ? kept : bounds.limit, QStringLiteral("decodes to"), refusal))
+        return QImage();
+    if (image.size() != keptSize(image.size(), bounds.shown))
+        image = image.scaled(keptSize(image.size(), bounds.shown), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    refusal->clear();
+    return image;
+}
+
+QImage CPictureReader::readFile(const QString &fileName, QString *refusal, const PictureBounds &bounds)
+{
+    const QFileInfo info(fileName);
+    if (!info.isFile()) {
+        *refusal = info.exists() ? QStringLiteral("not a regular file") : QStringLiteral("no such file");
+        return QImage();
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *refusal = file.errorString();
+        return QImage();
+    }
+    // Read up to one byte past the bound: a file that grows meanwhile is
+    // still held to it.
+    const QByteArray data = file.read(bounds.maxFileBytes + 1);
+    if (data.size() > bounds.maxFileBytes) {
+        *refusal = QStringLiteral("the file is larger than %1 bytes").arg(bounds.maxFileBytes);
+        return QImage();
+    }
+    return read(data, refusal, bounds);
+}
+
+void CPictureReader::decode(const QByteArray &data, const QString &id, const QUrl &url, const QSize &shown)
+{
+    QString refusal;
+    PictureBounds bounds;
+    bounds.shown = shown;
+    const QImage image = read(data, &refusal, bounds);
+    emit decoded(image, id, url, refusal);
+}

@@ -1,0 +1,68 @@
+#ifndef CPICTUREREADER_H
+#define CPICTUREREADER_H
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+
+// What one picture read may take: pictures come from outside (a picture
+// host, caches on disk that anything may have written).
+struct PictureBounds
+{
+    // The largest size decoded, as the picture's header declares it.
+    QSize limit = QSize(4096, 4096);
+    // The picture is kept no larger than this, in its own aspect; an empty
+    // size keeps it as decoded.
+    QSize shown;
+    // Only this format (as QImageReader names it) when set, never guessed
+    // from the bytes.
+    QByteArray format;
+    // readFile(): the largest file read.
+    qint64 maxFileBytes = 4 * 1024 * 1024;
+};
+
+// Decodes pictures from outside, refusing what could be used against us
+// before anything is decoded or allocated for it: only raster formats (no
+// SVG or other documents), only pictures whose declared size, read from
+// their header, is within the bound, and of a PNG only the chunks that make
+// its pixels (libpng allocates what the others declare, a text chunk of a
+// gigabyte in a 41-byte file included). A picture is kept at the size it is
+// shown at, so what is held follows what is drawn.
+//
+// The roster's picture loader keeps one in a thread of its own and hands it
+// the bodies through decode(); read() and readFile() are the same checks in
+// the calling thread.
+class CPictureReader : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CPictureReader(QObject *parent = nullptr);
+    ~CPictureReader() override;
+
+    // The largest picture decoded by default, 4096 x 4096.
+    static QSize maxSize();
+    // The formats decoded, as QImageReader names them.
+    static QList<QByteArray> formats();
+
+    // The picture in data, or a null image with the reason in refusal.
+    static QImage read(const QByteArray &data, QString *refusal, const PictureBounds &bounds = PictureBounds());
+    // The same for the bytes of a file (a regular file of at most
+    // bounds.maxFileBytes).
+    static QImage readFile(const QString &fileName, QString *refusal, const PictureBounds &bounds = PictureBounds());
+
+public slots:
+    // Emits decoded() with the picture kept at most at shown.
+    void decode(const QByteArray &data, const QString &id, const QUrl &url, const QSize &shown = QSize());
+
+signals:
+    // The picture, or a null one and the reason it was refused.
+    void decoded(const QImage &image, const QString &id, const QUrl &url, const QString &refusal);
+
+private:
+    Q_DISABLE_COPY(CPictureReader)
+};
+
+#endif // CPICTUREREADER_H
