@@ -165,8 +165,8 @@ w('videodevices', 'interrupted', interrupted + stored.ljust(len(interrupted), b'
 for folder in ('tests/support/data/pictures', 'tests/support/data/hostile-pictures'):
     for name in sorted(os.listdir(folder)):
         w('picturereader', name, open(os.path.join(folder, name), 'rb').read())
-# Camera streams: the capture test's recorded Motion-JPEG streams.
-for name in ('three-frames.mjpeg', 'wide-frames.mjpeg'):
+# Camera streams: the capture test's recorded streams, Motion-JPEG and raw.
+for name in ('three-frames.mjpeg', 'wide-frames.mjpeg', 'tiny-frame.y4m'):
     w('capturestream', name, open(os.path.join('tests/camera/data', name), 'rb').read())
 
 # Messages and search texts of the conversation tests: flags byte, search
