@@ -71,6 +71,7 @@ struct device {
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static struct device devices[MAX_OPEN];
 static pthread_once_t once = PTHREAD_ONCE_INIT;
+static pthread_once_t configured = PTHREAD_ONCE_INIT;
 
 static int (*real_open)(const char *, int, ...);
 static int (*real_openat)(int, const char *, int, ...);
@@ -96,6 +97,14 @@ static void setup(void)
     real_ioctl = dlsym(RTLD_NEXT, "ioctl");
     real_mmap = dlsym(RTLD_NEXT, "mmap");
     real_poll = dlsym(RTLD_NEXT, "poll");
+    for (int i = 0; i < MAX_OPEN; ++i)
+        devices[i].fd = -1;
+}
+
+/* Read at the first open rather than with the entry points: a sanitizer's
+ * runtime calls them while it starts, before the environment can be read. */
+static void configure(void)
+{
     const char *value;
     if ((value = getenv("FAKECAM_NODE")) && *value)
         node = value;
@@ -111,8 +120,6 @@ static void setup(void)
         rate = 30;
     if ((value = getenv("FAKECAM_SHORT")))
         cut = (unsigned)atoi(value);
-    for (int i = 0; i < MAX_OPEN; ++i)
-        devices[i].fd = -1;
 }
 
 static void init(void)
@@ -417,6 +424,7 @@ static int v4l2(struct device *device, unsigned long request, void *argument)
 static int openNode(const char *path, int flags, int dirfd, int at, mode_t mode)
 {
     init();
+    pthread_once(&configured, configure);
     if (strcmp(path, node) != 0)
         return at ? real_openat(dirfd, path, flags, mode) : real_open(path, flags, mode);
     if (strcmp(kind, "null") == 0)
