@@ -335,6 +335,9 @@ private slots:
     // whole number of the scaler's blocks wide.
     void memoryStaysFlat()
     {
+#ifdef ZIRKO_SANITIZE
+        QSKIP("a sanitized client keeps what it frees in quarantine: its memory grows by design");
+#endif
         FakeCameraNode camera(FakeCameraNode::Camera, QSize(424, 240), 250);
         ClientProcess client;
         QVERIFY2(start(client, camera), qPrintable(client.errorText() + log().right(2000)));
