@@ -1,6 +1,8 @@
 // What a camera sends: the input, as a Motion-JPEG stream (the format most
-// cameras give), read by the capture thread through the libraries' demuxer
-// and decoder and converted to RGB frames until the stream ends.
+// cameras give) or, when it begins as a YUV4MPEG2 stream does, raw pictures
+// (what the other cameras give), read by the capture thread through the
+// libraries' demuxer and decoder and converted to RGB frames until the
+// stream ends.
 #include "fuzzsupport.h"
 #include "camera/cdevicedescription.h"
 #include "camera/cffmpegvideocapturethread.h"
@@ -13,8 +15,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString file = FuzzSupport::writeFile(QStringLiteral("camera.mjpeg"), FuzzSupport::bytes(data, size));
-    CFFmpegVideoCaptureThread::setTestInput("mjpeg", file);
+    const QByteArray bytes = FuzzSupport::bytes(data, size);
+    const QString file = FuzzSupport::writeFile(QStringLiteral("camera.stream"), bytes);
+    CFFmpegVideoCaptureThread::setTestInput(bytes.startsWith("YUV4MPEG2") ? "yuv4mpegpipe" : "mjpeg", file);
     CFFmpegVideoCaptureThread thread;
     thread.setDevice(CDeviceDescription(QStringLiteral("Fuzz Cam"), QStringLiteral("/dev/video0"), QString()));
     thread.start();

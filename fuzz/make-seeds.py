@@ -183,8 +183,8 @@ w('picturefile', 'declares-20000', b'\0' + png(20000, 20000, rows=False))
 w('picturefile', 'text-beyond-file', b'\0' + png(1, 1)[:33] + png_chunk(b'tEXt', b'a', 1160000000))
 w('picturefile', 'no-end', b'\0' + png(4, 4)[:-12])
 w('picturefile', 'png-named-jpeg', b'\1' + open('tests/support/data/pictures/alice.png', 'rb').read())
-# Camera streams: the capture test's recorded Motion-JPEG streams.
-for name in ('three-frames.mjpeg', 'wide-frames.mjpeg'):
+# Camera streams: the capture test's recorded streams, Motion-JPEG and raw.
+for name in ('three-frames.mjpeg', 'wide-frames.mjpeg', 'tiny-frame.y4m'):
     w('capturestream', name, open(os.path.join('tests/camera/data', name), 'rb').read())
 
 # Messages and search texts of the conversation tests: flags byte, search

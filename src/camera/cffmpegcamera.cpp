@@ -5,6 +5,16 @@
 
 #include "core/trace.h"
 
+namespace {
+// The capture threads given up while they still ran, until each has ended;
+// used on the GUI thread only.
+QList<QPointer<CFFmpegVideoCaptureThread>> &abandonedThreads()
+{
+    static QList<QPointer<CFFmpegVideoCaptureThread>> threads;
+    return threads;
+}
+} // namespace
+
 CFFmpegCameraPrivate::CFFmpegCameraPrivate(CFFmpegCamera *camera)
     : q_ptr(camera)
 {
@@ -36,7 +46,35 @@ void CFFmpegCameraPrivate::abandonThread()
     // It may have ended between the wait and the connection.
     if (thread->isFinished())
         thread->deleteLater();
+    else
+        abandonedThreads().append(thread);
     mpThread = nullptr;
+}
+
+bool CFFmpegCameraPrivate::deviceIsHeld() const
+{
+    QList<QPointer<CFFmpegVideoCaptureThread>> &threads = abandonedThreads();
+    threads.removeAll(nullptr);
+    for (const QPointer<CFFmpegVideoCaptureThread> &thread : qAsConst(threads)) {
+        if (thread->isRunning() && thread->devicePath() == mpThread->devicePath())
+            return true;
+    }
+    return false;
+}
+
+void CFFmpegCameraPrivate::refuseStart()
+{
+    Q_Q(CFFmpegCamera);
+    const QString path = mpThread->devicePath();
+    qWarning() << "CFFmpegCamera: the last capture of" << path << "does not end; the device is not opened again";
+    // Later, as from a run: the caller has connected by then.
+    QMetaObject::invokeMethod(
+        q,
+        [q, path] {
+            emit q->error(QStringLiteral("Could not open file %1").arg(path));
+            q->setTurnedOff();
+        },
+        Qt::QueuedConnection);
 }
 
 void CFFmpegCameraPrivate::_q_handleAvFrame(const CAvFrame &frame)
@@ -96,6 +134,12 @@ void CFFmpegCamera::start()
         qDebug() << Z_FUNC << ": video capture thread is null";
         return;
     }
+    if (d->mpThread->isRunning())
+        return;
+    if (d->deviceIsHeld()) {
+        d->refuseStart();
+        return;
+    }
     d->mpThread->start(QThread::InheritPriority);
 }
 
@@ -135,6 +179,10 @@ void CFFmpegCamera::createSnapshot()
             Qt::UniqueConnection);
     if (d->mpThread->isRunning())
         return;
+    if (d->deviceIsHeld()) {
+        d->refuseStart();
+        return;
+    }
     d->mpThread->setSnapshot(true);
     d->mpThread->start(QThread::InheritPriority);
 }

@@ -10,7 +10,10 @@ class CFFmpegCameraPrivate;
 class CFFmpegVideoCaptureThread;
 
 // The camera of one device, captured through the video libraries on a
-// CFFmpegVideoCaptureThread of its own. Lives on the GUI thread.
+// CFFmpegVideoCaptureThread of its own. Lives on the GUI thread. While a
+// capture of the device that stop() gave up still hangs in its driver, the
+// device is not opened again: start() and createSnapshot() report that it
+// could not be opened, and the camera turns off.
 class CFFmpegCamera : public CAbstractWebCam
 {
     Q_OBJECT

@@ -19,6 +19,13 @@ public:
     // Leaves a thread that does not end to finish on its own; it deletes
     // itself once it has.
     void abandonThread();
+    // Whether a thread given up on the camera's device still runs: that
+    // device's driver does not answer, and a new capture would only hang
+    // beside it, with another thread and descriptor.
+    bool deviceIsHeld() const;
+    // Instead of a run that would hang: the failure and the end of the
+    // camera, as a run that could not open the device reports them.
+    void refuseStart();
     void _q_handleAvFrame(const CAvFrame &frame);
 
     CFFmpegCamera *q_ptr;

@@ -6,9 +6,29 @@
 
 #include <QDebug>
 
+#include <cstdlib>
+
 namespace {
 // SWS_BILINEAR
 const int ScaleFlags = 2;
+// The scaler writes whole blocks of pixels, past the picture's width and
+// past its last line, and wants its lines aligned for its vector units: the
+// target has lines of whole blocks of this many pixels, starting at
+// multiples of this many bytes, and a block's bytes to spare at the end.
+// That is more room than the libraries' own frames give it.
+const int Block = 64;
+
+// An RGB888 image of that size laid out for the scaler; a null image when
+// the memory cannot be had.
+QImage scalerTarget(int width, int height)
+{
+    const qint64 stride = qint64((width + Block - 1) / Block) * Block * 3;
+    const qint64 size = stride * height + Block * 3;
+    void *memory = std::aligned_alloc(Block, size_t(size));
+    if (!memory)
+        return QImage();
+    return QImage(static_cast<uchar *>(memory), width, height, stride, QImage::Format_RGB888, std::free, memory);
+}
 } // namespace
 
 CVideoConverterPrivate::CVideoConverterPrivate(CVideoConverter *converter)
@@ -76,7 +96,7 @@ CAvFrame CVideoConverter::convertPicture(AVFrame *source, int width, int height,
     }
     // The RGB pixels go straight into an image, which the frame and every
     // copy of it share: receivers get the picture without another copy.
-    CAvFrame target{QImage(width, height, QImage::Format_RGB888)};
+    CAvFrame target{scalerTarget(width, height)};
     if (target.isNull())
         return CAvFrame();
     if (!d->createContext(width, height, format)) {

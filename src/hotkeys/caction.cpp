@@ -151,14 +151,19 @@ void CAction::setShortcut(CKeyComb shortcut)
     d->mCurrent = shortcut;
     if (d->mpShortcut) {
         d->mpShortcut->setShortcut(shortcut);
-    } else {
+    } else if (d->mEnabled) {
         d->mpShortcut = new CGlobalShortcut(shortcut, this);
         connect(d->mpShortcut, SIGNAL(grabRefused()), this, SLOT(_q_grabRefused()));
-        if (d->mEnabled)
-            d->connectSignals();
+        d->connectSignals();
         // Refused while it registered, before the connection above.
         if (d->mpShortcut->isRefused())
             d->_q_grabRefused();
+    } else {
+        // Disabled from the start: registered, but nothing grabbed.
+        d->mpShortcut = new CGlobalShortcut(this);
+        connect(d->mpShortcut, SIGNAL(grabRefused()), this, SLOT(_q_grabRefused()));
+        d->mpShortcut->setEnabled(false);
+        d->mpShortcut->setShortcut(shortcut);
     }
     d->refresh();
 }
@@ -176,9 +181,12 @@ void CAction::setEnabled(bool enabled)
         qDebug() << Z_FUNC << "(" << d->mText << "): disconnect signals and slots";
         d->disconnectSignals();
     }
-    // The QAction keeps its own state: the menus draw the entry as before
-    // (the main window switches Minicam off this way while its entries stay
-    // enabled).
+    // A command that cannot run leaves its combination to the other
+    // programs; switched on, it grabs it again.
+    if (d->mpShortcut)
+        d->mpShortcut->setEnabled(enabled);
+    if (d->mpAction)
+        d->mpAction->setEnabled(enabled);
 }
 
 #include "moc_caction.cpp"

@@ -47,8 +47,9 @@ public slots:
     void setDefaultShortcut(CKeyComb shortcut);
     // The current combination; the first call makes the global shortcut.
     void setShortcut(CKeyComb shortcut);
-    // Off: neither the menu entries nor the hotkey reach triggered(), and
-    // the QAction is disabled.
+    // Off: the QAction is disabled, neither the menu entries nor the hotkey
+    // reach triggered(), and the combination's grab is released (the
+    // combination stays the action's); on: all of it comes back.
     void setEnabled(bool enabled);
 
 signals:

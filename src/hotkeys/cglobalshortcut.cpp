@@ -37,7 +37,17 @@ bool CGlobalShortcut::setShortcut(CKeyComb shortcut)
 
 void CGlobalShortcut::setEnabled(bool enabled)
 {
+    if (enabled == mEnabled)
+        return;
+    qDebug() << Z_FUNC << ":" << mShortcut << "enabled ==" << enabled;
     mEnabled = enabled;
+    CGlobalShortcutManager *manager = CGlobalShortcutManager::instance();
+    if (enabled) {
+        manager->grab(this);
+    } else {
+        manager->ungrab(this);
+        mNativeKey = CNativeKey();
+    }
 }
 
 void CGlobalShortcut::myShortCutDetected()

@@ -44,8 +44,8 @@ public:
     static CNativeKey nativeKeyOf(const CKeyComb &comb) { return {comb.modifiers(), comb.keycode()}; }
 
     // Whether the combination's grab was made: false for an empty one, one
-    // the X server refused or with no X display. Suspending all grabs
-    // (blockHotkeysProcessing) does not change it.
+    // the X server refused, a disabled shortcut, or with no X display.
+    // Suspending all grabs (blockHotkeysProcessing) does not change it.
     bool isGrabbed() const;
     // Whether the X server refused the last grab because another program
     // holds the combination.
@@ -56,7 +56,9 @@ public slots:
     // Changes the combination and its grab; true whether or not the grab
     // succeeded.
     bool setShortcut(CKeyComb shortcut);
-    // Kept for callers; a disabled shortcut still grabs and fires.
+    // A disabled shortcut keeps its combination and registration but holds
+    // no grab, so the key reaches the other programs; enabled, it grabs
+    // again.
     void setEnabled(bool enabled);
     void setEnabled() { setEnabled(true); }
     void setDisabled(bool disabled) { setEnabled(!disabled); }

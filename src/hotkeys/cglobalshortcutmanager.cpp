@@ -221,6 +221,11 @@ void CGlobalShortcutManager::changeShortcut(CGlobalShortcut *shortcut)
         return;
     }
     d->release(shortcut, true);
+    if (!shortcut->isEnabled()) {
+        // The new combination is grabbed when the shortcut is enabled.
+        shortcut->setNativeKey(CNativeKey());
+        return;
+    }
     shortcut->setNativeKey(newKey);
     CGlobalShortcut *holder = d->m_hash_by_native.value(newKey);
     if (holder && holder != shortcut) {
@@ -256,7 +261,7 @@ bool CGlobalShortcutManager::isRegistered(const CKeyComb &comb) const
 bool CGlobalShortcutManager::grab(CGlobalShortcut *shortcut)
 {
     Q_D(CGlobalShortcutManager);
-    const CNativeKey key = CGlobalShortcut::nativeKeyOf(shortcut->shortcut());
+    const CNativeKey key = shortcut->isEnabled() ? CGlobalShortcut::nativeKeyOf(shortcut->shortcut()) : CNativeKey();
     shortcut->setNativeKey(key);
     if (key.keycode == 0)
         return false;

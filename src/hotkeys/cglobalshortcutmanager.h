@@ -31,14 +31,15 @@ public:
     // made.
     bool registerGlobalShortcut(CGlobalShortcut *shortcut);
     void unRegisterGlobalShortcut(CGlobalShortcut *shortcut);
-    // Brings the grab in line with the shortcut's changed combination. A
-    // combination that another registered shortcut holds grabbed puts this
-    // one back to its previous combination and grab.
+    // Brings the grab in line with the shortcut's changed combination (a
+    // disabled shortcut grabs nothing). A combination that another
+    // registered shortcut holds grabbed puts this one back to its previous
+    // combination and grab.
     void changeShortcut(CGlobalShortcut *shortcut);
     // Whether a registered shortcut has an equal combination, grabbed or not.
     bool isRegistered(const CKeyComb &comb) const;
 
-    // The X side of one shortcut.
+    // The X side of one shortcut; a disabled one is not grabbed.
     bool grab(CGlobalShortcut *shortcut);
     void ungrab(CGlobalShortcut *shortcut);
 
@@ -49,7 +50,7 @@ public:
 public slots:
     // Releases every grab; the shortcuts stay registered.
     void blockHotkeysProcessing();
-    // Grabs every registered shortcut again.
+    // Grabs every registered shortcut again, but the disabled ones.
     void unBlockHotkeysProcessing();
     // While inactive, grabbed keys fire nothing; line is the caller's source
     // line, for the trace.

@@ -413,6 +413,9 @@ private slots:
         QTRY_VERIFY(tools->isVisible());
         tools->hide();
         QVERIFY(!m_window->minicamAction()->isEnabled());
+        // Drawn disabled in both menus (one entry object).
+        QVERIFY(!entry(tools, "Minicam")->isEnabled());
+        QVERIFY(!entry(m_window->trayMenu(), "Minicam")->isEnabled());
         entry(tools, "Minicam")->trigger();
         QTest::qWait(50);
         QVERIFY(m_window->findChildren<CMinicamDialog3 *>().isEmpty());
@@ -422,6 +425,7 @@ private slots:
         QTRY_VERIFY(m_window->trayMenu()->isVisible());
         m_window->trayMenu()->hide();
         QVERIFY(m_window->minicamAction()->isEnabled());
+        QVERIFY(entry(tools, "Minicam")->isEnabled());
     }
 
     void reminders_data()

@@ -311,22 +311,31 @@ void tst_Capture::deviceVanishes()
 
 void tst_Capture::streamFiles_data()
 {
+    QTest::addColumn<QByteArray>("format");
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("frames");
+    QTest::addColumn<QSize>("size");
     QTest::addColumn<QStringList>("errors");
-    QTest::newRow("three frames") << "three-frames.mjpeg" << 3 << QStringList{"Could not read frame from camera"};
+    QTest::newRow("three frames") << QByteArray("mjpeg") << "three-frames.mjpeg" << 3 << QSize(64, 48)
+                                  << QStringList{"Could not read frame from camera"};
     // Refused before the decoder or the converter allocates for it.
-    QTest::newRow("wider than 16384") << "wide-frames.mjpeg" << 0 << QStringList{"Invalid frame size 16400x16"};
+    QTest::newRow("wider than 16384") << QByteArray("mjpeg") << "wide-frames.mjpeg" << 0 << QSize()
+                                      << QStringList{"Invalid frame size 16400x16"};
+    // One red 2 x 2 picture, raw: the scaler writes whole blocks of pixels.
+    QTest::newRow("2x2 raw frame") << QByteArray("yuv4mpegpipe") << "tiny-frame.y4m" << 1 << QSize(2, 2)
+                                   << QStringList{"Could not read frame from camera"};
 }
 
 // Recorded streams through the same demuxer and decoder road: the frames,
 // then the end of the stream as a read error.
 void tst_Capture::streamFiles()
 {
+    QFETCH(QByteArray, format);
     QFETCH(QString, file);
     QFETCH(int, frames);
+    QFETCH(QSize, size);
     QFETCH(QStringList, errors);
-    CFFmpegVideoCaptureThread::setTestInput("mjpeg", QStringLiteral(ZIRKO_TEST_DATA "/data/") + file);
+    CFFmpegVideoCaptureThread::setTestInput(format, QStringLiteral(ZIRKO_TEST_DATA "/data/") + file);
     CFFmpegVideoCaptureThread thread;
     thread.setDevice(FakeCam);
     QSignalSpy delivered(&thread, &CFFmpegVideoCaptureThread::frameAvailable);
@@ -339,7 +348,7 @@ void tst_Capture::streamFiles()
         texts << failure.first().toString();
     QCOMPARE(texts, errors);
     if (frames)
-        QCOMPARE(delivered.last().first().value<CAvFrame>().toImage().size(), QSize(64, 48));
+        QCOMPARE(delivered.last().first().value<CAvFrame>().toImage().size(), size);
 }
 
 // One camera per card name and node: two cameras of one model are two

@@ -7,12 +7,10 @@
 // store what is changed on its pages.
 #include <QtTest>
 
-#include <QSettings>
-
 #include <csignal>
 
 #include "camera/cdevicedescription.h"
-#include "camera/cffmpegvideowidget.h"
+#include "cameraprogram.h"
 #include "capturepeer.h"
 #include "support/clientprocess.h"
 #include "support/clientsandbox.h"
@@ -29,13 +27,8 @@ const char *const TestCamera = "lavfi:testsrc=size=640x480:rate=10,realtime";
 // The start-up snapshot a second after the start.
 const char *const ShortTimes = "block=10,firstLead=2,endMargin=2,quietStart=1,firstSnapshotMaxDelay=1";
 
-// The preferences dialog, in its own coordinates (a fixed size): the
-// tree's rows, its buttons, and what the camera pages show.
-const char *const PreferencesTitle = "Zirko Team - Preferences";
-const QPoint SnapshotsRow(90, 55);
-const QPoint MinicamRow(80, 123);
-const QPoint OkButton(748, 481);
-const QPoint ApplyButton(924, 481);
+// The preferences dialog, in its own coordinates: what the camera pages
+// show.
 const QPoint NotificationBox(292, 19);
 const QPoint SoundBox(303, 72);
 // A label: a click there closes the file name's completion list.
@@ -43,22 +36,10 @@ const QPoint NeutralSpot(350, 50);
 const QPoint UserSound(305, 130);
 const QPoint SoundFile(590, 130);
 const QRect PlayButton(302, 149, 74, 20);
-const QRect CameraTitle(302, 198, 56, 15);
 const QPoint ResolutionCombo(436, 261);
 const QPoint SnapshotsMirror(295, 286);
 const QPoint MinicamMirror(295, 106);
 const CDeviceDescription FakeCam("Fake Cam", "/dev/video0", "Fake Cam (/dev/video0)");
-
-// Pixels of an area dark enough to be the text of an enabled widget.
-int darkPixels(const QImage &image, const QRect &area)
-{
-    int dark = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            dark += image.valid(x, y) && qGray(image.pixel(x, y)) < 100;
-    }
-    return dark;
-}
 
 // Colours at the middle of the first and of the last colour bar of the
 // test picture, in a rectangle that shows it.
@@ -70,39 +51,10 @@ QColor lastBar(const QImage &image, const QRect &picture)
 {
     return image.pixelColor(picture.x() + picture.width() * 15 / 16, picture.y() + picture.height() / 6);
 }
-// Equal but for what scaling or JPEG does to a flat colour.
-bool near(const QColor &a, const QColor &b, int tolerance = 12)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-        && qAbs(a.blue() - b.blue()) <= tolerance;
-}
-QString colours(const QColor &a, const QColor &b)
-{
-    return a.name() + QLatin1Char(' ') + b.name();
-}
-
-// The video widget in a grab of the Minicam window: all that is not the
-// window's own background (its top-left corner) around it.
-QRect videoArea(const QImage &shot)
-{
-    const QRgb background = shot.pixel(0, 0);
-    const int midX = shot.width() / 2;
-    const int midY = shot.height() / 2;
-    int left = 0;
-    int right = shot.width() - 1;
-    int top = 0;
-    int bottom = shot.height() - 1;
-    while (left < right && shot.pixel(left, midY) == background)
-        ++left;
-    while (right > left && shot.pixel(right, midY) == background)
-        --right;
-    while (top < bottom && shot.pixel(midX, top) == background)
-        ++top;
-    while (bottom > top && shot.pixel(midX, bottom) == background)
-        --bottom;
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
 } // namespace
+
+using namespace CameraShots;
+using namespace CameraPreferences;
 
 class CameraProgramTest : public QObject
 {
@@ -110,27 +62,18 @@ class CameraProgramTest : public QObject
 
     OwnDisplay m_display;
     ClientSandbox m_sandbox;
+    CameraProgram m_camera{m_sandbox};
     WebApiStandIn m_server;
     QImage m_reference;
 
-    QString log() const { return m_sandbox.log(); }
-    int count(const QString &text) const { return log().count(text); }
-    QString trail() const
-    {
-        const QStringList lines = log().split(QLatin1Char('\n'));
-        return (lines.filter(QStringLiteral("Camera")) + lines.filter(QStringLiteral("Minicam")))
-                   .join(QLatin1Char('\n'))
-                   .right(700)
-            + QLatin1Char('\n') + log().right(300);
-    }
-    void preset(const QString &key, const QVariant &value) const
-    {
-        ClientProcess::presetSetting(m_sandbox.configDir(), key, value);
-    }
+    QString log() const { return m_camera.log(); }
+    int count(const QString &text) const { return m_camera.count(text); }
+    QString trail() const { return m_camera.trail(); }
+    void preset(const QString &key, const QVariant &value) const { m_camera.preset(key, value); }
     QString userFile() const { return m_sandbox.configDir() + QStringLiteral("/KVX.conf"); }
     static void pressKeys(const QString &keys) { ClientProcess::xdotool({"key", keys}); }
-    QVariant stored(const QString &key) const { return QSettings(userFile(), QSettings::IniFormat).value(key); }
-    CDeviceDescription storedCamera(const QString &key) const { return stored(key).value<CDeviceDescription>(); }
+    QVariant stored(const QString &key) const { return m_camera.stored(key); }
+    CDeviceDescription storedCamera(const QString &key) const { return m_camera.storedCamera(key); }
 
     // The program started plainly, with the test camera or without it, and
     // its preferences opened from Tools; the dialog, 0 when it did not come.
@@ -141,38 +84,13 @@ class CameraProgramTest : public QObject
             environment.remove(QStringLiteral("ZIRKO_TEST_CAMERA"));
         client.process().setProcessEnvironment(environment);
         client.start(m_sandbox.plainStart());
-        const qulonglong window = ClientProcess::findWindow(QString::fromLatin1(MainTitle), client.pid(), 60000);
-        for (int attempt = 0; window && attempt < 3; ++attempt) {
-            if (!ClientProcess::chooseFromMenu(client.pid(), window, QPoint(129, 10), QStringLiteral("Up Return"), 1))
-                continue;
-            if (const qulonglong dialog =
-                    ClientProcess::findWindow(QString::fromLatin1(PreferencesTitle), client.pid(), 10000))
-                return dialog;
-        }
-        return 0;
+        return m_camera.openPreferences(client.pid());
     }
-    // Clicks a row of the tree until the log says its page is shown.
     bool showPage(qulonglong dialog, const QPoint &row, const QString &title)
     {
-        const QString shown = QStringLiteral("CSettingsWidget::handleCurrentChanged : at [1] page");
-        const QString line = QStringLiteral("\"%1\"").arg(title);
-        auto pages = [&] { return log().split(QLatin1Char('\n')).filter(shown).filter(line).size(); };
-        const int before = pages();
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            ClientProcess::click(dialog, row, 1);
-            if (QTest::qWaitFor([&] { return pages() > before; }, 3000))
-                return true;
-        }
-        return false;
+        return m_camera.showPage(dialog, row, title);
     }
-    // Clicks a button and waits until the preferences were stored.
-    bool store(qulonglong dialog, const QPoint &button)
-    {
-        const QString applied = QStringLiteral("CMainWindow::readRemindersSettings");
-        const int before = count(applied);
-        ClientProcess::click(dialog, button, 1);
-        return QTest::qWaitFor([&] { return count(applied) > before; }, 15000);
-    }
+    bool store(qulonglong dialog, const QPoint &button) { return m_camera.store(dialog, button); }
     QImage grab(qulonglong dialog, const QString &name) const { return QImage(WindowProbe::grab(dialog, name)); }
 
 private slots:
@@ -195,17 +113,7 @@ private slots:
         m_sandbox.presetStandIn(m_server.url(ReceiverPath), m_server.url("/api/auth/v1/login"));
     }
     // The client's log stays with the build's test artefacts.
-    void cleanup()
-    {
-        const QString folder = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts");
-        QDir().mkpath(folder);
-        QString name = QString::fromLatin1(QTest::currentTestFunction());
-        if (QTest::currentDataTag())
-            name += QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
-        const QString copy = folder + QStringLiteral("/camera-program-") + name + QStringLiteral(".log");
-        QFile::remove(copy);
-        QFile::copy(m_sandbox.logFile(), copy);
-    }
+    void cleanup() { m_camera.keepLog(QStringLiteral("camera-program-")); }
 
     // Ctrl+Alt+M, also after a menu looked for cameras: the Minicam window
     // shows the test picture, mirrored with mirrorMode; closing it ends the
@@ -252,14 +160,14 @@ private slots:
                 shot = QImage(WindowProbe::grab(minicam, name));
                 if (shot.isNull())
                     return false;
-                picture = CFFmpegVideoWidget::targetRect(videoArea(shot).size()).translated(videoArea(shot).topLeft());
+                picture = pictureArea(shot);
                 return near(firstBar(shot, picture), mirror ? last : first)
                     && near(lastBar(shot, picture), mirror ? first : last);
             }(),
             qPrintable(QStringLiteral("picture %1 in %2: %3, expected %4")
                            .arg(QVariant(picture).toString(), QVariant(shot.size()).toString(),
-                                colours(firstBar(shot, picture), lastBar(shot, picture)),
-                                mirror ? colours(last, first) : colours(first, last))),
+                                colours({firstBar(shot, picture), lastBar(shot, picture)}),
+                                mirror ? colours({last, first}) : colours({first, last}))),
             20000);
         QCOMPARE(picture.width() * 3, picture.height() * 4);
         // Black around the 4:3 picture, where the widget has room.
@@ -283,32 +191,16 @@ private slots:
     // one from the test camera, a JPEG of its size and colours.
     void snapshotCarriesCameraPicture()
     {
-        preset("Snapshots/captureImageFromCamera", true);
-        preset("Snapshots/cameraResolution", QSize(640, 480));
-        preset("TimeTracking/stopWhileComputerIsLockedOrScreensaverIsOn", false);
         const int from = m_server.requestsTo(ReceiverPath).size();
         ClientProcess client;
         // Whole stacks for the leak check, so that the waived allocations of
         // Qt Quick's image cache (support/lsan.supp) are recognised.
         TestSupport::addSanitizerOptions(client.process(), QStringLiteral("fast_unwind_on_malloc=0"));
-        client.start(m_sandbox.plainStart()
-                     << "--automated-test"
-                     << m_sandbox.writeScript(ClientSandbox::signInScript("alice", "Secr3t pass", "Logo work")
-                                              + "on event timetracker answer snapshot S_OK @next\n"
-                                                "click timetracker start\n"
-                                                "wait 60\n"
-                                                "exit\n"));
+        client.start(m_sandbox.plainStart() + m_camera.trackWithCamera());
         QVERIFY2(client.waitForFinished(180000), qPrintable(log().right(2000)));
         QCOMPARE(client.process().exitCode(), 0);
 
-        // The run's first snapshot (on a slow run the start-up one may count
-        // as a sampling one).
-        QJsonObject snapshot;
-        for (const QJsonObject &request : m_server.requestsTo(ReceiverPath).mid(from)) {
-            const QJsonObject fields = request.value("fields").toObject();
-            if (snapshot.isEmpty() && fields.value("status").toString() == QLatin1String("C_NORMAL"))
-                snapshot = request;
-        }
+        const QJsonObject snapshot = CameraProgram::firstSnapshot(m_server.requestsTo(ReceiverPath).mid(from));
         QVERIFY2(!snapshot.isEmpty(), qPrintable(trail()));
         const QJsonObject fields = snapshot.value("fields").toObject();
         QCOMPARE(fields.value("camera_width").toString(), QStringLiteral("640"));
@@ -319,7 +211,7 @@ private slots:
         QCOMPARE(camera.size(), QSize(640, 480));
         QVERIFY2(near(firstBar(camera, camera.rect()), firstBar(m_reference, m_reference.rect()), 24)
                      && near(lastBar(camera, camera.rect()), lastBar(m_reference, m_reference.rect()), 24),
-                 qPrintable(colours(firstBar(camera, camera.rect()), lastBar(camera, camera.rect()))));
+                 qPrintable(colours({firstBar(camera, camera.rect()), lastBar(camera, camera.rect())})));
         QVERIFY(!log().contains("no camera picture in time"));
     }
 

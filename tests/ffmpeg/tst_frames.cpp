@@ -69,6 +69,8 @@ private slots:
     void imageFromPaddedLines();
     void imageOnlyFromRgb();
     void converterKeepsItsContext();
+    void everySize_data();
+    void everySize();
     void hugeFramesRefused();
 
 private:
@@ -308,6 +310,63 @@ void tst_Frames::converterKeepsItsContext()
 
     QVERIFY(converter.convertFrame(CAvFrame()).isNull());
     QVERIFY(trace.contains("CVideoConverter: frame to convert is invalid"));
+}
+
+// A picture of one colour in a format cameras and their decoders give, at
+// every small size: the scaler writes whole blocks of pixels, so a target
+// sized to the picture alone is written past its end (run sanitized).
+void tst_Frames::everySize_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("pixel");
+    // Red, as the format gives it: the bytes of a pixel pair for packed YUYV,
+    // of a pixel for RGB, the Y, U and V planes' values for planar formats.
+    QTest::newRow("yuv420p") << 0 << QByteArray("\x51\x5a\xf0", 3);
+    QTest::newRow("yuyv422") << 1 << QByteArray("\x51\x5a\x51\xf0", 4);
+    QTest::newRow("rgb24") << 2 << QByteArray("\xff\x00\x00", 3);
+    QTest::newRow("yuv422p") << 4 << QByteArray("\x51\x5a\xf0", 3);
+    QTest::newRow("yuvj422p") << 13 << QByteArray("\x4c\x55\xff", 3);
+}
+
+void tst_Frames::everySize()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, pixel);
+    CFFMpeg *ffmpeg = CFFMpeg::instance();
+    QList<QSize> sizes{QSize(640, 480), QSize(1280, 720)};
+    for (int width = 1; width <= 66; ++width) {
+        for (int height = 1; height <= 5; ++height)
+            sizes << QSize(width, height);
+    }
+    CVideoConverter converter;
+    for (const QSize &size : qAsConst(sizes)) {
+        // The planes as tightly as a copy holds them.
+        const int bytes = ffmpeg->pictureSize(format, size.width(), size.height());
+        QVERIFY(bytes > 0);
+        auto *buffer = static_cast<uint8_t *>(ffmpeg->get_av_malloc()(size_t(bytes)));
+        AVFrame *picture = ffmpeg->allocFrame();
+        QVERIFY(ffmpeg->fillPicture(picture, buffer, format, size.width(), size.height()));
+        CAvFrame source;
+        source.setData(picture, buffer, size.width(), size.height(), PixelFormat(format));
+        uint8_t **data = ffmpeg->pictureData(picture);
+        uint8_t *const end = buffer + bytes;
+        if (format == 1 || format == 2) {
+            for (uint8_t *at = buffer; at < end; ++at)
+                *at = uint8_t(pixel.at(int((at - buffer) % pixel.size())));
+        } else {
+            for (int plane = 0; plane < 3; ++plane)
+                std::memset(data[plane], pixel.at(plane), size_t((plane < 2 ? data[plane + 1] : end) - data[plane]));
+        }
+
+        const QImage image = converter.convertFrame(source).toImage();
+        const QString where = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        QVERIFY2(image.size() == size, qPrintable(where));
+        for (const QPoint &at : {QPoint(0, 0), QPoint(size.width() - 1, size.height() - 1)}) {
+            const QColor colour = image.pixelColor(at);
+            QVERIFY2(colour.red() > 240 && colour.green() < 16 && colour.blue() < 16,
+                     qPrintable(where + QLatin1Char(' ') + colour.name()));
+        }
+    }
 }
 
 // Sizes the libraries refuse are refused before any memory is taken for

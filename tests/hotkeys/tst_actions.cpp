@@ -334,8 +334,9 @@ private slots:
     }
 
     // Minicam: switched on again and again by the menus, one press gives
-    // one triggered(); switched off, neither the hotkey nor the menu entry
-    // reaches it, and the entry stays enabled.
+    // one triggered(); switched off, the entry is drawn disabled and the
+    // combination goes back to the other programs until it is switched on
+    // again.
     void enablingConnectsOnce()
     {
         Creator creator;
@@ -355,12 +356,31 @@ private slots:
 
         minicam->setEnabled(false);
         minicam->setEnabled(false);
-        QVERIFY(minicam->action()->isEnabled());
+        QVERIFY(!minicam->action()->isEnabled());
+        QVERIFY(!minicam->isGrabbed());
         minicam->action()->trigger();
         QVERIFY(HotkeyTools::press(QStringLiteral("ctrl+alt+m")));
         QVERIFY(HotkeyTools::press(QStringLiteral("ctrl+alt+t")));
         QVERIFY(sentinelTriggered.wait(10000));
         QCOMPARE(triggered.size(), 2);
+        {
+            GrabHolder other;
+            QVERIFY2(other.hold(58, {0x0C, 0x1C}), qPrintable(other.errorText()));
+        }
+        // The page still shows the combination, and keeps it from others.
+        QCOMPARE(model()->data(indexOf(minicam, 1)).toString(), QString("Ctrl+Alt+M"));
+        QVERIFY(model()->hasActionWithActiveShortcut(CKeyComb(QStringLiteral("Ctrl+Alt+[M]"))));
+        // Blocking and unblocking leave it to the others.
+        CHotkeysManager::instance()->blockHotkeysProcessing();
+        CHotkeysManager::instance()->unBlockHotkeysProcessing();
+        QVERIFY(!minicam->isGrabbed());
+
+        minicam->setEnabled(true);
+        QVERIFY(minicam->action()->isEnabled());
+        QVERIFY(minicam->isGrabbed());
+        QVERIFY(HotkeyTools::press(QStringLiteral("ctrl+alt+m")));
+        QVERIFY(triggered.wait(10000));
+        QCOMPARE(triggered.size(), 3);
 
         // A disabled menu entry: the hotkey does nothing either.
         minicam->setEnabled(true);
@@ -368,7 +388,7 @@ private slots:
         QVERIFY(HotkeyTools::press(QStringLiteral("ctrl+alt+m")));
         QVERIFY(HotkeyTools::press(QStringLiteral("ctrl+alt+t")));
         QVERIFY(sentinelTriggered.wait(10000));
-        QCOMPARE(triggered.size(), 2);
+        QCOMPARE(triggered.size(), 3);
     }
 
     // Another program holds an action's combination: one warning that

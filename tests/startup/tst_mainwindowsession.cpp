@@ -48,17 +48,36 @@ const QStringList TrayEntries{"Move icon", "Team Room", "Chat", "Memo", "Start t
 const QStringList SignedInEntries = QStringList{"Memo", "Select contract", "Start tracking time", "Short URL"}
                                     + ViewEntries + ScreensnapEntries;
 
+// Whether the machine has a video device: Minicam is offered only then.
+bool cameraAttached()
+{
+    return !QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty();
+}
+
 // "entry: on" or "entry: off" for each entry as the user should see it.
 QStringList expectedStates(const QStringList &entries, bool signedIn)
 {
     QStringList states;
     for (const QString &entry : entries) {
         // Chat and "Group users by team" are not offered yet: always off.
-        const bool offered = entry != QLatin1String("Chat") && entry != QLatin1String("Group users by team");
+        const bool offered = entry != QLatin1String("Chat") && entry != QLatin1String("Group users by team")
+                             && (entry != QLatin1String("Minicam") || cameraAttached());
         const bool on = offered && (!SignedInEntries.contains(entry) || signedIn);
         states << entry + (on ? QStringLiteral(": on") : QStringLiteral(": off"));
     }
     return states;
+}
+
+// The keys that choose an entry of the Tools menu while signed in: the
+// arrow passes over the entries drawn off.
+QString toolsKeys(const QString &entry)
+{
+    QStringList keys;
+    for (const QString &state : expectedStates(ToolsEntries.mid(0, ToolsEntries.indexOf(entry) + 1), true)) {
+        if (state.endsWith(QLatin1String(": on")))
+            keys << QStringLiteral("Down");
+    }
+    return (keys << QStringLiteral("Return")).join(QLatin1Char(' '));
 }
 } // namespace
 
@@ -478,8 +497,8 @@ private slots:
 
     // Help ▸ About chosen twice shows one about dialog; Tools ▸ Work diary
     // hands the diary of the current company and user to the desktop's
-    // URL handler; Tools ▸ Minicam does nothing without a camera (the menu
-    // switched it off when it opened).
+    // URL handler; without a camera Tools ▸ Minicam is drawn off and the
+    // arrow keys pass over it (the menu switched it off when it opened).
     void helpAboutWorkDiaryAndMinicam()
     {
         ClientProcess client;
@@ -494,16 +513,20 @@ private slots:
         QCOMPARE(ClientProcess::windowsTitled("Zirko Team - About", pid), 1);
 
         BrowserStub::clear();
-        QVERIFY(choose(pid, window, ToolsMenu, QStringLiteral("Down Down Down Down Return")));
+        QVERIFY(choose(pid, window, ToolsMenu, toolsKeys(QStringLiteral("Work diary"))));
         QVERIFY(BrowserStub::waitForCalls(1));
         QVERIFY2(BrowserStub::calls().last().endsWith(QLatin1String("/workdiary/acme/bob")),
                  qPrintable(BrowserStub::calls().last()));
 
-        if (!QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty())
+        if (cameraAttached())
             QSKIP("a video device is attached: Minicam stays on");
         QVERIFY(log().contains("CMainWindow::eventFilter : at[2]"));
-        QVERIFY(choose(pid, window, ToolsMenu, QStringLiteral("Down Down Return")));
-        QTest::qWait(1500);
+        const qulonglong tools = openMenu(pid, window, ToolsMenu, 1);
+        QVERIFY(tools);
+        QCOMPARE(statesOf(tools, ToolsEntries, "tools-without-camera").value(1), QStringLiteral("Minicam: off"));
+        // The second press of the arrow lands on Short URL.
+        ClientProcess::xdotool({"key", "Down", "Down", "Return"});
+        QVERIFY(ClientProcess::findWindow("Zirko ShortURL", pid, 10000));
         QCOMPARE(ClientProcess::windowsTitled("Zirko Team - Minicam", pid), 0);
         QVERIFY(!log().contains("can not find ffmpeg"));
     }
@@ -531,7 +554,7 @@ private slots:
         for (const auto &row : cases) {
             QProcess owner;
             QVERIFY2(setClipboard(owner, row.clipboard), row.name);
-            QVERIFY2(choose(pid, window, ToolsMenu, QStringLiteral("Down Down Down Return")), row.name);
+            QVERIFY2(choose(pid, window, ToolsMenu, toolsKeys(QStringLiteral("Short URL"))), row.name);
             const qulonglong shown = ClientProcess::findWindow("Zirko ShortURL", pid, 10000);
             QVERIFY2(shown, row.name);
             heights[row.name] = ClientProcess::windowGeometry(shown).height();
