@@ -1,6 +1,5 @@
 #include <QtTest>
 
-#include <QDir>
 #include <QRegularExpression>
 
 #include <netinet/in.h>
@@ -41,19 +40,6 @@ QList<BackoffStart> backoffStarts(const TraceCapture &trace)
             starts << BackoffStart{match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()};
     }
     return starts;
-}
-
-// The names of this process's threads, as /proc shows them.
-QStringList threadNames()
-{
-    QStringList names;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly))
-            names << QString::fromUtf8(comm.readAll()).trimmed();
-    }
-    return names;
 }
 
 bool isBackoffStart(const QString &line)
@@ -179,7 +165,8 @@ private slots:
         QCOMPARE(holder.reconnector()->client(), holder.client());
         QCOMPARE(worker->objectName(), QStringLiteral("xmpp"));
         // The thread names itself once it runs.
-        QTRY_VERIFY2(threadNames().contains(QStringLiteral("xmpp")), qPrintable(threadNames().join(',')));
+        QTRY_VERIFY2(TestSupport::threadNames().contains(QStringLiteral("xmpp")),
+                     qPrintable(TestSupport::threadNames().join(',')));
 
         ClientSignals heard(holder.client());
         configureAndConnect(holder, configuration(m_prosody.port()));
