@@ -5,8 +5,10 @@
 #include <QThread>
 
 // A worker thread with a stop flag that another thread sets and the worker
-// polls. The subclass's run() first calls setStopped(false), then loops
-// until isStopped() turns true; owners call stop() and wait for the end.
+// polls. The flag is set from construction on; the owner clears it
+// (setStopped(false)) before each start(), never run(), so that a stop
+// right after the start is never undone. run() ends once isStopped() turns
+// true; owners call stop() and wait for the end.
 class CSoftThread : public QThread
 {
     Q_OBJECT
