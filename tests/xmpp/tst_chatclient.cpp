@@ -2,15 +2,12 @@
 
 #include <QRegularExpression>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "chatclientfixture.h"
 #include "core/configv2.h"
 #include "core/zirko.h"
 #include "network/cexponentialbackofftimer.h"
 #include "streamfixture.h"
+#include "support/stalledlistener.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "support/xmpppeers.h"
@@ -46,42 +43,6 @@ bool isBackoffStart(const QString &line)
 {
     return line.contains(QLatin1String("CExponentialBackoffTimer::start"));
 }
-
-// A listener whose queue is full: a connection to it stays in progress,
-// since the kernel drops the SYNs it cannot queue.
-class StalledListener
-{
-public:
-    ~StalledListener()
-    {
-        for (int fd : m_fds)
-            ::close(fd);
-    }
-    bool start()
-    {
-        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        m_fds << listener;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (::bind(listener, reinterpret_cast<sockaddr *>(&address), size) != 0 || ::listen(listener, 0) != 0
-            || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
-            return false;
-        m_port = ntohs(address.sin_port);
-        for (int i = 0; i < 3; ++i) {
-            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            m_fds << filler;
-            ::connect(filler, reinterpret_cast<sockaddr *>(&address), sizeof(address));
-        }
-        return true;
-    }
-    quint16 port() const { return m_port; }
-
-private:
-    QList<int> m_fds;
-    quint16 m_port = 0;
-};
 
 // Receives the client's signals in this (the GUI) thread, queued.
 struct ClientSignals : QObject
