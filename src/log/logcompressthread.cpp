@@ -58,6 +58,9 @@ bool LogCompressThread::archiverSucceeded() const
 
 void LogCompressThread::stop()
 {
+    // The flag first: a kill request sent before run() listens reaches
+    // nobody, and run() then finds the flag.
+    requestInterruption();
     emit killRequest();
 }
 
@@ -66,13 +69,17 @@ void LogCompressThread::run()
     LogFileCompressor compressor;
     connect(this, &LogCompressThread::killRequest, &compressor, &LogFileCompressor::kill);
     connect(&compressor, &LogFileCompressor::outputAvailable, this, &LogCompressThread::outputAvailable);
+    mSucceeded = 0;
+    if (isInterruptionRequested()) {
+        qDebug() << Z_FUNC << ": stopped before the archiver started";
+        return;
+    }
 
     if (mOutputFileName.isEmpty()) {
         // The log folder is known once the live log's path has been worked out.
         const QString folder = QFileInfo(CLogger::instance()->logFilePath()).absolutePath();
         mOutputFileName = folder + QDir::separator() + archiveFileName();
     }
-    mSucceeded = 0;
     compressor.setOutputFileName(mOutputFileName);
     compressor.compressFile();
     mSucceeded = compressor.succeeded() ? 1 : 0;

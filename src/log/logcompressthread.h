@@ -21,6 +21,8 @@ public:
     bool archiverSucceeded() const;
 
 public slots:
+    // Kills the archiver, or keeps it from starting when run() has not got
+    // that far: a stop is never lost once start() has returned.
     void stop();
 
 signals:

@@ -21,6 +21,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -63,8 +64,14 @@ CProxyConnectionGetterPrivate::CProxyConnectionGetterPrivate(CProxyConnectionGet
     , m_accepted(false)
     , m_waiting(false)
     , m_cancelled(false)
+    , m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     , m_replyTimeout(DefaultReplyTimeout)
 {
+}
+
+CProxyConnectionGetterPrivate::~CProxyConnectionGetterPrivate()
+{
+    closeDescriptor(m_wakeFd);
 }
 
 CProxyConnectionGetter::CProxyConnectionGetter(QObject *parent)
@@ -125,6 +132,10 @@ int CProxyConnectionGetter::create_proxy_connection2(PT kind, const QUrl &target
 {
     Q_D(CProxyConnectionGetter);
     for (;;) {
+        if (d->isAborted()) {
+            qDebug() << Z_FUNC << tagName(tag) << ": at [0] given up, result -1";
+            return -1;
+        }
         qDebug() << Z_FUNC << tagName(tag) << ": at [1] target host =" << target.host()
                  << "port =" << target.port();
         const CProxyConnectionGetterPrivate::Proxy proxy = CProxyConnectionGetterPrivate::chooseProxy(kind);
@@ -273,6 +284,10 @@ bool CProxyConnectionGetterPrivate::askCredentials(const QString &realm, int tag
 
     {
         QMutexLocker locker(&m_mutex);
+        if (m_aborted) {
+            qDebug() << Z_FUNC << tagName(tag) << ": at [0] given up, nothing asked";
+            return false;
+        }
         m_answered = false;
         m_waiting = true;
         m_cancelled = false;
@@ -344,6 +359,27 @@ void CProxyConnectionGetter::cancelCredentialsRequest()
     d->m_answered = true;
     d->m_cancelled = true;
     qDebug() << Z_FUNC << ": at [1] cancelled";
+}
+
+void CProxyConnectionGetter::abort()
+{
+    Q_D(CProxyConnectionGetter);
+    {
+        QMutexLocker locker(&d->m_mutex);
+        d->m_aborted = true;
+    }
+    if (d->m_wakeFd >= 0) {
+        const quint64 one = 1;
+        const ssize_t written = ::write(d->m_wakeFd, &one, sizeof(one));
+        Q_UNUSED(written)
+    }
+    cancelCredentialsRequest();
+}
+
+bool CProxyConnectionGetterPrivate::isAborted()
+{
+    QMutexLocker locker(&m_mutex);
+    return m_aborted;
 }
 
 void CProxyConnectionGetter::cancelAllCredentialsRequests()
@@ -549,12 +585,7 @@ int CProxyConnectionGetterPrivate::openConnection(const Proxy &proxy, int tag)
     if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
         error = errno;
         if (error == EINPROGRESS || error == EINTR) {
-            pollfd p = {fd, POLLOUT, 0};
-            QDeadlineTimer deadline(m_replyTimeout);
-            int ready;
-            do {
-                ready = ::poll(&p, 1, int(deadline.remainingTime()));
-            } while (ready < 0 && errno == EINTR);
+            const int ready = waitFor(fd, POLLOUT, m_replyTimeout);
             if (ready == 0) {
                 error = ETIMEDOUT;
             } else if (ready < 0) {
@@ -596,12 +627,21 @@ bool CProxyConnectionGetterPrivate::sendAll(int fd, const QByteArray &data, int 
 int CProxyConnectionGetterPrivate::waitReadable(int fd, int ms, int tag)
 {
     Q_UNUSED(tag)
-    pollfd p = {fd, POLLIN, 0};
+    return waitFor(fd, POLLIN, ms);
+}
+
+int CProxyConnectionGetterPrivate::waitFor(int fd, short events, int ms)
+{
+    pollfd p[2] = {{fd, events, 0}, {m_wakeFd, POLLIN, 0}};
     QDeadlineTimer deadline(ms);
     for (;;) {
-        const int ready = ::poll(&p, 1, int(deadline.remainingTime()));
+        const int ready = ::poll(p, m_wakeFd >= 0 ? 2 : 1, int(deadline.remainingTime()));
         if (ready < 0 && errno == EINTR)
             continue;
+        if (ready > 0 && (p[1].revents & POLLIN)) {
+            errno = ECANCELED;
+            return -1;
+        }
         return ready < 0 ? -1 : (ready == 0 ? 0 : 1);
     }
 }

@@ -47,6 +47,11 @@ public:
     // Ends this getter's wait for credentials, if it is waiting, as if the
     // user had cancelled. Safe from any thread.
     void cancelCredentialsRequest();
+    // Gives up the attempt under way and every later one: its waits on the
+    // proxy end at once, a wait for credentials ends as cancelled, and the
+    // caller gets -1 (a host lookup of the proxy's name is not cut short).
+    // Safe from any thread.
+    void abort();
     // Ends every getter's wait and refuses prompts that were about to be
     // asked; called when the window that answers them goes away.
     static void cancelAllCredentialsRequests();

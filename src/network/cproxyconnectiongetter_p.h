@@ -15,6 +15,7 @@ class CProxyConnectionGetterPrivate
     Q_DECLARE_PUBLIC(CProxyConnectionGetter)
 public:
     explicit CProxyConnectionGetterPrivate(CProxyConnectionGetter *q);
+    ~CProxyConnectionGetterPrivate();
 
     // The proxy to use for a kind, as read from the settings.
     struct Proxy
@@ -47,6 +48,10 @@ public:
     bool receiveHead(int fd, QByteArray *head, bool *complete, int tag);
     // Waits until fd is readable: 1 readable, 0 time-out, -1 failure.
     int waitReadable(int fd, int ms, int tag);
+    // Waits up to ms for events on fd, or until the getter is aborted: 1
+    // ready, 0 time-out, -1 failure or aborted (errno ECANCELED).
+    int waitFor(int fd, short events, int ms);
+    bool isAborted();
 
     static QString realmOf(const QStringList &lines, bool *digestOnly);
     static QString socksReason(int code);
@@ -57,6 +62,9 @@ public:
     bool m_accepted;
     bool m_waiting;
     bool m_cancelled;
+    // Set by abort(), for good; the wake-up descriptor then stays readable.
+    bool m_aborted = false;
+    int m_wakeFd;
     QString m_username;
     QString m_password;
     QMutex m_mutex;

@@ -1,6 +1,7 @@
 #include "cwww.h"
 
 #include "core/csettingsv2ro.h"
+#include "core/czirko.h"
 #include "core/trace.h"
 #include "network/cbodyendscanner.h"
 #include "network/cnetworkreply.h"
@@ -10,6 +11,9 @@
 
 #include <QAtomicInt>
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QMutex>
 #include <QThread>
@@ -24,6 +28,56 @@ const int PieceSize = 1024;
 // Without a speed limit the body goes to the socket in larger pieces as it
 // takes them, with at most this much waiting in its buffers.
 const qint64 UnpacedWindow = 64 * 1024;
+
+// Threads still building a tunnel, each with its getter. None may outlive
+// the application object: as it goes, each is given up and awaited.
+struct TunnelBuilders
+{
+    QMutex mutex;
+    QHash<QThread *, std::shared_ptr<CProxyConnectionGetter>> running;
+    bool awaitedAtExit = false;
+};
+
+TunnelBuilders &tunnelBuilders()
+{
+    static TunnelBuilders builders;
+    return builders;
+}
+
+// The lock stays held while waiting: a finished builder is removed (and
+// then deleted) only after the wait.
+void stopTunnelBuilders()
+{
+    TunnelBuilders &builders = tunnelBuilders();
+    QMutexLocker locker(&builders.mutex);
+    for (const auto &getter : qAsConst(builders.running))
+        getter->abort();
+    const QDeadlineTimer deadline(CZirko::threadStopTimeout());
+    for (auto it = builders.running.constBegin(); it != builders.running.constEnd(); ++it) {
+        if (!it.key()->wait(deadline))
+            qWarning() << "CWww: a proxy tunnel still being built did not stop in time";
+    }
+    builders.running.clear();
+    builders.awaitedAtExit = false;
+}
+
+void addTunnelBuilder(QThread *builder, const std::shared_ptr<CProxyConnectionGetter> &getter)
+{
+    TunnelBuilders &builders = tunnelBuilders();
+    QMutexLocker locker(&builders.mutex);
+    builders.running.insert(builder, getter);
+    if (!builders.awaitedAtExit) {
+        qAddPostRoutine(stopTunnelBuilders);
+        builders.awaitedAtExit = true;
+    }
+}
+
+void removeTunnelBuilder(QThread *builder)
+{
+    TunnelBuilders &builders = tunnelBuilders();
+    QMutexLocker locker(&builders.mutex);
+    builders.running.remove(builder);
+}
 
 // The client's trace lines carry its instance number after the function name.
 Trace::Name tag(int id)
@@ -230,7 +284,7 @@ CNetworkReply *CWww::start(const QNetworkRequest &request, QIODevice *body)
 void CWww::startTunnel(const QUrl &target)
 {
     auto handOver = std::make_shared<TunnelHandOver>();
-    handOver->getter.reset(new CProxyConnectionGetter(nullptr));
+    handOver->getter = std::make_shared<CProxyConnectionGetter>(nullptr);
     m_tunnel = handOver;
     const int id = m_id;
     QThread *builder = QThread::create([handOver, target, id] {
@@ -255,11 +309,17 @@ void CWww::startTunnel(const QUrl &target)
         locker.unlock();
         connectSocket();
     });
-    connect(builder, &QThread::finished, builder, &QObject::deleteLater);
+    connect(builder, &QThread::finished, builder, [builder] {
+        removeTunnelBuilder(builder);
+        builder->deleteLater();
+    });
+    builder->setObjectName(QStringLiteral("proxy tunnel"));
+    addTunnelBuilder(builder, handOver->getter);
     builder->start();
 }
 
-// Leaves a tunnel still being built to its thread, which closes what it gets.
+// Gives up a tunnel still being built: its thread ends soon and closes
+// whatever it got.
 void CWww::abandonTunnel()
 {
     std::shared_ptr<TunnelHandOver> handOver;
@@ -273,7 +333,7 @@ void CWww::abandonTunnel()
         handOver->fd = -1;
     }
     locker.unlock();
-    handOver->getter->cancelCredentialsRequest();
+    handOver->getter->abort();
 }
 
 void CWww::connectSocket()

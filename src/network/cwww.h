@@ -36,6 +36,8 @@ class CSslSocket;
 // The client lives in its creator's thread and needs its event loop. A
 // proxy tunnel is built in a thread of its own (it blocks, and may wait for
 // the user's proxy credentials); the connection starts when it is there.
+// Such threads still running when the application object goes are given up
+// and awaited then, within the thread stop time.
 class CWww : public QObject
 {
     Q_OBJECT
@@ -71,11 +73,12 @@ private:
     enum Transfer { Head = 0, Chunked = 1, Length = 2, Xml = 3, Json = 4, Unframed = 5 };
 
     // A tunnel built in its own thread and the descriptor it hands over;
-    // abandoned when the client no longer wants it.
+    // abandoned (and its attempt given up) when the client no longer wants
+    // it.
     struct TunnelHandOver
     {
         QMutex mutex;
-        std::unique_ptr<CProxyConnectionGetter> getter;
+        std::shared_ptr<CProxyConnectionGetter> getter;
         int fd = -1;
         bool done = false;
         bool abandoned = false;

@@ -173,6 +173,9 @@ void CConnectionSettingsPage::slot_testConnection()
     connect(mpTestThread.data(), &CTestConnectionThread::putlines, mpResultsDialog.data(),
             &CTestConnectionResultsDialog::slot_putlines);
     mpResultsDialog->show();
+    // Cleared here, before the thread runs, so that a stop right after the
+    // start is never undone.
+    mpTestThread->setStopped(false);
     mpTestThread->start();
 }
 

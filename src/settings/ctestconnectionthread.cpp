@@ -68,7 +68,11 @@ QString CTestConnectionThread::requestId(int testType)
 
 void CTestConnectionThread::run()
 {
-    setStopped(false);
+    // The owner cleared the flag before the start: a stop since then stands.
+    if (isStopped()) {
+        qDebug() << Z_FUNC << ": at [0] stopped before the test was sent";
+        return;
+    }
     mOutcomeTaken.storeRelease(0);
     delete mpSession.data();
     auto *session = new CNetworkSession();

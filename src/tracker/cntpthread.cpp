@@ -15,6 +15,8 @@
 
 namespace {
 const int PacketSize = 48;
+// The reply is waited for in slices, so that a stop is seen between them.
+const int StopCheckMs = 250;
 // Seconds from 1900-01-01 to 1970-01-01.
 const qint64 EraOffset = 2208988800LL;
 
@@ -110,6 +112,10 @@ void CNtpThread::run()
         emit error();
         return;
     }
+    if (isInterruptionRequested()) {
+        qDebug() << Z_FUNC << ": at [1.1] stopped before the request was sent";
+        return;
+    }
 
     socket.bind(0);
     const quint64 stamp = QRandomGenerator::system()->generate64();
@@ -123,7 +129,14 @@ void CNtpThread::run()
     // skipped; the wait for the real one goes on until its time is up.
     QDeadlineTimer deadline(CTrackingTimes::current().ntpReplyWaitMs);
     while (true) {
-        if (!socket.waitForReadyRead(int(qMax<qint64>(0, deadline.remainingTime())))) {
+        const qint64 slice = qBound<qint64>(0, deadline.remainingTime(), StopCheckMs);
+        if (!socket.waitForReadyRead(int(slice))) {
+            if (isInterruptionRequested()) {
+                qDebug() << Z_FUNC << ": at [1.2] stopped while waiting for the reply";
+                return;
+            }
+            if (!deadline.hasExpired())
+                continue;
             qWarning() << "CNtpThread: reading from socket failed. Message: " << socket.errorString();
             return;
         }

@@ -12,7 +12,9 @@
 // 1 to 15, leap indicator not 3) and carries a transmit stamp; the clock is
 // set from that transmit stamp. Other datagrams are logged and skipped while
 // the wait lasts. error() means the server cannot even be addressed, which
-// sends the time manager to the marketplace's own time.
+// sends the time manager to the marketplace's own time. A stop
+// (requestInterruption()) keeps the request from going out, or ends the wait
+// for the reply within a quarter of a second.
 class CNtpThread : public QThread
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "core/cbiasedtime.h"
+#include "core/czirko.h"
 #include "core/trace.h"
 #include "tracker/cntpthread.h"
 #include "tracker/ctrackingtimes.h"
@@ -64,8 +65,21 @@ void CTimeManager::handleserverTime(const QDateTime &dateTime)
 
 void CTimeManager::stopNtpThread()
 {
-    if (mspNtpThread && mspNtpThread->isRunning()) {
-        mspNtpThread->quit();
-        mspNtpThread->wait();
-    }
+    if (!mspNtpThread || !mspNtpThread->isRunning())
+        return;
+    // The run has no event loop for quit(): it looks for the interruption
+    // between the slices of its wait.
+    mspNtpThread->requestInterruption();
+    if (mspNtpThread->wait(CZirko::threadStopTimeout()))
+        return;
+    // A host lookup that hangs cannot be interrupted: the worker is let go
+    // rather than waited for without end, and deletes itself when it ends.
+    qWarning() << Z_FUNC << ": at [1] the NTP exchange did not stop in time, left to end by itself";
+    CNtpThread *thread = mspNtpThread;
+    mspNtpThread = nullptr;
+    thread->disconnect(this);
+    thread->setParent(nullptr);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    if (thread->isFinished())
+        thread->deleteLater();
 }

@@ -24,6 +24,8 @@ public slots:
     void syncWithNtp();
     void syncWithZirko();
     void handleserverTime(const QDateTime &dateTime);
+    // Stops a running exchange and waits for it, within the thread stop
+    // time; one that does not end by then is let go.
     void stopNtpThread();
 
 private:

@@ -115,6 +115,7 @@ CTimeTrackerPrivate::~CTimeTrackerPrivate()
         mspContractVerificator->wait();
         delete mspContractVerificator.data();
     }
+    stopScreenSaverWatcher();
 }
 
 QWidget *CTimeTrackerPrivate::parentWidget() const
@@ -209,6 +210,25 @@ void CTimeTrackerPrivate::startScreenSaverWatcher()
     QObject::connect(mspSSCatcher, &CSSCatcher::screensaverOn, q, &CTimeTracker::stop);
     QObject::connect(mspSSCatcher, &QThread::finished, mspSSCatcher, &QObject::deleteLater);
     mspSSCatcher->start(QThread::InheritPriority);
+}
+
+// Tracking never stops the watcher; the tracker's end does, so that no
+// thread of it outlives the application object.
+void CTimeTrackerPrivate::stopScreenSaverWatcher()
+{
+    CSSCatcher *watcher = mspSSCatcher;
+    if (!watcher)
+        return;
+    mspSSCatcher = nullptr;
+    watcher->disconnect(q_ptr);
+    watcher->quit();
+    if (!watcher->wait(CZirko::threadStopTimeout())) {
+        // A bus that does not answer its subscriptions: let go, it deletes
+        // itself when it ends.
+        qWarning() << Z_FUNC << ": at [1] the screen-saver watcher did not stop in time, left to end by itself";
+        return;
+    }
+    delete watcher;
 }
 
 void CTimeTrackerPrivate::_q_switchTimeTrackerState()

@@ -64,6 +64,7 @@ public:
     static bool isSnapshotRequest(const CNetworkRequest &request);
     void handleContractChanged(const Contract &current, const Contract &previous);
     void startScreenSaverWatcher();
+    void stopScreenSaverWatcher();
     QWidget *parentWidget() const;
 
     // Start, memo and stopping.

@@ -262,8 +262,9 @@ void CXmppStream::cancelPrompts()
     // stream's own close later finds nothing open.
     CUserPrompts::close(this, true);
     QMutexLocker locker(&d->mProxyGetterLock);
+    d->mProxyGivenUp = true;
     if (d->mProxyGetter)
-        d->mProxyGetter->cancelCredentialsRequest();
+        d->mProxyGetter->abort();
 }
 
 void CXmppStream::processMessage(const CXmppMessage &message)
@@ -443,8 +444,11 @@ void CXmppStreamPrivate::markDisconnected()
 CProxyConnectionGetter *CXmppStreamPrivate::proxyGetter()
 {
     QMutexLocker locker(&mProxyGetterLock);
-    if (!mProxyGetter)
+    if (!mProxyGetter) {
         mProxyGetter = new CProxyConnectionGetter(nullptr);
+        if (mProxyGivenUp)
+            mProxyGetter->abort();
+    }
     return mProxyGetter;
 }
 

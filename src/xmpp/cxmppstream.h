@@ -73,8 +73,10 @@ public:
 
     // Withdraws the questions this stream has put to the user: an open
     // certificate question ends as cancelled with nothing stored, and a wait
-    // for proxy credentials ends as if the user had cancelled. Safe from any
-    // thread, also while this stream's thread waits for the answer.
+    // for proxy credentials ends as if the user had cancelled. A tunnel
+    // being built through the chat proxy is given up as well, so that the
+    // stream's thread can end. For the stream's end: safe from any thread,
+    // also while this stream's thread waits for the answer or the proxy.
     void cancelPrompts();
 
 signals:

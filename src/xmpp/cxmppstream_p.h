@@ -70,7 +70,9 @@ public:
     // TLS library, which the stream made at start-up must not wait for.
     std::optional<QSslCertificate> mQuestionCertificate;
     CProxyConnectionGetter *mProxyGetter = nullptr;
-    // Guards mProxyGetter against cancelPrompts() from another thread.
+    // After cancelPrompts() every getter is given up, also one made later.
+    bool mProxyGivenUp = false;
+    // Guards both against cancelPrompts() from another thread.
     QMutex mProxyGetterLock;
     std::atomic<bool> mConnected{false};
     // Grows with every connection and close, so a dispatch loop sees that

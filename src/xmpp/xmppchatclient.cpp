@@ -30,8 +30,9 @@ XmppChatClient::XmppChatClient(QObject *parent)
 XmppChatClient::~XmppChatClient()
 {
     QDeadlineTimer deadline(shutdownLimit());
-    // The worker may be waiting for the user (proxy credentials) and the
-    // user's window waits for us: withdraw the questions first.
+    // The worker may be waiting for the user (proxy credentials), whose
+    // window waits for us, or for the chat proxy: withdraw the questions
+    // and give the tunnel up first.
     mpClient->cancelPrompts();
 
     // Closed and deleted in their own thread, where their sockets and timers

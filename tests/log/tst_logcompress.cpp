@@ -3,6 +3,7 @@
 #include "core/clogger.h"
 #include "core/configv2.h"
 #include "core/csettingsv2rw.h"
+#include "core/czirko.h"
 #include "log/logcompressthread.h"
 #include "log/logfilecompressor.h"
 #include "support/testsupport.h"
@@ -39,6 +40,14 @@ void setArchiver(const QString &command, const QString &flags, const QString &fo
     settings.setValue("archiveCommand", command);
     settings.setValue("archiveCommandFlags", flags);
     settings.setValue("archiveDateTimeFormat", format);
+}
+
+bool processRuns(const QString &commandLine)
+{
+    QProcess pgrep;
+    pgrep.start("pgrep", {"-f", "^" + QRegularExpression::escape(commandLine) + "$"});
+    pgrep.waitForFinished();
+    return pgrep.exitCode() == 0;
 }
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -281,6 +290,38 @@ private slots:
         QVERIFY(thread.wait(30000));
         QCOMPARE(thread.outputFileName(), log("first.tar.bz2"));
         QVERIFY(traced(": can't set output file name, thread is running"));
+    }
+
+    // A stop is never lost, however early it comes: the archiver is killed,
+    // or never started, and the thread ends at once.
+    void stopEndsThePacking_data()
+    {
+        QTest::addColumn<bool>("archiverFirst");
+        QTest::newRow("right after the start") << false;
+        QTest::newRow("while the archiver runs") << true;
+    }
+
+    void stopEndsThePacking()
+    {
+        QFETCH(bool, archiverFirst);
+        // A long run with no output and a command line of its own.
+        const QString archiver = "/bin/sleep 598.5";
+        setArchiver("/bin/sleep", "598.5");
+        LogCompressThread thread;
+        thread.setOutputFileName(log("stopped.tar.bz2"));
+        thread.start();
+        if (archiverFirst)
+            QTRY_VERIFY(processRuns(archiver));
+        thread.stop();
+        const bool ended = thread.wait(CZirko::threadStopTimeout());
+        if (!ended) {
+            // A lost stop: a second one, once the thread listens, ends it.
+            thread.stop();
+            thread.wait();
+        }
+        QVERIFY(ended);
+        QVERIFY(!thread.archiverSucceeded());
+        QVERIFY(!processRuns(archiver));
     }
 
     void killWithoutAProcess()

@@ -3,6 +3,9 @@
 #include <QJsonObject>
 #include <QSslSocket>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include "update/cautoupdaterthread.h"
@@ -16,6 +19,7 @@
 #include "support/proxysettings.h"
 #include "support/proxyserver.h"
 #include "support/ntppeers.h"
+#include "support/stalledlistener.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "support/webapistandin.h"
@@ -77,6 +81,41 @@ struct WebOutcome
     QList<int> errors;
     QList<QSslError::SslError> sslErrors;
 };
+
+const char ExitChildOption[] = "--child-exit-while-tunnelling";
+
+int runningTunnels()
+{
+    return TestSupport::threadNames().count(QStringLiteral("proxy tunnel"));
+}
+
+// The child of exitWhileTunnelling: a request through a proxy that keeps
+// its tunnel waiting (argument: the listener's queue fillers), then the
+// client and the application object go. Prints "tunnel" once the tunnel's
+// thread runs and, after the application object, how many still run.
+int exitWhileTunnelling(int argc, char **argv)
+{
+    // The proxy outlives the application object: its end would end the wait.
+    StalledListener proxy;
+    if (!proxy.start(std::atoi(argv[2])))
+        return 1;
+    {
+        QCoreApplication application(argc, argv);
+        ConfigV2::set_path2files(TestSupport::configDir());
+        ProxySettings::https(proxy.port()).store();
+        CWww www;
+        www.get(QNetworkRequest(QUrl(QStringLiteral("https://localhost:9/"))));
+        if (!QTest::qWaitFor([] { return runningTunnels() > 0; }, 10000))
+            return 1;
+        std::printf("tunnel\n");
+    }
+    // An awaited thread leaves the system's list a moment after its end.
+    const QDeadlineTimer grace(1000);
+    while (runningTunnels() > 0 && !grace.hasExpired())
+        QThread::msleep(20);
+    std::printf("left %d\n", runningTunnels());
+    return 0;
+}
 
 WebOutcome webGet(const QUrl &url)
 {
@@ -348,6 +387,26 @@ private slots:
         QCOMPARE(m_squid.logCount(connectLine), squidBefore + squidConnects);
     }
 
+    // The application object goes while a request's tunnel waits for the
+    // proxy (the connection, or its answer) far longer than the thread stop
+    // time: the tunnel is given up and its thread awaited, none is left.
+    void exitWhileTunnelling_data()
+    {
+        QTest::addColumn<int>("fillers");
+        QTest::newRow("connection in progress") << 3;
+        QTest::newRow("no answer") << 0;
+    }
+    void exitWhileTunnelling()
+    {
+        QFETCH(int, fillers);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {ExitChildOption, QString::number(fillers)});
+        QVERIFY(child.waitForFinished(120000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        QVERIFY2(out == QLatin1String("tunnel\nleft 0\n"),
+                 qPrintable(out + QString::fromUtf8(child.readAllStandardError()).right(3000)));
+    }
+
     void dante_data()
     {
         QTest::addColumn<QString>("password");
@@ -380,5 +439,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(ProxyTunnelsTest)
+int main(int argc, char **argv)
+{
+    if (argc > 2 && std::strcmp(argv[1], ExitChildOption) == 0)
+        return exitWhileTunnelling(argc, argv);
+    QApplication application(argc, argv);
+    ProxyTunnelsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_proxytunnels.moc"

@@ -242,34 +242,50 @@ private slots:
         QCOMPARE(takeMessageBoxes(), QStringList{"packLogsFailedBox"});
     }
 
-    // The page goes while the archiver still runs: it is killed and the
-    // thread awaited, no running thread is destroyed.
+    // The page goes while the archiver still runs, or right after the
+    // packing started: the stop reaches the thread either way, the archiver
+    // is killed (or never started) and the thread awaited; no running
+    // thread is destroyed or left behind.
+    void closeWhilePacking_data()
+    {
+        QTest::addColumn<bool>("archiverFirst");
+        QTest::newRow("archiver running") << true;
+        QTest::newRow("right after the start") << false;
+    }
+
     void closeWhilePacking()
     {
+        QFETCH(bool, archiverFirst);
         CLogger::instance()->setLogFilePath(mTmp->path() + "/zirko.log");
         QVERIFY(writeFile(mTmp->path() + "/zirko.log", "live\n"));
         // A long run with no output and a command line of its own.
         const QString pattern = "sleep 599.25";
         setArchiver("/bin/sleep", "599.25");
+        const auto archiverRuns = [&] {
+            QProcess pgrep;
+            pgrep.start("pgrep", {"-f", pattern});
+            pgrep.waitForFinished();
+            return pgrep.exitCode() == 0;
+        };
         QPointer<LogCompressThread> thread;
         {
             CAdvancedGeneralSettingsPage page;
             page.packLogsInto(mTmp->path() + "/logs.tar.bz2");
             thread = page.findChild<LogCompressThread *>();
             QVERIFY(thread);
-            QTRY_VERIFY(thread->isRunning());
-            QProcess pgrep;
-            QTRY_VERIFY([&] {
-                pgrep.start("pgrep", {"-f", pattern});
-                pgrep.waitForFinished();
-                return pgrep.exitCode() == 0;
-            }());
+            if (archiverFirst) {
+                QTRY_VERIFY(thread->isRunning());
+                QTRY_VERIFY(archiverRuns());
+            }
         }
-        QVERIFY(thread.isNull());
-        QProcess pgrep;
-        pgrep.start("pgrep", {"-f", pattern});
-        QVERIFY(pgrep.waitForFinished());
-        QCOMPARE(pgrep.exitCode(), 1);
+        const bool awaited = thread.isNull();
+        if (!awaited) {
+            // Let go: stopped again, now that it listens, and awaited here.
+            thread->stop();
+            thread->wait();
+        }
+        QVERIFY(awaited);
+        QVERIFY(!archiverRuns());
     }
 
     // One question at a time; only Yes asks for the defaults.

@@ -56,6 +56,7 @@ private:
         CTestConnectionThread thread;
         connect(&thread, &CTestConnectionThread::putline, &dialog, &CTestConnectionResultsDialog::slot_putline);
         thread.setTestType(type);
+        thread.setStopped(false);
         thread.start();
         if (!TestSupport::waitForFinished(thread, 200000))
             return {"no end"};
@@ -185,6 +186,35 @@ private slots:
             QVERIFY2(QRegularExpression("^Error: \\d+ - .+").match(shown.last()).hasMatch(), qPrintable(shown.last()));
         // The test is never kept for later.
         QVERIFY(QDir(TestSupport::configDir()).entryList({"*cache*"}, QDir::Files).isEmpty());
+    }
+
+    // The stop flag is the owner's: a stop that comes before the worker runs
+    // is kept, and the test ends without an outcome instead of waiting for
+    // the server's answer.
+    void stopBeforeTheWorkerRuns_data()
+    {
+        QTest::addColumn<bool>("beforeStart");
+        QTest::newRow("before the start") << true;
+        QTest::newRow("right after the start") << false;
+    }
+
+    void stopBeforeTheWorkerRuns()
+    {
+        QFETCH(bool, beforeStart);
+        QVERIFY(mServer.setRules({QJsonObject{{"path", "*"}, {"delay_ms", 3000}, {"status_word", "S_OK"}}}));
+        CTestConnectionResultsDialog dialog;
+        CTestConnectionThread thread;
+        connect(&thread, &CTestConnectionThread::putline, &dialog, &CTestConnectionResultsDialog::slot_putline);
+        thread.setStopped(false);
+        if (beforeStart)
+            thread.stop();
+        thread.start();
+        if (!beforeStart)
+            thread.stop();
+        QVERIFY(TestSupport::waitForFinished(thread, 30000));
+        QCoreApplication::sendPostedEvents();
+        QVERIFY2(!dialog.text().contains("Connection"), qPrintable(dialog.text()));
+        QVERIFY(thread.isStopped());
     }
 
     void pageStoresEveryKey()

@@ -26,6 +26,9 @@ QVariant storedSetting(const QString &key);
 bool runTool(const QString &program, const QStringList &arguments);
 // A TCP port on 127.0.0.1 that was free a moment ago.
 quint16 freePort();
+// The names of this process's threads, as /proc shows them: a QThread's
+// object name, or its class name when it has none (15 characters at most).
+QStringList threadNames();
 // Makes a file or folder unwritable, or writable again: immutable through
 // chattr for root (whom file modes do not stop), its write bits otherwise.
 // False when that could not be done (chattr on a file system without it).

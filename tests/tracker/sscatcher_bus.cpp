@@ -238,6 +238,32 @@ private slots:
         QVERIFY(!tracker.isActive());
     }
 
+    // The tracker's watcher goes with the tracker: its thread is told to
+    // end and awaited, and no watcher thread outlives the tracker (nor, in
+    // the program, the application object). A stop of tracking alone leaves
+    // it watching.
+    void watcherEndsWithTheTracker()
+    {
+        if (!hasBus())
+            QSKIP("needs the session bus (tst_tracker_sscatcher)");
+        TestSupport::storeSetting("TimeTracking/stopWhileComputerIsLockedOrScreensaverIsOn", true);
+        const auto watchers = [] { return TestSupport::threadNames().count(QStringLiteral("CSSCatcher")); };
+        // Other rows' watchers have ended by now, or never will.
+        TestSupport::waitUntilSteady(watchers);
+        const int before = watchers();
+        {
+            TraceCapture trace;
+            CTimeTracker tracker;
+            tracker.start();
+            QTRY_VERIFY_WITH_TIMEOUT(trace.contains("IdleHintChanged of"), 20000);
+            QCOMPARE(watchers(), before + 1);
+            tracker.stop();
+            settle();
+            QCOMPARE(watchers(), before + 1);
+        }
+        QTRY_COMPARE(watchers(), before);
+    }
+
     // Without a session bus the watcher says so and tracking runs on
     // (tst_tracker_sscatcher_nobus runs this alone, without a bus).
     void noSessionBus()

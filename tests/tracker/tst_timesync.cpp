@@ -346,6 +346,49 @@ private slots:
         QVERIFY(!trace.contains(Password));
     }
 
+    // A stop reaches the worker whether it comes before or during its wait
+    // for the reply: the exchange is given up then, not when the reply's
+    // time is up, and the worker has ended when the manager returns.
+    void stopEndsTheExchange_data()
+    {
+        QTest::addColumn<bool>("requestFirst");
+        QTest::addColumn<bool>("byDestruction");
+        QTest::newRow("right after the start") << false << false;
+        QTest::newRow("while waiting for the reply") << true << false;
+        QTest::newRow("manager destroyed while waiting") << true << true;
+    }
+
+    void stopEndsTheExchange()
+    {
+        QFETCH(bool, requestFirst);
+        QFETCH(bool, byDestruction);
+        const CTrackingTimes times = CTrackingTimes::current();
+        CTrackingTimes longWait = times;
+        longWait.ntpReplyWaitMs = 30000;
+        CTrackingTimes::set(longWait);
+        const auto restore = qScopeGuard([times] { CTrackingTimes::set(times); });
+        NtpResponder responder;
+        QVERIFY2(responder.start("silent", 0), qPrintable(responder.errorString()));
+        useTimeServer(responder.address(), responder.port());
+        TraceCapture trace;
+
+        // Its constructor starts the first exchange.
+        auto *manager = new CTimeManager;
+        QPointer<CNtpThread> worker = manager->findChild<CNtpThread *>();
+        QVERIFY(worker);
+        if (requestFirst)
+            QTRY_COMPARE_WITH_TIMEOUT(responder.requests().size(), 1, 10000);
+        if (byDestruction) {
+            delete manager;
+            QVERIFY(worker.isNull());
+        } else {
+            manager->stopNtpThread();
+            QVERIFY(worker->isFinished());
+            delete manager;
+        }
+        QVERIFY(!trace.contains("reading from socket failed"));
+    }
+
     void secondSyncWhileRunningStartsNothing()
     {
         NtpResponder responder;
@@ -357,8 +400,10 @@ private slots:
             manager.syncWithNtp();
             manager.syncWithNtp();
             QCOMPARE(trace.matching("running already").size(), 2);
+            // The one exchange's request, before the manager's end stops it.
+            QTRY_COMPARE_WITH_TIMEOUT(responder.requests().size(), 1, 10000);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(responder.requests().size(), 1, 10000);
+        QCOMPARE(responder.requests().size(), 1);
     }
 };
 

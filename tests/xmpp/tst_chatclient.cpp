@@ -1,17 +1,13 @@
 #include <QtTest>
 
-#include <QDir>
 #include <QRegularExpression>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "chatclientfixture.h"
 #include "core/configv2.h"
 #include "core/zirko.h"
 #include "network/cexponentialbackofftimer.h"
 #include "streamfixture.h"
+#include "support/stalledlistener.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "support/xmpppeers.h"
@@ -43,59 +39,10 @@ QList<BackoffStart> backoffStarts(const TraceCapture &trace)
     return starts;
 }
 
-// The names of this process's threads, as /proc shows them.
-QStringList threadNames()
-{
-    QStringList names;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly))
-            names << QString::fromUtf8(comm.readAll()).trimmed();
-    }
-    return names;
-}
-
 bool isBackoffStart(const QString &line)
 {
     return line.contains(QLatin1String("CExponentialBackoffTimer::start"));
 }
-
-// A listener whose queue is full: a connection to it stays in progress,
-// since the kernel drops the SYNs it cannot queue.
-class StalledListener
-{
-public:
-    ~StalledListener()
-    {
-        for (int fd : m_fds)
-            ::close(fd);
-    }
-    bool start()
-    {
-        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        m_fds << listener;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (::bind(listener, reinterpret_cast<sockaddr *>(&address), size) != 0 || ::listen(listener, 0) != 0
-            || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
-            return false;
-        m_port = ntohs(address.sin_port);
-        for (int i = 0; i < 3; ++i) {
-            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            m_fds << filler;
-            ::connect(filler, reinterpret_cast<sockaddr *>(&address), sizeof(address));
-        }
-        return true;
-    }
-    quint16 port() const { return m_port; }
-
-private:
-    QList<int> m_fds;
-    quint16 m_port = 0;
-};
 
 // Receives the client's signals in this (the GUI) thread, queued.
 struct ClientSignals : QObject
@@ -179,7 +126,8 @@ private slots:
         QCOMPARE(holder.reconnector()->client(), holder.client());
         QCOMPARE(worker->objectName(), QStringLiteral("xmpp"));
         // The thread names itself once it runs.
-        QTRY_VERIFY2(threadNames().contains(QStringLiteral("xmpp")), qPrintable(threadNames().join(',')));
+        QTRY_VERIFY2(TestSupport::threadNames().contains(QStringLiteral("xmpp")),
+                     qPrintable(TestSupport::threadNames().join(',')));
 
         ClientSignals heard(holder.client());
         configureAndConnect(holder, configuration(m_prosody.port()));

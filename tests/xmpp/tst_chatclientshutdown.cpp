@@ -13,6 +13,7 @@
 #include "support/owndisplay.h"
 #include "support/proxyserver.h"
 #include "support/proxysettings.h"
+#include "support/stalledlistener.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "support/xmpppeers.h"
@@ -20,7 +21,7 @@
 
 // Destroying the chat client's holder never hangs: not while connected, not
 // while the user is asked about a certificate, not while the chat proxy
-// waits for credentials.
+// waits for credentials, not while the proxy itself keeps it waiting.
 namespace {
 using Peer = ScriptedXmppPeer;
 
@@ -172,6 +173,35 @@ private slots:
         QVERIFY2(peer.start(Peer::handshake()), qPrintable(peer.errorString()));
         peer.trustCa();
         destroyWhileAsking<CCredentials>(peer.port());
+    }
+
+    // The chat proxy keeps the tunnel waiting, for the connection or for
+    // its answer, far longer than the holder's limit: the tunnel is given
+    // up and the worker ends within it.
+    void whileTunnelWaitsForTheProxy_data()
+    {
+        QTest::addColumn<int>("fillers");
+        QTest::newRow("connection in progress") << 3;
+        QTest::newRow("no answer") << 0;
+    }
+
+    void whileTunnelWaitsForTheProxy()
+    {
+        QFETCH(int, fillers);
+        StalledListener proxy;
+        QVERIFY(proxy.start(fillers));
+        ProxySettings::chatHttp(proxy.port()).store();
+        TraceCapture trace;
+        auto *holder = new XmppChatClient;
+        QPointer<QThread> worker = holder->workerThread();
+        configureAndConnect(*holder, configuration(TestSupport::freePort()));
+        QTRY_VERIFY_WITH_TIMEOUT(trace.contains(fillers ? "create_proxy_connection2" : ": at [4] connected to"),
+                                 20000);
+        qint64 ms = -1;
+        destroy(holder, &ms);
+        QVERIFY(!trace.contains(LimitHit));
+        QVERIFY(worker.isNull());
+        QVERIFY2(ms < XmppChatClient::shutdownLimit(), qPrintable(QString::number(ms)));
     }
 };
 
