@@ -2,6 +2,7 @@
 // Its folders go to a temporary folder of the test's own (TMPDIR).
 #include "support/clientprocess.h"
 #include "support/clientsandbox.h"
+#include "support/testsupport.h"
 
 #include <QtTest>
 
@@ -114,17 +115,6 @@ class DemoTest : public QObject
         return QDir(m_tmp.path()).entryList({QStringLiteral("zirko-demo.*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     }
 
-    static void end(QProcess &demo)
-    {
-        if (demo.state() == QProcess::NotRunning)
-            return;
-        demo.terminate();
-        if (!demo.waitForFinished(30000)) {
-            demo.kill();
-            demo.waitForFinished(5000);
-        }
-    }
-
 private slots:
     void initTestCase() { QVERIFY(m_tmp.isValid()); }
 
@@ -161,7 +151,7 @@ private slots:
         QProcess demo;
         QVERIFY(start(demo, {"--style", "Fusion", option, user.filePath(value)}));
         const bool ended = demo.waitForFinished(30000);
-        end(demo);
+        TestSupport::stopProcess(demo);
         QVERIFY2(ended, "the demo ran with the user's option");
         QCOMPARE(demo.exitStatus(), QProcess::NormalExit);
         QCOMPARE(demo.exitCode(), 2);
@@ -222,8 +212,8 @@ private slots:
         }
 
         // The next demo removes the folder the killed one left, and only it:
-        // not a folder named the same way without the lock file, nor one
-        // reached through a link.
+        // not a folder named the same way without the lock file (as "--keep"
+        // leaves one), nor one reached through a link.
         const QStringList left0 = demoFolders();
         QCOMPARE(left0.size(), 1);
         QVERIFY(QDir(m_tmp.path()).mkpath(QStringLiteral("zirko-demo.Others")));
@@ -237,7 +227,7 @@ private slots:
         output.clear();
         QVERIFY(start(next, {}));
         QVERIFY2(waitSignedIn(next, output), output.constData());
-        end(next);
+        TestSupport::stopProcess(next);
         QVERIFY2(output.contains("zirko-demo: removed " + QFile::encodeName(m_tmp.filePath(left0.first()))),
                  output.constData());
         QVERIFY(!QFileInfo::exists(m_tmp.filePath(left0.first())));
@@ -285,13 +275,8 @@ private slots:
             QVERIFY2(QFileInfo::exists(file), name);
         }
         QVERIFY(ClientSandbox::readText(folder + QStringLiteral("/requests.jsonl")).startsWith(requestsSoFar));
-        // A kept folder is the user's: the next demo leaves it.
-        QProcess next;
-        QByteArray nextOutput;
-        QVERIFY(start(next, {}));
-        QVERIFY2(waitSignedIn(next, nextOutput), nextOutput.constData());
-        end(next);
-        QVERIFY(QFileInfo::exists(log));
+        // Nothing marks it as a demo's to remove (killedDemoLeavesNothingRunning).
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/zirko-demo.lock")));
     }
 };
 
