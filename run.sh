@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and starts the client on the current display.
 # "--demo" first: the client signed in to a demo team on this machine
-# (tests/support/demo/zirkodemo.cpp); the other arguments go to the client.
+# (tests/support/demo/zirkodemo.cpp); "--keep" keeps its folder with the logs,
+# the other arguments go to the client.
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = --demo ]; then

@@ -11,7 +11,13 @@ if [ "${1:-}" = --sanitize ]; then
   dir=build-sanitize
   build_args=(--sanitize)
   # No recovery, leaks reported; only the software GL driver's leaks are waived.
-  export ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0"
+  # The leak check's own record of a loaded library's thread-local block
+  # (libjpeg's, through the toolkit's JPEG plugin) is a guess that this C
+  # library breaks now and then: the check then reads a made-up range and
+  # dies ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal
+  # error"). Without that record the block is still found: the dynamic
+  # linker allocates it, and the check counts what the linker allocates.
+  export ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
   export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 fi

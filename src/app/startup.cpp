@@ -87,6 +87,8 @@ static QString styleOption(int argc, char **argv)
 
 int submain(int argc, char **argv)
 {
+    // Until the log takes over, the terminal shows only warnings and errors.
+    CLogger::holdEarlyMessages();
     const QString style = styleOption(argc, argv);
     // With the tile's scenes drawn in software nothing draws with OpenGL:
     // the windows then need no OpenGL set-up, which is most of the start-up

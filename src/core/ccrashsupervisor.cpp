@@ -26,15 +26,30 @@ bool isGroupStop(pid_t child)
     return ::ptrace(PTRACE_GETSIGINFO, child, nullptr, &info) != 0 && errno == EINVAL;
 }
 
+void writeOut(const char *format, va_list args)
+{
+    std::vprintf(format, args);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 void CCrashSupervisor::say(const char *format, ...)
 {
+    if (::isatty(STDOUT_FILENO))
+        return;
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    writeOut(format, args);
     va_end(args);
-    std::fflush(stdout);
+}
+
+void CCrashSupervisor::tell(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    writeOut(format, args);
+    va_end(args);
 }
 
 bool CCrashSupervisor::isCrashSignal(int sig)
@@ -96,8 +111,8 @@ int CCrashSupervisor::watch(pid_t child, bool *crashed)
     }
     if (!attached) {
         ::kill(child, SIGKILL);
-        say("errno=%d errstr='%s'\n", err, std::strerror(err));
-        say("Unable to attach, killed\n");
+        tell("errno=%d errstr='%s'\n", err, std::strerror(err));
+        tell("Unable to attach, killed\n");
         return 2;
     }
 

@@ -31,9 +31,12 @@ public:
     // the same arguments (returns only when that fails).
     static int askUser(int argc, char **argv);
 
-    // Writes to standard output at once: the lines must come before a
-    // restart replaces the process.
+    // The watch's trace: written to standard output at once (the lines must
+    // come before a restart replaces the process), but not to a terminal,
+    // where the user sees only what went wrong (tell()).
     static void say(const char *format, ...) __attribute__((format(printf, 1, 2)));
+    // What went wrong: to standard output at once, terminal or not.
+    static void tell(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
     // Stops that count as a crash: faults and aborts. Every other signal is
     // passed on to the child.

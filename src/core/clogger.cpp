@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRecursiveMutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,6 +48,50 @@ int openForAppend(const QByteArray &path)
     return ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
 }
 
+// A line as the log file holds it: the local time and the process id first.
+QByteArray stampedLine(const QString &message)
+{
+    const QString text = LocalClock::now().toString(QStringLiteral("[d.M.yy hh:mm:ss.zzz|"))
+                         + QStringLiteral("%1] ").arg(::getpid()) + message + QLatin1Char('\n');
+    return text.toLocal8Bit();
+}
+
+// The start-up lines that wait for the log (holdEarlyMessages). Recursive: a
+// message raised while a held line is handled must not wait for this lock.
+struct HeldLine
+{
+    QtMsgType type;
+    QString message;
+    QByteArray stamped;
+};
+QRecursiveMutex holdLock;
+bool holding = false;
+QList<HeldLine> heldLines;
+QtMessageHandler toolkitHandler = nullptr;
+
+bool reachesTheTerminalAtOnce(QtMsgType type)
+{
+    return type != QtDebugMsg && type != QtInfoMsg;
+}
+
+void holdingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker locker(&holdLock);
+        if (holding) {
+            heldLines.append(HeldLine{type, message, stampedLine(message)});
+            if (reachesTheTerminalAtOnce(type))
+                toolkitHandler(type, context, message);
+            return;
+        }
+    }
+    // The hold ended while this line was on its way.
+    if (CLogger::instance()->type() == 0)
+        CLogger::writeToLogFile(type, context, message);
+    else
+        toolkitHandler(type, context, message);
+}
+
 } // namespace
 
 CLogger::CLogger()
@@ -65,11 +110,37 @@ QString CLogger::defaultLogFileName()
     return QStringLiteral("zazevozar.log");
 }
 
+void CLogger::holdEarlyMessages()
+{
+    QMutexLocker locker(&holdLock);
+    if (holding)
+        return;
+    holding = true;
+    toolkitHandler = qInstallMessageHandler(holdingHandler);
+}
+
+void CLogger::releaseEarlyMessages()
+{
+    // Under the hold's lock: a line of another thread waits until the held
+    // ones are out, so the log keeps the order in which lines were made.
+    QMutexLocker locker(&holdLock);
+    if (!holding)
+        return;
+    holding = false;
+    const QList<HeldLine> held = std::move(heldLines);
+    heldLines.clear();
+    for (const HeldLine &line : held) {
+        if (mType == 0)
+            writeLine(line.stamped);
+        else if (!reachesTheTerminalAtOnce(line.type))
+            toolkitHandler(line.type, QMessageLogContext(), line.message);
+    }
+    installMsgHanlder();
+}
+
 void CLogger::writeToLogFile(QtMsgType, const QMessageLogContext &, const QString &message)
 {
-    const QString text = LocalClock::now().toString(QStringLiteral("[d.M.yy hh:mm:ss.zzz|"))
-                         + QStringLiteral("%1] ").arg(::getpid()) + message + QLatin1Char('\n');
-    const QByteArray line = text.toLocal8Bit();
+    const QByteArray line = stampedLine(message);
     if (tInHandler) {
         ::fputs(line.constData(), stderr);
         return;
@@ -142,6 +213,12 @@ void CLogger::closeLiveLocked()
 
 void CLogger::installMsgHanlder()
 {
+    // The held start-up lines go first; their release installs the handler.
+    {
+        QMutexLocker locker(&holdLock);
+        if (holding)
+            return;
+    }
     if (mType == 1)
         qInstallMessageHandler(nullptr);
     else
@@ -186,6 +263,7 @@ void CLogger::readSettings(const QString &logFilePath)
         settings.endGroup();
         settings.endGroup();
     }
+    releaseEarlyMessages();
     updateSizes(true);
 }
 
@@ -233,7 +311,6 @@ void CLogger::grabStdStreams()
 bool CLogger::grabFd(int fd)
 {
     const QByteArray fn = name(Q_FUNC_INFO);
-    ::fprintf(stderr, "%s: try to grab streams\n", fn.constData());
     const QString path = logFilePath();
     // The log folder may not exist yet on a first start: the writer would
     // make it for its first line, so make it here too.
@@ -246,6 +323,11 @@ bool CLogger::grabFd(int fd)
         ::fprintf(stderr, "%s: Can't open file %s for writing\n", fn.constData(), local.constData());
         return false;
     }
+    // Into the log itself: standard error may still be the terminal, which
+    // shows only warnings and errors.
+    const QByteArray line = fn + ": try to grab streams\n";
+    ssize_t written = ::write(newFd, line.constData(), size_t(line.size()));
+    (void)written;
     return ::dup2(newFd, fd) != -1;
 }
 

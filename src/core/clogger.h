@@ -22,6 +22,11 @@ public:
     static CLogger *instance();
     static void writeToLogFile(QtMsgType type, const QMessageLogContext &context, const QString &message);
     static QString defaultLogFileName();
+    // From now until readSettings() has found where the log goes, only
+    // warnings and worse reach standard error at once: every line waits,
+    // stamped when it was made, and then goes to the log (to standard error
+    // when logging is off). Start-up calls it first thing.
+    static void holdEarlyMessages();
 
     void setType(int type);
     int type() const;
@@ -53,6 +58,9 @@ public slots:
 private:
     CLogger();
     void writeLine(const QByteArray &line);
+    // Ends holdEarlyMessages(): the waiting lines go where the type says,
+    // then the type's handler takes over.
+    void releaseEarlyMessages();
     // Drops the open live file; the next line opens the live path afresh.
     void closeLiveLocked();
     QString livePathLocked();

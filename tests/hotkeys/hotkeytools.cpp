@@ -42,7 +42,8 @@ bool GrabHolder::hold(quint32 keycode, const QList<quint32> &masks)
     m_process.start(QStringLiteral(ZIRKO_GRABHOLDER), arguments);
     if (!m_process.waitForStarted(10000))
         return false;
-    QTest::qWaitFor([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, 10000);
+    if (!QTest::qWaitFor([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, 10000))
+        return false;
     return m_process.canReadLine() && m_process.readLine().trimmed() == "held";
 }
 

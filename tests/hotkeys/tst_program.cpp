@@ -100,14 +100,14 @@ class HotkeysProgramTest : public QObject
         if (!HotkeyTools::press(keys))
             return 0;
         qulonglong found = 0;
-        QTest::qWaitFor(
+        const bool opened = QTest::qWaitFor(
             [&] {
                 for (const QString &title : titles)
                     found = found ? found : ClientProcess::findWindow(title, pid, 0);
                 return found != 0;
             },
             30000);
-        return found;
+        return opened ? found : 0;
     }
     static void closeWindow(qulonglong window)
     {

@@ -98,8 +98,9 @@ class SessionIdGetterTest : public QObject
         getter.loadSessionId(QStringLiteral("alice@example.com"), QStringLiteral("pa55word"));
         if (requestExpected) {
             // Whatever follows the answer has time to come as well.
-            outcome.ended = m_server.waitForRequests(before + 1);
-            QTest::qWaitFor([&] { return outcome.signalCount() + outcome.networkErrors > 0; }, 3000);
+            outcome.ended = m_server.waitForRequests(before + 1) && QTest::qWaitFor([&] {
+                return outcome.signalCount() + outcome.networkErrors + outcome.timeouts + outcome.missing > 0;
+            }, 3000);
             QTest::qWait(300);
         } else {
             QTest::qWait(200);

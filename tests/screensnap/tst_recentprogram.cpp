@@ -152,7 +152,7 @@ class RecentProgramTest : public QObject
     qulonglong windowNamed(const QString &title) const
     {
         qulonglong found = 0;
-        QTest::qWaitFor(
+        const bool shown = QTest::qWaitFor(
             [&] {
                 for (qulonglong window : ClientProcess::windowsOf(m_client->pid(), true)) {
                     if (ClientProcess::xdotool({"getwindowname", QString::number(window)}) == title)
@@ -161,7 +161,7 @@ class RecentProgramTest : public QObject
                 return found != 0;
             },
             20000);
-        return found;
+        return shown ? found : 0;
     }
     int count(const QString &text) const { return m_sandbox.log().count(text); }
     // Clicks a row of the preferences tree until the log says its page is

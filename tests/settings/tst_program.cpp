@@ -116,7 +116,7 @@ class SettingsProgramTest : public QObject
         QProcess::execute(QStringLiteral("xclip"), {"-selection", "clipboard", "-i", "/dev/null"});
         ClientProcess::sendKeys(window, keys);
         QString text;
-        QTest::qWaitFor(
+        const bool copied = QTest::qWaitFor(
             [&] {
                 QProcess xclip;
                 xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"});
@@ -125,7 +125,7 @@ class SettingsProgramTest : public QObject
                 return !text.isEmpty();
             },
             10000);
-        return text;
+        return copied ? text : QString();
     }
     static QString handled(const QString &action)
     {

@@ -144,6 +144,10 @@ private slots:
         QProcess fixture;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        // Only the date is faked, not the files' times: with them the font
+        // caches look stale and the toolkit reads every font again (tens of
+        // seconds under the sanitizers).
+        env.insert(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
         fixture.setProcessEnvironment(env);
         // faketime preloads its library ahead of the sanitizer runtime.
         TestSupport::addSanitizerOptions(fixture, QStringLiteral("verify_asan_link_order=0"));

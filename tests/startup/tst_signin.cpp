@@ -236,7 +236,8 @@ private slots:
             ClientProcess::click(box, QPoint(20, 20), 1);
             QTest::qWait(300);
             ClientProcess::xdotool({"key", "Return"});
-            QTest::qWaitFor([&] { return serverBox() == 0; }, 3000);
+            if (QTest::qWaitFor([&] { return serverBox() == 0; }, 3000))
+                break;
         }
         QCOMPARE(serverBox(), qulonglong(0));
         // Keys go to the native child window under the pointer until the

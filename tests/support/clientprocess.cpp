@@ -203,7 +203,7 @@ bool ClientProcess::chooseFromMenu(qint64 pid, qulonglong window, const QPoint &
 qulonglong ClientProcess::desktopPixmap(qint64 pid)
 {
     qulonglong found = 0;
-    QTest::qWaitFor(
+    const bool seen = QTest::qWaitFor(
         [&] {
             for (qulonglong window : windowsOf(pid, true)) {
                 if (windowGeometry(window).size() == QSize(16, 16))
@@ -212,13 +212,13 @@ qulonglong ClientProcess::desktopPixmap(qint64 pid)
             return found != 0;
         },
         10000);
-    return found;
+    return seen ? found : 0;
 }
 
 qulonglong ClientProcess::newWindow(qint64 pid, const QList<qulonglong> &before)
 {
     qulonglong found = 0;
-    QTest::qWaitFor(
+    const bool seen = QTest::qWaitFor(
         [&] {
             for (qulonglong window : windowsOf(pid, true)) {
                 if (!before.contains(window)) {
@@ -229,7 +229,7 @@ qulonglong ClientProcess::newWindow(qint64 pid, const QList<qulonglong> &before)
             return false;
         },
         10000);
-    return found;
+    return seen ? found : 0;
 }
 
 void ClientProcess::sendKeys(qulonglong window, const QStringList &keys)

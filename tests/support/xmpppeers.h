@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "support/testcertificates.h"
+#include "support/tiedprocess.h"
 
 // Chat peers for the tests, each on free ports of 127.0.0.1 and ::1, with
 // a certificate chain for "localhost" and 127.0.0.1 made at start (its root
@@ -50,7 +51,8 @@ private:
     QString configFile() const;
 
     QTemporaryDir m_dir;
-    QProcess m_process;
+    // It would not end with its test's standard input, as the scripts do.
+    TiedProcess m_process;
     TestSupport::CertificateChain m_certificates;
     quint16 m_port = 0;
     QStringList m_without;
@@ -100,7 +102,8 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_process;
+    // It would not end with its test's standard input, as the scripts do.
+    TiedProcess m_process;
     TestSupport::CertificateChain m_certificates;
     quint16 m_port = 0;
     QString m_error;

@@ -5,25 +5,33 @@
 // server; then the client, with a HOME and settings folder of its own, signed
 // in by an automation script, without the crash supervisor (one process to
 // end). Everything lives in one temporary folder,
-// removed with the peers when the client ends.
+// removed with the peers when the client ends ("--keep" keeps it). The
+// client and prosody end with the demo even when it is killed; the scripts
+// end with their standard input. A folder a killed demo left is removed at
+// the next start.
 //
-//     zirko-demo ZIRKO-TEAM [client options...]
+//     zirko-demo ZIRKO-TEAM [--keep] [client options...]
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/clientprocess.h"
 #include "support/ntppeers.h"
+#include "support/tiedprocess.h"
 #include "support/webapistandin.h"
 #include "support/xmpppeers.h"
 
@@ -70,21 +78,95 @@ bool writeFile(const QString &name, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+// Options the demo gives the client itself: the client takes the first of
+// each, so one of the user's would send the demo's sign-in, settings or log
+// elsewhere.
+QString ownOption(const QStringList &clientArguments)
+{
+    for (const char *option : {"--config", "--log", "--automated-test"}) {
+        if (clientArguments.contains(QLatin1String(option)))
+            return QLatin1String(option);
+    }
+    return QString();
+}
+
+// In a demo's folder, locked while that demo runs: the kernel lets go of the
+// lock however the demo ends.
+const char LockName[] = "zirko-demo.lock";
+
+int holdLock(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(LockName));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Removes the folders of demos that were killed: a folder counts only when
+// its name is a demo's, it is ours and no link, and it holds a lock file
+// that no running demo holds. A folder kept with "--keep" has no lock file.
+void removeLeftovers()
+{
+    const QRegularExpression demoName(QStringLiteral("^zirko-demo\\.[A-Za-z0-9]{6}$"));
+    const QFileInfoList entries = QDir(QDir::tempPath())
+                                      .entryInfoList({QStringLiteral("zirko-demo.*")},
+                                                     QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (!demoName.match(entry.fileName()).hasMatch() || entry.ownerId() != ::getuid())
+            continue;
+        const QByteArray lock = QFile::encodeName(entry.filePath() + QLatin1Char('/') + QLatin1String(LockName));
+        struct stat status;
+        if (::lstat(lock.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        const int fd = ::open(lock.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (QDir(entry.filePath()).removeRecursively())
+                say(QStringLiteral("removed %1, left by a demo that was killed").arg(entry.filePath()));
+            else
+                say(QStringLiteral("cannot remove all of %1, left by a demo that was killed").arg(entry.filePath()));
+        }
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    if (arguments.size() < 2) {
-        say(QStringLiteral("usage: zirko-demo ZIRKO-TEAM [client options...]"));
+    QStringList clientArguments = app.arguments().mid(1);
+    if (clientArguments.isEmpty()) {
+        say(QStringLiteral("usage: zirko-demo ZIRKO-TEAM [--keep] [client options...]"));
         return 2;
     }
+    const QString clientProgram = clientArguments.takeFirst();
+    const bool keep = clientArguments.removeAll(QStringLiteral("--keep")) > 0;
+    // Refused rather than overridden: the user meant that folder, and the
+    // demo would silently not use it.
+    const QString refused = ownOption(clientArguments);
+    if (!refused.isEmpty()) {
+        say(QStringLiteral("the demo sets %1 itself (its settings, log and sign-in stay in its own temporary "
+                           "folder); without --demo the client takes %1")
+                .arg(refused));
+        return 2;
+    }
+    removeLeftovers();
 
     // One folder for everything; the peers' own folders go inside it too.
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/zirko-demo.XXXXXX"));
     if (!root.isValid()) {
         say(QStringLiteral("cannot make a temporary folder: %1").arg(root.errorString()));
+        return 1;
+    }
+    root.setAutoRemove(!keep);
+    // Kept open to the end: a folder to keep has none, so no later demo takes it.
+    if (!keep && holdLock(root.path()) < 0) {
+        say(QStringLiteral("cannot lock %1").arg(root.path()));
         return 1;
     }
     for (const char *sub : {"tmp", "home", "config", "run"})
@@ -165,7 +247,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    QProcess client;
+    TiedProcess client;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("home/.config")));
@@ -177,15 +259,16 @@ int main(int argc, char **argv)
     client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     client.setStandardOutputFile(root.filePath(QStringLiteral("client.out")));
     const QString logFile = root.filePath(QStringLiteral("zirko.log"));
-    client.start(arguments.at(1), arguments.mid(2) + QStringList{"--gdb", "--config", config, "--log", logFile,
-                                                                  "--disable-singleton", "--automated-test", script});
+    client.start(clientProgram, clientArguments + QStringList{"--gdb", "--config", config, "--log", logFile,
+                                                              "--disable-singleton", "--automated-test", script});
     if (!client.waitForStarted(10000)) {
-        say(QStringLiteral("cannot start %1: %2").arg(arguments.at(1), client.errorString()));
+        say(QStringLiteral("cannot start %1: %2").arg(clientProgram, client.errorString()));
         return 1;
     }
     say(QStringLiteral("signed in as \"%1\" (password \"%2\"); John Smith answers chat; the web API's requests "
-                       "go to %3, the client's log to %4")
-            .arg(User, Password, webApi.folder() + QStringLiteral("/requests.jsonl"), logFile));
+                       "go to %3, the client's log to %4 (%5)")
+            .arg(User, Password, webApi.folder() + QStringLiteral("/requests.jsonl"), logFile,
+                 keep ? QStringLiteral("kept at the end") : QStringLiteral("removed at the end; --keep keeps them")));
 
     // John greets the user once she is online and answers what she writes.
     bool greeted = false;
@@ -235,5 +318,15 @@ int main(int argc, char **argv)
     webApi.stop();
     chat.stop();
     say(QStringLiteral("the demo's servers are stopped"));
+    if (keep) {
+        // The peers' own folders go with them: their logs join the client's.
+        QFile::copy(chat.folder() + QStringLiteral("/prosody.log"), root.filePath(QStringLiteral("prosody.log")));
+        QFile::copy(webApi.folder() + QStringLiteral("/requests.jsonl"),
+                    root.filePath(QStringLiteral("requests.jsonl")));
+        say(QStringLiteral("kept %1: the client's log %2, its output %3, prosody's log %4, the web API's "
+                           "requests %5")
+                .arg(root.path(), logFile, root.filePath(QStringLiteral("client.out")),
+                     root.filePath(QStringLiteral("prosody.log")), root.filePath(QStringLiteral("requests.jsonl"))));
+    }
     return status;
 }
