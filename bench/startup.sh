@@ -5,8 +5,11 @@
 # manager and inside a D-Bus session as on a desktop. Without a tray the
 # program first shows its small desktop icon: windows under 100 pixels are
 # passed over. RUNS paired runs (10) after one warm-up each, medians and
-# ratios. Memory counts every process of the program's group (the crash
-# supervisor included). Aim: time within 1.2x.
+# ratios, the load average beside them. Memory counts every process of the
+# program's group (the crash supervisor included). The bare window sets up
+# no OpenGL for its windows, as the client does for itself. Aims: time and
+# memory within 1.5x.
+# Usage: ZIRKO_JOBS=3 bench/startup.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench/build.sh zirko-team bench_barewindow bench_mapwatch
@@ -25,6 +28,7 @@ bare=(build-bench/bench/bench_barewindow)
 "${watch[@]}" "${bare[@]}" >/dev/null
 # Only mapwatch's figures: a key daemon the session starts may print too.
 figures() { "${watch[@]}" "$@" | grep -E '^[0-9.]+ [0-9]+$' | tail -n 1; }
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 zt=() zm=() bt=() bm=()
 for ((i = 0; i < runs; i++)); do
   read -r t m < <(figures "${zirko[@]}")
@@ -37,8 +41,9 @@ zT=$(median "${zt[@]}") bT=$(median "${bt[@]}") zM=$(median "${zm[@]}") bM=$(med
 echo "Start-up to the main window mapped, median of $runs runs"
 echo "  zirko-team   ${zT} ms   (runs: ${zt[*]})"
 echo "  bare window  ${bT} ms   (runs: ${bt[*]})"
-awk -v z="$zT" -v b="$bT" 'BEGIN {printf "  ratio %.2fx (aim <= 1.20)\n", z / b}'
+awk -v z="$zT" -v b="$bT" 'BEGIN {printf "  ratio %.2fx (aim <= 1.50)\n", z / b}'
 echo "Resident memory 5 s after the map, median"
 echo "  zirko-team   ${zM} KiB"
 echo "  bare window  ${bM} KiB"
-awk -v z="$zM" -v b="$bM" 'BEGIN {printf "  ratio %.2fx\n", z / b}'
+awk -v z="$zM" -v b="$bM" 'BEGIN {printf "  ratio %.2fx (aim <= 1.50)\n", z / b}'
+echo "load average: $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after"

@@ -1,7 +1,8 @@
 // Frames delivered as QImages through the capture thread from FFmpeg's test
 // picture, unthrottled: prints "frames N seconds S cpu C" for the first N
 // pictures (wall time from start() to the last picture, CPU of the whole
-// process over the same time).
+// process over the same time). bench/camera.sh times the whole process from
+// outside, as it times ffmpeg's.
 #include "camera/cdevicedescription.h"
 #include "camera/cffmpegvideocapturethread.h"
 #include "core/configv2.h"

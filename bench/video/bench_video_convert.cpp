@@ -1,7 +1,8 @@
 // YUV420P pictures of a raw file through CAvFrame and CVideoConverter into
 // RGB888 QImages, as the capture road does with each decoded picture.
 // Usage: bench_video_convert <file.yuv> <width> <height>
-// Prints "frames <n> seconds <s>" for the whole run, start-up included.
+// Prints "frames <n> seconds <s>" from main() on; bench/video_convert.sh
+// times the whole process from outside, as it times ffmpeg's.
 #include "ffmpeg/cavframe.h"
 #include "ffmpeg/cffmpeg.h"
 #include "ffmpeg/cvideoconverter.h"
