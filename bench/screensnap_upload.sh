@@ -5,6 +5,7 @@
 # JPEG of the same bytes (the quality of Snapshots/imageQuality, default 100)
 # plus curl -F of the same fields to the same local sink
 # (bench/upload/sink.py, answering with the link), the two taking turns.
+# QUALITY=<0-100> stores another quality first.
 # Usage: ZIRKO_JOBS=3 bench/screensnap_upload.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

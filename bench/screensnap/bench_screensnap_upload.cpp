@@ -108,6 +108,9 @@ int main(int argc, char **argv)
         settings.setValue(QStringLiteral("Zirko/devHost"), QStringLiteral("localhost"));
         settings.setValue(QStringLiteral("Zirko/port"), port - 1);
         settings.setValue(QStringLiteral("Advanced/Connection/uplSpeedLimit4ScreensnapUsing"), false);
+        // QUALITY stores another JPEG quality than the embedded 100.
+        if (qEnvironmentVariableIsSet("QUALITY"))
+            settings.setValue(QStringLiteral("Snapshots/imageQuality"), qEnvironmentVariableIntValue("QUALITY"));
         settings.setValue(QStringLiteral("Screensnap/currentPermissions"), QStringLiteral("Public"));
     }
     registerMetaTypes();
