@@ -22,20 +22,23 @@
 
 namespace {
 
-// Milliseconds from the start of the test to its end, or -1 without an answer.
+// Milliseconds from the start of the test to its outcome line ("Connection:
+// OK"), or -1 without an answer. The worker's own ending after that line,
+// like curl's after its transfer, is not counted.
 double testOnce()
 {
     QElapsedTimer timer;
     timer.start();
     CTestConnectionThread thread;
-    bool answered = false;
+    double answered = -1;
     QObject::connect(&thread, &CTestConnectionThread::putline, [&](int line, const QString &text) {
-        answered = answered || (line == 10 && text == QLatin1String("Connection: OK"));
+        if (answered < 0 && line == 10 && text == QLatin1String("Connection: OK"))
+            answered = timer.nsecsElapsed() / 1e6;
     });
     QSignalSpy finished(&thread, &QThread::finished);
     thread.start();
     finished.wait(60000);
-    return answered ? timer.nsecsElapsed() / 1e6 : -1;
+    return answered;
 }
 
 // curl's own figure for the transfer, in milliseconds, or -1.
