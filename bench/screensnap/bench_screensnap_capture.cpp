@@ -91,6 +91,7 @@ double bareGrabShown(const QSize &size)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    qInstallMessageHandler(Bench::quiet);
     const QStringList args = app.arguments();
     const int runs = args.value(1, QStringLiteral("10")).toInt();
     const QString scratch = args.value(2, QDir::tempPath());
