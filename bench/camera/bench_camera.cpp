@@ -26,6 +26,12 @@ double cpuSeconds()
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    // Trace lines are dropped, as ffmpeg runs with -v error: written to a
+    // terminal they would take part in the timings.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s CONFIG-DIR SIZE FRAMES\n", argv[0]);
         return 2;

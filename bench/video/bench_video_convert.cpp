@@ -19,6 +19,12 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     QCoreApplication app(argc, argv);
+    // Trace lines are dropped, as ffmpeg runs with -v error: written to a
+    // terminal they would take part in the timings.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     if (argc != 4)
         return 2;
     const int width = atoi(argv[2]);
