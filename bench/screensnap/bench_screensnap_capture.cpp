@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
-#include <QScrollArea>
 #include <QTextStream>
 #include <QWidget>
 #include <QWindow>
@@ -70,16 +69,15 @@ void waitExposed(QWidget *window)
 }
 
 // The bare form of a capture: the toolkit's grab of the whole screen shown
-// in a plain scrolled window of the given size, until it is on the screen.
+// in a plain label window of the given size, until it is on the screen.
 double bareGrabShown(const QSize &size)
 {
     QElapsedTimer timer;
     timer.start();
     const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-    QScrollArea window;
-    auto *label = new QLabel;
-    label->setPixmap(shot);
-    window.setWidget(label);
+    QLabel window;
+    window.setPixmap(shot);
+    window.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     window.resize(size);
     window.show();
     waitExposed(&window);
