@@ -11,4 +11,6 @@ bench/build.sh bench_pixelize
 tmp=$(mktemp -d /tmp/zirko-bench.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/home"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 HOME="$tmp/home" QT_QPA_PLATFORM=offscreen build-bench/bench/bench_pixelize "${1:-10}"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

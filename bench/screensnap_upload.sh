@@ -2,8 +2,11 @@
 # Screensnap upload over TLS, median of RUNS (10) after one warm-up each: a
 # noise picture whose quality-100 JPEG is about 5 MB, from the drawing
 # window's upload request to the link on the clipboard, against convert to a
-# quality-100 JPEG plus curl -F of the same fields to the same local sink
-# (bench/upload/sink.py, answering with the link).
+# JPEG of the same bytes (the quality of Snapshots/imageQuality, default 100)
+# plus curl -F of the same fields to the same local sink
+# (bench/upload/sink.py, answering with the link), the two taking turns.
+# QUALITY=<0-100> stores another quality first.
+# Usage: ZIRKO_JOBS=3 bench/screensnap_upload.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/support/own-display.sh
@@ -20,4 +23,6 @@ read -r sink_pid <&4
 read -r port <&4
 trap 'kill "$sink_pid" "$xvfb_pid" 2>/dev/null || true; rm -rf "$tmp"' EXIT
 own_home "$tmp"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 build-bench/bench/bench_screensnap_upload "$port" "$tmp/cert.pem" "${RUNS:-10}" "$tmp"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

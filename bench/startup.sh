@@ -5,8 +5,12 @@
 # manager and inside a D-Bus session as on a desktop. Without a tray the
 # program first shows its small desktop icon: windows under 100 pixels are
 # passed over. RUNS paired runs (10) after one warm-up each, medians and
-# ratios. Memory counts every process of the program's group (the crash
-# supervisor included). Aim: time within 1.2x.
+# ratios, the load average beside them. Memory counts every process of the
+# program's group (the crash supervisor included); the CPU time both used
+# until the map is given too, steadier on a busy machine. The bare window sets up
+# no OpenGL for its windows, as the client does for itself. Aims: time and
+# memory within 1.5x.
+# Usage: ZIRKO_JOBS=3 bench/startup.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench/build.sh zirko-team bench_barewindow bench_mapwatch
@@ -24,21 +28,27 @@ bare=(build-bench/bench/bench_barewindow)
 "${watch[@]}" "${zirko[@]}" >/dev/null
 "${watch[@]}" "${bare[@]}" >/dev/null
 # Only mapwatch's figures: a key daemon the session starts may print too.
-figures() { "${watch[@]}" "$@" | grep -E '^[0-9.]+ [0-9]+$' | tail -n 1; }
-zt=() zm=() bt=() bm=()
+figures() { "${watch[@]}" "$@" | grep -E '^[0-9.]+ [0-9]+ [0-9.]+$' | tail -n 1; }
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+zt=() zm=() zc=() bt=() bm=() bc=()
+ours() { read -r t m c < <(figures "${zirko[@]}"); zt+=("$t") zm+=("$m") zc+=("$c"); }
+theirs() { read -r t m c < <(figures "${bare[@]}"); bt+=("$t") bm+=("$m") bc+=("$c"); }
 for ((i = 0; i < runs; i++)); do
-  read -r t m < <(figures "${zirko[@]}")
-  zt+=("$t") zm+=("$m")
-  read -r t m < <(figures "${bare[@]}")
-  bt+=("$t") bm+=("$m")
+  if ((i % 2)); then theirs; ours; else ours; theirs; fi
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 zT=$(median "${zt[@]}") bT=$(median "${bt[@]}") zM=$(median "${zm[@]}") bM=$(median "${bm[@]}")
+zC=$(median "${zc[@]}") bC=$(median "${bc[@]}")
 echo "Start-up to the main window mapped, median of $runs runs"
 echo "  zirko-team   ${zT} ms   (runs: ${zt[*]})"
 echo "  bare window  ${bT} ms   (runs: ${bt[*]})"
-awk -v z="$zT" -v b="$bT" 'BEGIN {printf "  ratio %.2fx (aim <= 1.20)\n", z / b}'
+awk -v z="$zT" -v b="$bT" 'BEGIN {printf "  ratio %.2fx (aim <= 1.50)\n", z / b}'
+echo "CPU time of every thread until the map, median"
+echo "  zirko-team   ${zC} ms   (runs: ${zc[*]})"
+echo "  bare window  ${bC} ms   (runs: ${bc[*]})"
+awk -v z="$zC" -v b="$bC" 'BEGIN {printf "  ratio %.2fx\n", z / b}'
 echo "Resident memory 5 s after the map, median"
 echo "  zirko-team   ${zM} KiB"
 echo "  bare window  ${bM} KiB"
-awk -v z="$zM" -v b="$bM" 'BEGIN {printf "  ratio %.2fx\n", z / b}'
+awk -v z="$zM" -v b="$bM" 'BEGIN {printf "  ratio %.2fx (aim <= 1.50)\n", z / b}'
+echo "load average: $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after"

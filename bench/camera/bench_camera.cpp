@@ -1,7 +1,8 @@
 // Frames delivered as QImages through the capture thread from FFmpeg's test
 // picture, unthrottled: prints "frames N seconds S cpu C" for the first N
 // pictures (wall time from start() to the last picture, CPU of the whole
-// process over the same time).
+// process over the same time). bench/camera.sh times the whole process from
+// outside, as it times ffmpeg's.
 #include "camera/cdevicedescription.h"
 #include "camera/cffmpegvideocapturethread.h"
 #include "core/configv2.h"
@@ -25,6 +26,12 @@ double cpuSeconds()
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    // Trace lines are dropped, as ffmpeg runs with -v error: written to a
+    // terminal they would take part in the timings.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s CONFIG-DIR SIZE FRAMES\n", argv[0]);
         return 2;

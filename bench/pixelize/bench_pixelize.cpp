@@ -9,6 +9,7 @@
 //    one QPainter draw of the scene's items (the picture and one line) into
 //    a picture of that size. The process's peak memory over the three steps
 //    is given in pictures of 3840 x 2160 x 4 bytes.
+// The two sides of each figure take turns at going first.
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -142,23 +143,25 @@ int main(int argc, char **argv)
     printf("3840 x 2160 picture, median of %d runs\n", runs);
 
     QVector<double> ours, reference;
-    for (int run = 0; run < runs; ++run) {
-        ours << pixelizeOurs(pixmap);
-        reference << pixelizeReference(pixmap);
-    }
+    for (int run = 0; run < runs; ++run)
+        Bench::inTurns(run, [&] { ours << pixelizeOurs(pixmap); }, [&] { reference << pixelizeReference(pixmap); });
     report("pixelize of the whole picture", ours, reference, "scaled");
 
     QVector<double> crop, undo, redo;
     reference.clear();
     qint64 peak = 0;
     for (int run = 0; run < runs; ++run) {
-        qint64 runPeak = 0;
-        const QVector<double> times = cropOurs(pixmap, &runPeak);
-        crop << times.at(0);
-        undo << times.at(1);
-        redo << times.at(2);
-        peak = qMax(peak, runPeak);
-        reference << cropReference(pixmap);
+        Bench::inTurns(
+            run,
+            [&] {
+                qint64 runPeak = 0;
+                const QVector<double> times = cropOurs(pixmap, &runPeak);
+                crop << times.at(0);
+                undo << times.at(1);
+                redo << times.at(2);
+                peak = qMax(peak, runPeak);
+            },
+            [&] { reference << cropReference(pixmap); });
     }
     report("crop", crop, reference, "copy+draw");
     report("undo of the crop", undo, reference, "copy+draw");

@@ -33,13 +33,13 @@
 
 #include <functional>
 
-#include "app/cconversationssettingspage.h"
-#include "screensnap/cscreensnapsettingspage.h"
-#include "app/cshorturlsettingspage.h"
 #include "core/configv2.h"
 #include "core/czirko.h"
 #include "notifications/cabstractreminder.h"
+#include "screensnap/cscreensnapsettingspage.h"
+#include "settings/cconversationssettingspage.h"
 #include "settings/csettingswidget.h"
+#include "shorturl/cshorturlsettingspage.h"
 #include "support/benchutil.h"
 
 namespace {

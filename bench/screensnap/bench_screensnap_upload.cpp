@@ -1,8 +1,11 @@
 // A screensnap upload over TLS to a local sink (bench/upload/sink.py, which
 // answers with a link): a noise picture whose quality-100 JPEG is about 5 MB,
 // from the drawing window's upload request to the link on the clipboard,
-// against ImageMagick's convert of the same picture to a quality-100 JPEG
-// plus curl -F of the same fields to the same sink.
+// against ImageMagick's convert of the same picture to a JPEG plus curl -F of
+// the same fields to the same sink. Both write the JPEG at the quality the
+// client takes from its settings, with the same chroma subsampling and
+// Huffman tables, so the same bytes travel on both sides (the bench checks
+// the sizes). The two take turns, after one warm-up each.
 // Prints both medians and the ratio. Arguments: port, CA file, runs (10),
 // the scratch folder.
 #include <QApplication>
@@ -21,6 +24,7 @@
 #include "account/cuserdata.h"
 #include "app/startup.h"
 #include "core/configv2.h"
+#include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
 #include "core/czirko.h"
 #include "network/cteam.h"
@@ -104,6 +108,9 @@ int main(int argc, char **argv)
         settings.setValue(QStringLiteral("Zirko/devHost"), QStringLiteral("localhost"));
         settings.setValue(QStringLiteral("Zirko/port"), port - 1);
         settings.setValue(QStringLiteral("Advanced/Connection/uplSpeedLimit4ScreensnapUsing"), false);
+        // QUALITY stores another JPEG quality than the embedded 100.
+        if (qEnvironmentVariableIsSet("QUALITY"))
+            settings.setValue(QStringLiteral("Snapshots/imageQuality"), qEnvironmentVariableIntValue("QUALITY"));
         settings.setValue(QStringLiteral("Screensnap/currentPermissions"), QStringLiteral("Public"));
     }
     registerMetaTypes();
@@ -123,27 +130,27 @@ int main(int argc, char **argv)
         image = TestSupport::noiseImage(size);
         jpeg = jpegSize(image, 100);
     }
-    // The client writes its JPEG at the image writer's default quality.
-    const qint64 sentJpeg = jpegSize(image, -1);
+    // The quality the client writes its pictures at.
+    CSettingsV2RO stored;
+    const int quality = stored.value(QStringLiteral("Snapshots/imageQuality")).toInt();
+    const qint64 sentJpeg = jpegSize(image, quality);
 
     QWidget mainWindow;
     CScreensnap screensnap(&mainWindow);
     QClipboard *clipboard = QGuiApplication::clipboard();
     const QPixmap picture = QPixmap::fromImage(image);
 
-    // Ours: the upload request to the link on the clipboard; the first run
-    // warms up.
-    QVector<double> ours;
-    for (int i = 0; i < runs + 1; ++i) {
+    // Ours: the upload request to the link on the clipboard.
+    auto ours = [&](int run) -> double {
         const QList<QWidget *> before = QApplication::topLevelWidgets();
         QMetaObject::invokeMethod(&screensnap, "_q_handleImage", Qt::DirectConnection, Q_ARG(QImage, image),
                                   Q_ARG(QString, QStringLiteral("bench")));
         CDrawingWindow *window = newDrawingWindow(before);
         if (!window) {
             qWarning("no drawing window opened");
-            return 1;
+            return -1;
         }
-        clipboard->setText(QStringLiteral("run %1").arg(i));
+        clipboard->setText(QStringLiteral("run %1").arg(run));
         QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
@@ -152,18 +159,18 @@ int main(int argc, char **argv)
         while (clipboard->text() != Link) {
             if (timer.elapsed() > 60000) {
                 qWarning("no link on the clipboard after 60 s");
-                return 1;
+                return -1;
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         const double ms = timer.nsecsElapsed() / 1e6;
-        if (i > 0)
-            ours << ms;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+        return ms;
+    };
 
-    // The reference: convert to a quality-100 JPEG, then curl -F of the
-    // same twelve fields to the same sink.
+    // The reference: convert to a JPEG written as the client's writer writes
+    // it (4:2:0 chroma, standard Huffman tables), then curl -F of the same
+    // twelve fields with that file to the same sink.
     const QString plain = scratch + QStringLiteral("/picture.bmp");
     const QString converted = scratch + QStringLiteral("/converted.jpg");
     image.save(plain, "BMP");
@@ -187,25 +194,37 @@ int main(int argc, char **argv)
         curl << QStringLiteral("-F") << field;
     curl << QStringLiteral("https://localhost:%1/client/receiverScreenSnap/").arg(port);
     const QList<QPair<QString, QStringList>> reference{
-        {QStringLiteral("convert"), {plain, "-quality", "100", converted}}, {QStringLiteral("curl"), curl}};
-    QVector<double> theirs;
+        {QStringLiteral("/usr/bin/convert"),
+         {plain, "-quality", QString::number(quality), "-sampling-factor", "2x2", "-define",
+          "jpeg:optimize-coding=false", converted}},
+        {QStringLiteral("curl"), curl}};
+
+    QVector<double> theirs, mine;
     for (int i = 0; i < runs + 1; ++i) {
-        const double ms = timeCommands(reference);
-        if (ms < 0)
+        double o = -1, r = -1;
+        Bench::inTurns(i, [&] { o = ours(i); }, [&] { r = timeCommands(reference); });
+        if (o < 0 || r < 0)
             return 1;
-        if (i > 0)
-            theirs << ms;
+        if (i > 0) {
+            mine << o;
+            theirs << r;
+        }
+    }
+    const qint64 convertedJpeg = QFile(converted).size();
+    if (qAbs(convertedJpeg - sentJpeg) > sentJpeg / 100) {
+        qWarning("convert's JPEG is %lld bytes, the client's %lld: not the same work", convertedJpeg, sentJpeg);
+        return 1;
     }
 
-    const double o = Bench::median(ours);
+    const double o = Bench::median(mine);
     const double r = Bench::median(theirs);
     QTextStream out(stdout);
-    out << "Screensnap upload of a " << size.width() << "x" << size.height() << " picture (quality-100 JPEG "
-        << QString::number(jpeg / 1e6, 'f', 2) << " MB, convert's " << QString::number(QFile(converted).size() / 1e6, 'f', 2)
-        << " MB; the client sends " << QString::number(sentJpeg / 1e6, 'f', 2)
-        << " MB at the writer's default quality) over TLS to a local sink, median of " << runs << " runs\n";
+    out << "Screensnap upload of a " << size.width() << "x" << size.height() << " picture at quality " << quality
+        << " (the client's JPEG " << QString::number(sentJpeg / 1e6, 'f', 2) << " MB, convert's "
+        << QString::number(convertedJpeg / 1e6, 'f', 2) << " MB) over TLS to a local sink, median of " << runs
+        << " runs\n";
     out << "  upload request to link on the clipboard   " << QString::number(o, 'f', 1) << " ms\n";
-    out << "  convert -quality 100 + curl -F            " << QString::number(r, 'f', 1) << " ms\n";
+    out << "  convert + curl -F                         " << QString::number(r, 'f', 1) << " ms\n";
     out << "  ratio " << QString::number(o / r, 'f', 2) << "x (target <= 1.50)\n";
     return 0;
 }

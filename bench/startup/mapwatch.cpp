@@ -4,9 +4,11 @@
 // with --min-size the first one at least that wide and high (a program
 // without a tray shows a small desktop icon before its window); with
 // --rss-after, followed by the resident memory of the whole group in KiB
-// that many seconds after the map. Then it kills the group. Meant for a
-// display of its own without a window manager, so that every top-level map
-// is the program's.
+// that many seconds after the map, then the CPU milliseconds the group had
+// used when the window was mapped (every thread of every process), a figure
+// that a busy machine disturbs less than the time. Then it kills the group.
+// Meant for a display of its own without a window manager, so that every
+// top-level map is the program's.
 #include <xcb/xcb.h>
 
 #include <dirent.h>
@@ -24,13 +26,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// The resident memory of every process of the group, from /proc.
-static long groupRssKib(pid_t group)
+// Calls visit with the /proc folder of every process of the group.
+template<typename Visit>
+static bool forEachOfGroup(pid_t group, Visit visit)
 {
-    long total = 0;
     DIR *proc = opendir("/proc");
     if (!proc)
-        return -1;
+        return false;
     while (dirent *entry = readdir(proc)) {
         const std::string name = entry->d_name;
         if (name.find_first_not_of("0123456789") != std::string::npos)
@@ -45,15 +47,47 @@ static long groupRssKib(pid_t group)
         std::string state;
         long parent = 0, pgrp = 0;
         fields >> state >> parent >> pgrp;
-        if (pgrp != group)
-            continue;
-        std::ifstream status("/proc/" + name + "/status");
+        if (pgrp == group)
+            visit("/proc/" + name);
+    }
+    closedir(proc);
+    return true;
+}
+
+// The resident memory of every process of the group, from /proc.
+static long groupRssKib(pid_t group)
+{
+    long total = 0;
+    const bool read = forEachOfGroup(group, [&](const std::string &folder) {
+        std::ifstream status(folder + "/status");
+        std::string line;
         while (std::getline(status, line)) {
             if (line.rfind("VmRSS:", 0) == 0)
                 total += std::stol(line.substr(6));
         }
-    }
-    closedir(proc);
+    });
+    return read ? total : -1;
+}
+
+// The CPU time every thread of the group has used so far, in milliseconds
+// (the first figure of each thread's schedstat, in nanoseconds).
+static double groupCpuMs(pid_t group)
+{
+    double total = 0;
+    forEachOfGroup(group, [&](const std::string &folder) {
+        DIR *tasks = opendir((folder + "/task").c_str());
+        if (!tasks)
+            return;
+        while (dirent *task = readdir(tasks)) {
+            if (task->d_name[0] == '.')
+                continue;
+            std::ifstream schedstat(folder + "/task/" + task->d_name + "/schedstat");
+            double ns = 0;
+            if (schedstat >> ns)
+                total += ns / 1e6;
+        }
+        closedir(tasks);
+    });
     return total;
 }
 
@@ -107,6 +141,7 @@ int main(int argc, char **argv)
     setpgid(child, child);
 
     double elapsed = -1;
+    double cpuAtMap = -1;
     pollfd fd{xcb_get_file_descriptor(connection), POLLIN, 0};
     while (elapsed < 0) {
         if (poll(&fd, 1, 30000) <= 0)
@@ -114,8 +149,10 @@ int main(int argc, char **argv)
         while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
             if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
                 auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
-                if (!map->override_redirect && elapsed < 0 && isLarge(connection, map->window, minSize))
+                if (!map->override_redirect && elapsed < 0 && isLarge(connection, map->window, minSize)) {
                     elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                    cpuAtMap = groupCpuMs(child);
+                }
             }
             free(event);
         }
@@ -136,7 +173,7 @@ int main(int argc, char **argv)
         return 1;
     }
     if (rssAfter >= 0)
-        printf("%.2f %ld\n", elapsed, rss);
+        printf("%.2f %ld %.2f\n", elapsed, rss, cpuAtMap);
     else
         printf("%.2f\n", elapsed);
     return 0;

@@ -1,7 +1,8 @@
 // YUV420P pictures of a raw file through CAvFrame and CVideoConverter into
 // RGB888 QImages, as the capture road does with each decoded picture.
 // Usage: bench_video_convert <file.yuv> <width> <height>
-// Prints "frames <n> seconds <s>" for the whole run, start-up included.
+// Prints "frames <n> seconds <s>" from main() on; bench/video_convert.sh
+// times the whole process from outside, as it times ffmpeg's.
 #include "ffmpeg/cavframe.h"
 #include "ffmpeg/cffmpeg.h"
 #include "ffmpeg/cvideoconverter.h"
@@ -18,6 +19,12 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     QCoreApplication app(argc, argv);
+    // Trace lines are dropped, as ffmpeg runs with -v error: written to a
+    // terminal they would take part in the timings.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     if (argc != 4)
         return 2;
     const int width = atoi(argv[2]);

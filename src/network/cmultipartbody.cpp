@@ -230,6 +230,7 @@ CMultipartBody::CMultipartBody(const CNetworkRequest &request, QObject *parent)
     CNetworkRequestPrivate fields;
     fields.parameters = request.parameters();
     fields.files = request.files();
+    fields.imageQuality = request.imageQuality();
     std::vector<CNetworkRequestPrivate::Part> parts = fields.parts();
 
     d->boundary = CNetworkRequest::boundary();

@@ -57,7 +57,7 @@ std::vector<CNetworkRequestPrivate::Part> CNetworkRequestPrivate::parts() const
     std::vector<Part> result;
     for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it) {
         Part part;
-        if (valuePart(it.key(), it.value(), part))
+        if (valuePart(it.key(), it.value(), imageQuality, part))
             result.push_back(std::move(part));
     }
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
@@ -68,7 +68,7 @@ std::vector<CNetworkRequestPrivate::Part> CNetworkRequestPrivate::parts() const
     return result;
 }
 
-bool CNetworkRequestPrivate::valuePart(const QString &name, const QVariant &value, Part &part)
+bool CNetworkRequestPrivate::valuePart(const QString &name, const QVariant &value, int imageQuality, Part &part)
 {
     switch (value.userType()) {
     case QMetaType::Bool:
@@ -91,9 +91,9 @@ bool CNetworkRequestPrivate::valuePart(const QString &name, const QVariant &valu
         part = textPart(name, QString::number(secondsSince1970(value.toDateTime())));
         return true;
     case QMetaType::QPixmap:
-        return formatImage(name, value.value<QPixmap>().toImage(), part);
+        return formatImage(name, value.value<QPixmap>().toImage(), imageQuality, part);
     case QMetaType::QImage:
-        return formatImage(name, value.value<QImage>(), part);
+        return formatImage(name, value.value<QImage>(), imageQuality, part);
     default:
         qDebug().nospace() << "CNetworkRequestPrivate: unsupported value type (" << value.typeName() << ")";
         return false;
@@ -124,7 +124,7 @@ QByteArray CNetworkRequestPrivate::binaryHead(const QString &name, const QByteAr
         + crlf + "Content-Type: application/octet-stream" + crlf + crlf;
 }
 
-bool CNetworkRequestPrivate::formatImage(const QString &name, const QImage &image, Part &part)
+bool CNetworkRequestPrivate::formatImage(const QString &name, const QImage &image, int quality, Part &part)
 {
     if (image.isNull()) {
         qDebug().noquote() << "CNetworkRequestPrivate: pixmap with key " + name + " is null";
@@ -134,6 +134,7 @@ bool CNetworkRequestPrivate::formatImage(const QString &name, const QImage &imag
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format.toLatin1());
+    writer.setQuality(quality);
     if (!writer.write(image))
         qDebug() << Z_FUNC << ": Can't save image in " << format << writer.errorString();
     buffer.close();
@@ -313,6 +314,16 @@ void CNetworkRequest::setCompany(const QString &company)
 QString CNetworkRequest::company() const
 {
     return d_func()->company;
+}
+
+void CNetworkRequest::setImageQuality(int quality)
+{
+    d_func()->imageQuality = quality;
+}
+
+int CNetworkRequest::imageQuality() const
+{
+    return d_func()->imageQuality;
 }
 
 qint64 CNetworkRequest::maxFileSize()

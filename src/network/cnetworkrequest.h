@@ -61,6 +61,10 @@ public:
     // in its file's header and gives it back with the cached request.
     void setCompany(const QString &company);
     QString company() const;
+    // The quality (0-100) its pictures are written at; -1, the default,
+    // leaves it to the image writer. Never sent, not stored, not compared.
+    void setImageQuality(int quality);
+    int imageQuality() const;
 
     // A file part must be a regular file no larger than the setting
     // "Advanced/Connection/maxFilePartSize" (bytes; 64 MiB when not set).

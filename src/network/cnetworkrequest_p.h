@@ -25,6 +25,7 @@ public:
     QString requestId;
     qint32 size = 0;
     qint32 method = CNetworkRequest::Post;
+    int imageQuality = -1;
     QMap<QString, QString> rawHeaders;
 
     // One part of the body without its delimiter line: the header lines up to
@@ -41,13 +42,14 @@ public:
     // are left out (with their log lines).
     std::vector<Part> parts() const;
 
-    static bool valuePart(const QString &name, const QVariant &value, Part &part);
+    // A picture is written at imageQuality (-1: the writer's default).
+    static bool valuePart(const QString &name, const QVariant &value, int imageQuality, Part &part);
     // The name as it may stand between the quotes of Content-Disposition:
     // without double quotes, CR and LF.
     static QByteArray headerWord(const QByteArray &word);
     static Part textPart(const QString &name, const QString &text);
     static QByteArray binaryHead(const QString &name, const QByteArray &fileName);
-    static bool formatImage(const QString &name, const QImage &image, Part &part);
+    static bool formatImage(const QString &name, const QImage &image, int quality, Part &part);
     static bool filePart(const QString &name, const QString &path, Part &part);
     // Seconds since 1970 in UTC as an unsigned 32-bit number; 4294967295 when
     // invalid or out of that range.

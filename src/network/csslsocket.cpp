@@ -30,6 +30,16 @@ ClientState &clientState()
     return state;
 }
 
+// Whether the configuration still lets the TLS library read the system's
+// roots when a handshake needs one: naming any list, even the same one,
+// turns that off, and the two then compare unequal.
+bool readsSystemRootsOnDemand(const QSslConfiguration &configuration)
+{
+    QSslConfiguration named = configuration;
+    named.setCaCertificates(configuration.caCertificates());
+    return !(named == configuration);
+}
+
 } // namespace
 
 CSslSocket::CSslSocket(QObject *parent)
@@ -47,9 +57,12 @@ QSslConfiguration CSslSocket::clientConfiguration()
     const QSslConfiguration current = QSslConfiguration::defaultConfiguration();
     if (state.shared.isNull() || !(current == state.base)) {
         QSslConfiguration shared = current;
-        // Without a list of its own the default looks the system's
-        // certificates up again for every connection; decoded here once.
-        if (shared.caCertificates().isEmpty())
+        // The toolkit's own default names no CA: the TLS library then reads
+        // the one root a handshake needs from the system's folder. Decoding
+        // the whole store instead took a third of a second at the first
+        // connection, and filled every connection's context with all of it.
+        // A list emptied on purpose stands for the system's store.
+        if (shared.caCertificates().isEmpty() && !readsSystemRootsOnDemand(shared))
             shared.setCaCertificates(QSslConfiguration::systemCaCertificates());
         shared.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
         state.base = current;

@@ -37,8 +37,10 @@ public:
     // connection's TLS session to resume.
     void useClientConfiguration(const QString &host, quint16 port);
     // The configuration every client connection starts from: the default
-    // one, its CA certificates decoded once (the system's when it names none)
-    // and session resumption allowed. Rebuilt when the default changes.
+    // one with session resumption allowed; without a list of CA certificates
+    // the system's roots are read as handshakes need them (decoded once
+    // into a list only where the default emptied its list on purpose).
+    // Rebuilt when the default changes.
     static QSslConfiguration clientConfiguration();
     // Forgets every remembered session.
     static void clearClientSessions();

@@ -540,6 +540,12 @@ void CScreensnapPrivate::uploadScreensnap(UploadInfo &info)
     request.setParameter(QStringLiteral("description"), info.description);
     request.setParameter(QStringLiteral("permissions"), info.permissions.toString());
     request.setParameter(QStringLiteral("screen"), info.picture);
+    {
+        // A screensnap is written at the snapshots' stored quality, not at
+        // the image writer's default.
+        CSettingsV2RO settings;
+        request.setImageQuality(settings.value(QStringLiteral("Snapshots/imageQuality"), 100).toInt());
+    }
     request.setParameter(QStringLiteral("timestamp"), CBiasedTime::currentDateTimeUtc());
     request.setParameter(QStringLiteral("version"), QCoreApplication::applicationVersion());
     const QString encodedCompany = QString::fromLatin1(QUrl::toPercentEncoding(company));

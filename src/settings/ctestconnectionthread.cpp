@@ -1,10 +1,9 @@
 #include "ctestconnectionthread.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
-
-#include <cstdlib>
 
 #include "core/trace.h"
 #include "network/cnetworkconfig.h"
@@ -28,6 +27,26 @@ const int KindCount = int(sizeof(Kinds) / sizeof(Kinds[0]));
 QString timeOfDay()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+// Random lowercase letters, thirteen from each 64-bit draw (26^13 < 2^64),
+// the draws made in blocks: a lock and a call per letter (the C library's
+// rand()) took a fifth of the whole test.
+QString fillerLetters()
+{
+    const int perDraw = 13;
+    QByteArray letters(CTestConnectionThread::FillerSize, Qt::Uninitialized);
+    char *out = letters.data();
+    const char *const end = out + letters.size();
+    quint64 draws[256];
+    while (out < end) {
+        QRandomGenerator::global()->fillRange(draws);
+        for (quint64 draw : draws) {
+            for (int i = 0; i < perDraw && out < end; ++i, draw /= 26)
+                *out++ = char('a' + draw % 26);
+        }
+    }
+    return QString::fromLatin1(letters);
 }
 } // namespace
 
@@ -85,9 +104,7 @@ void CTestConnectionThread::run()
     request.setUrl(url);
     request.setRequestId(requestId(mTestType));
     request.setParameter(QStringLiteral("status"), QStringLiteral("C_PING"));
-    QString filler(FillerSize, Qt::Uninitialized);
-    for (int i = 0; i < FillerSize; ++i)
-        filler[i] = QLatin1Char(char('a' + std::rand() % 26));
+    const QString filler = fillerLetters();
     request.setParameter(QStringLiteral("alotofbytes"), filler);
 
     // The tick and the outcome slots belong to this object's thread.

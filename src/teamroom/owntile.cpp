@@ -26,6 +26,9 @@
 #include <QStackedLayout>
 #include <QTimerEvent>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 const char *const WidgetName = "owntile_widget";
 const int ClockMs = 15000;
@@ -44,6 +47,52 @@ OwnTile::OwnTile(QWidget *parent)
 {
     setObjectName(QStringLiteral("OwnTile"));
 
+    auto *layout = new QStackedLayout;
+    layout->setSpacing(0);
+    layout->setAlignment(Qt::AlignCenter);
+    setLayout(layout);
+
+    mpContractsModel = new ContractsModel(this);
+    mpImageProvider = new OwnTileImageProvider;
+
+    holdForScene(&OwnTile::userInfoAvailable);
+    holdForScene(&OwnTile::timeChanged);
+    holdForScene(&OwnTile::memoChanged);
+    holdForScene(&OwnTile::lastWorkedInfo);
+    holdForScene(&OwnTile::timeTrackingStateChanged);
+    holdForScene(&OwnTile::timeWorkedToday);
+    holdForScene(&OwnTile::timeWorkedThisWeek);
+    holdForScene(&OwnTile::currentWeekStr);
+    holdForScene(&OwnTile::hoursLimit);
+
+    notifyAboutTimeChange();
+    notifyAboutMemoChange(tr("Track my time to ..."));
+
+    mTimerId = startTimer(ClockMs);
+
+    using E = ZirkoEvent;
+    ZirkoEventManager::instance()->registerReceiver(
+        this, QList<E::ZirkoType>{E::UserInformation, E::ChatStatus, E::Memo, E::UserApiData, E::Snapshot,
+                                  E::TimeTracking, E::ContractsListLodaed, E::Team, E::ServerResponseEvent,
+                                  E::ContractChanged, E::ExitRequest, E::SignIn, E::ATcommand});
+
+    setMinimumSize(TileWidth, TileHeight);
+    emit currentWeekStr(currentWeek());
+}
+
+OwnTile::~OwnTile()
+{
+    ZirkoEventManager::instance()->removeReceiver(this);
+    // The scene's engine owns the provider once it is built.
+    if (!mpView)
+        delete mpImageProvider;
+}
+
+void OwnTile::ensureScene()
+{
+    if (mpView)
+        return;
+    qDebug() << Z_FUNC << ": at [0] building the scene";
     mpView = new QQuickWidget(this);
     mpView->setResizeMode(QQuickWidget::SizeRootObjectToView);
 
@@ -54,17 +103,12 @@ OwnTile::OwnTile(QWidget *parent)
     for (const QQmlError &error : mpView->errors())
         qWarning() << Z_FUNC << ": at [1]" << error.toString();
 
-    auto *layout = new QStackedLayout;
-    layout->setSpacing(0);
-    layout->setAlignment(Qt::AlignCenter);
-    layout->addWidget(mpView);
-    setLayout(layout);
+    layout()->addWidget(mpView);
     mpView->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
 
-    mpContractsModel = new ContractsModel(this);
     setContractsModel();
 
-    if (QQuickItem *top = root()) {
+    if (QQuickItem *top = mpView->rootObject()) {
         connect(this, SIGNAL(userInfoAvailable(QVariant)), top, SLOT(updateUserInfo(QVariant)));
         connect(this, SIGNAL(timeChanged(QVariant)), top, SLOT(setTime(QVariant)));
         connect(this, SIGNAL(memoChanged(QVariant)), top, SLOT(setMemo(QVariant)));
@@ -89,27 +133,38 @@ OwnTile::OwnTile(QWidget *parent)
 
     // Registered after loading, as the tile always was: its first request of
     // the activity picture finds nothing, the first user info loads them all.
-    mpImageProvider = new OwnTileImageProvider;
     mpView->engine()->addImageProvider(QStringLiteral("owntile"), mpImageProvider);
 
-    notifyAboutTimeChange();
-    notifyAboutMemoChange(tr("Track my time to ..."));
-
-    mTimerId = startTimer(ClockMs);
-
-    using E = ZirkoEvent;
-    ZirkoEventManager::instance()->registerReceiver(
-        this, QList<E::ZirkoType>{E::UserInformation, E::ChatStatus, E::Memo, E::UserApiData, E::Snapshot,
-                                  E::TimeTracking, E::ContractsListLodaed, E::Team, E::ServerResponseEvent,
-                                  E::ContractChanged, E::ExitRequest, E::SignIn, E::ATcommand});
-
-    setMinimumSize(TileWidth, TileHeight);
-    emit currentWeekStr(currentWeek());
+    // What the tile was told before its scene existed, in the order it came.
+    const auto held = std::exchange(mHeld, {});
+    for (const Held &told : held)
+        told.again();
 }
 
-OwnTile::~OwnTile()
+template<typename... Args>
+void OwnTile::holdForScene(void (OwnTile::*signal)(Args...))
 {
-    ZirkoEventManager::instance()->removeReceiver(this);
+    const int kind = mHeldKinds++;
+    connect(this, signal, this, [this, signal, kind](Args... values) {
+        if (mpView)
+            return;
+        // Only the latest of a kind counts: the scene's setters keep the last.
+        mHeld.erase(std::remove_if(mHeld.begin(), mHeld.end(), [kind](const Held &told) { return told.kind == kind; }),
+                    mHeld.end());
+        mHeld.push_back({kind, [this, signal, values...] { emit(this->*signal)(values...); }});
+    });
+}
+
+QQuickWidget *OwnTile::view()
+{
+    ensureScene();
+    return mpView;
+}
+
+void OwnTile::showEvent(QShowEvent *event)
+{
+    ensureScene();
+    QWidget::showEvent(event);
 }
 
 QSize OwnTile::sizeHint() const
@@ -122,9 +177,10 @@ QSize OwnTile::minimumSizeHint() const
     return minimumSize();
 }
 
-QQuickItem *OwnTile::root() const
+QQuickItem *OwnTile::root()
 {
-    return mpView ? mpView->rootObject() : nullptr;
+    ensureScene();
+    return mpView->rootObject();
 }
 
 void OwnTile::notifyAboutTimeChange()
@@ -342,6 +398,9 @@ void OwnTile::handleCommand(const QStringList &command)
 
 void OwnTile::customEvent(QEvent *event)
 {
+    // Nothing reaches the tile before the first sign-in starts; from then
+    // on it works with its scene.
+    ensureScene();
     switch (int(event->type())) {
     case ZirkoEvent::Memo: {
         auto *memo = static_cast<MemoEvent *>(event);

@@ -8,7 +8,10 @@
 #include <QMap>
 #include <QPixmap>
 #include <QVariant>
+#include <QVector>
 #include <QWidget>
+
+#include <functional>
 
 class ContractsModel;
 class OwnTileImageProvider;
@@ -25,7 +28,9 @@ class ServerResponseEvent;
 // events into calls of its functions. The other way, the start/stop button
 // becomes a tracking-switch request (1003) and a new choice in the chooser a
 // contract-change announcement (1032). It also keeps each contract list that
-// arrives in the teams-and-tasks cache file.
+// arrives in the teams-and-tasks cache file. The scene is built when the
+// tile is first shown, used or told of an event (after the start-up, at the
+// first sign-in): until then the tile keeps what it was told for it.
 class OwnTile : public QWidget
 {
     Q_OBJECT
@@ -40,7 +45,8 @@ public:
     // months named by locale.
     static QString weekText(const QDate &day, const QLocale &locale);
 
-    QQuickWidget *view() const { return mpView; }
+    // The scene's widget (the scene is built first when it is not yet).
+    QQuickWidget *view();
     OwnTileImageProvider *imageProvider() const { return mpImageProvider; }
     ContractsModel *contractsModel() const { return mpContractsModel; }
     // The contract the tile last announced.
@@ -75,6 +81,7 @@ public Q_SLOTS:
     void commitDataToCurrentContract(ServerResponseEvent *event);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void customEvent(QEvent *event) override;
 
@@ -90,7 +97,8 @@ private:
         bool isNull() const { return activity.isNull() && lastWorked.isNull(); }
     };
 
-    QQuickItem *root() const;
+    void ensureScene();
+    QQuickItem *root();
     void refreshUserInfo();
     void handleUserInformation(QEvent *event);
     void handleUserApiData(QEvent *event);
@@ -102,6 +110,17 @@ private:
     ContractsModel *mpContractsModel = nullptr;
     Contract mCurrentContract;
     QMap<QString, CompanyRecord> mCompanyRecords;
+    // What the scene was told before it existed: the latest of each kind of
+    // signal, in the order they came, given again once it is built.
+    struct Held
+    {
+        int kind;
+        std::function<void()> again;
+    };
+    template<typename... Args>
+    void holdForScene(void (OwnTile::*signal)(Args...));
+    QVector<Held> mHeld;
+    int mHeldKinds = 0;
 };
 
 #endif // OWNTILE_H

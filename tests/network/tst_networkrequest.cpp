@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -378,22 +379,30 @@ private slots:
     {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("format"); // empty: the embedded default
+        QTest::addColumn<int>("quality"); // -1: not set, the writer's default
         QTest::addColumn<QByteArray>("signature");
-        QTest::newRow("image, default jpeg") << QVariant(testImage()) << QString() << QByteArray("\xff\xd8");
-        QTest::newRow("pixmap, default jpeg") << QVariant(QPixmap::fromImage(testImage())) << QString() << QByteArray("\xff\xd8");
-        QTest::newRow("image, png") << QVariant(testImage()) << "png" << QByteArray("\x89PNG\r\n");
-        QTest::newRow("pixmap, png") << QVariant(QPixmap::fromImage(testImage())) << "png" << QByteArray("\x89PNG\r\n");
+        QTest::newRow("image, default jpeg") << QVariant(testImage()) << QString() << -1 << QByteArray("\xff\xd8");
+        QTest::newRow("pixmap, default jpeg") << QVariant(QPixmap::fromImage(testImage())) << QString() << -1
+                                              << QByteArray("\xff\xd8");
+        QTest::newRow("image, jpeg at 100") << QVariant(testImage()) << QString() << 100 << QByteArray("\xff\xd8");
+        QTest::newRow("pixmap, jpeg at 30") << QVariant(QPixmap::fromImage(testImage())) << QString() << 30
+                                            << QByteArray("\xff\xd8");
+        QTest::newRow("image, png") << QVariant(testImage()) << "png" << -1 << QByteArray("\x89PNG\r\n");
+        QTest::newRow("pixmap, png") << QVariant(QPixmap::fromImage(testImage())) << "png" << -1 << QByteArray("\x89PNG\r\n");
         // The writer fails: the part still goes, without bytes.
-        QTest::newRow("unknown format") << QVariant(testImage()) << "nonsense" << QByteArray();
+        QTest::newRow("unknown format") << QVariant(testImage()) << "nonsense" << 90 << QByteArray();
     }
     void imagePart()
     {
         QFETCH(QVariant, value);
         QFETCH(QString, format);
+        QFETCH(int, quality);
         QFETCH(QByteArray, signature);
         setImageFormat(format);
         const QString extension = format.isEmpty() ? QStringLiteral("jpeg") : format;
         CNetworkRequest request;
+        if (quality >= 0)
+            request.setImageQuality(quality);
         request.setParameter(QStringLiteral("screen"), value);
         request.setParameter(QStringLiteral("status"), QStringLiteral("C_NORMAL"));
         if (signature.isEmpty())
@@ -415,6 +424,15 @@ private slots:
         QCOMPARE(decoded.size(), testImage().size());
         if (format == QLatin1String("png"))
             QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), testImage());
+        // The image writer's own bytes at the asked quality.
+        QByteArray written;
+        QBuffer buffer(&written);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, extension.toLatin1());
+        writer.setQuality(quality);
+        QVERIFY(writer.write(value.userType() == QMetaType::QPixmap ? value.value<QPixmap>().toImage()
+                                                                     : value.value<QImage>()));
+        QCOMPARE(content, written);
     }
 
     void nullImagesAreLeftOut_data()

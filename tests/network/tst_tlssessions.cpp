@@ -111,13 +111,19 @@ private slots:
         QVERIFY(!first.testSslOption(QSsl::SslOptionDisableSessionPersistence));
         QVERIFY(CSslSocket::clientConfiguration() == first);
 
-        // A default that names no CA stands for the system's store, read once.
+        // The toolkit's own default names no CA and lets the TLS library read
+        // the system's roots when a handshake needs one: left so, the store
+        // is not decoded. A list emptied on purpose would trust nothing: it
+        // stands for the system's store, decoded once.
         const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration::setDefaultConfiguration(QSslConfiguration());
+        const QList<QSslCertificate> onDemand = CSslSocket::clientConfiguration().caCertificates();
         QSslConfiguration none = saved;
         none.setCaCertificates({});
         QSslConfiguration::setDefaultConfiguration(none);
         const QList<QSslCertificate> system = CSslSocket::clientConfiguration().caCertificates();
         QSslConfiguration::setDefaultConfiguration(saved);
+        QCOMPARE(onDemand, QList<QSslCertificate>());
         QCOMPARE(system, QSslConfiguration::systemCaCertificates());
     }
 };

@@ -9,9 +9,11 @@
 // their picture.
 #include <QtTest>
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -468,6 +470,34 @@ private slots:
         QCOMPARE(storedLink(0), QStringLiteral("https://s.test/a1"));
         QCOMPARE(storedLink(1), QStringLiteral("https://s.test/a2"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://s.test/a2"));
+    }
+
+    // The picture travels as the JPEG the image writer makes at the quality
+    // of "Snapshots/imageQuality" (100 by default), byte for byte.
+    void screenAtStoredQuality_data()
+    {
+        QTest::addColumn<int>("quality");
+        QTest::newRow("embedded default") << 100;
+        QTest::newRow("stored 60") << 60;
+        QTest::newRow("stored 5") << 5;
+    }
+    void screenAtStoredQuality()
+    {
+        QFETCH(int, quality);
+        TestSupport::storeSetting(QStringLiteral("Snapshots/imageQuality"), quality);
+        QVERIFY(m_server.setRules({answer("https://s.test/q")}));
+        QPointer<CDrawingWindow> window = openWindow(TestSupport::noiseImage(QSize(64, 48)));
+        const QImage picture = window->pixmap().toImage();
+        upload(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!window, 20000);
+        TestSupport::storeSetting(QStringLiteral("Snapshots/imageQuality"), 100);
+        QByteArray expected;
+        QBuffer buffer(&expected);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(quality);
+        QVERIFY(writer.write(picture));
+        QCOMPARE(WebApiStandIn::filePart(uploads().value(0), QStringLiteral("screen")), expected);
     }
 
     // The limit applies only while it is switched on, whatever its value.

@@ -111,9 +111,9 @@ class TestOwnTile : public QObject
     OwnTile *tile() const { return mTile.data(); }
     QmlComboBox *combo() const { return mTile->contractsList(); }
     // An expression in the tile's own QML context, where its ids live.
-    QVariant qml(const QString &expression) const
+    QVariant qml(const QString &expression, OwnTile *of = nullptr) const
     {
-        QQuickItem *root = mTile->view()->rootObject();
+        QQuickItem *root = (of ? of : mTile.data())->view()->rootObject();
         QQmlExpression evaluation(qmlContext(root), root, expression);
         const QVariant value = evaluation.evaluate();
         if (evaluation.hasError())
@@ -153,6 +153,26 @@ private Q_SLOTS:
     {
         mTile.reset();
         settle();
+    }
+
+    // Hidden and unused, a tile builds no scene; shown, it builds one that
+    // shows what it was told meanwhile, a later word over an earlier one.
+    void sceneOnFirstShow()
+    {
+        OwnTile hidden;
+        QVERIFY(!hidden.findChild<QQuickWidget *>());
+        hidden.notifyAboutLastWorked(QStringLiteral("2 hours ago"));
+        hidden.notifyAboutTTState(Zirko::Private);
+        hidden.notifyAboutMemoChange(QStringLiteral("Logo sketches"));
+        QVERIFY(!hidden.findChild<QQuickWidget *>());
+        hidden.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hidden, 30000));
+        QVERIFY(hidden.findChild<QQuickWidget *>());
+        QCOMPARE(qml("memo.text", &hidden).toString(), QStringLiteral("Logo sketches"));
+        QCOMPARE(qml("lastWorkedTime.text", &hidden).toString(), QStringLiteral("Last worked a moment ago"));
+        QCOMPARE(qml("thisWeek.text", &hidden).toString(), hidden.currentWeek());
+        hidden.notifyAboutLastWorked(QStringLiteral("5 minutes ago"));
+        QCOMPARE(qml("lastWorkedTime.text", &hidden).toString(), QStringLiteral("Last worked: 5 minutes ago"));
     }
 
     void sizes()

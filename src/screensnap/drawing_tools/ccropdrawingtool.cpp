@@ -45,7 +45,7 @@ void CCropDrawingTool::dragFinished()
     }
     takeFrameOut();
     mPixmapBefore = canvas->centralPixmap();
-    mCroppedPixmap = canvas->renderedPixmap().copy(cut);
+    mCroppedPixmap = canvas->renderedPixmap(cut);
     frame()->setRect(QRectF());
     redo();
     finishEditing();

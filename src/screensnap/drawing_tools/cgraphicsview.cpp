@@ -319,33 +319,48 @@ QImage freshImage(const QSize &size, QImage::Format format)
 }
 } // namespace
 
-QImage CGraphicsView::renderedImage() const
+QImage CGraphicsViewPrivate::render(const QRectF &source, bool fresh) const
 {
-    Q_D(const CGraphicsView);
-    const QRectF rect = d->scene->sceneRect();
-    // An opaque picture under the whole scene leaves nothing transparent:
+    // An opaque picture under the whole source leaves nothing transparent:
     // then the opaque format, which needs no clearing first and no
     // unpremultiplying when written as PNG.
-    const CGraphicsPixmapItem *central = d->scene->centralPixmapItem();
+    const CGraphicsPixmapItem *central = scene->centralPixmapItem();
     const bool opaque = central && !central->pixmap().hasAlphaChannel()
-                        && central->sceneBoundingRect().contains(rect);
-    QImage image = freshImage(rect.size().toSize(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+                        && central->sceneBoundingRect().contains(source);
+    const QImage::Format format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    const QSize size = source.size().toSize();
+    QImage image = fresh ? freshImage(size, format) : QImage(size, format);
     if (image.isNull()) {
-        qWarning() << Z_FUNC << ": no picture of size" << rect.size();
+        qWarning() << Z_FUNC << ": no picture of size" << source.size();
         return image;
     }
     if (!opaque)
         image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    d->scene->render(&painter, QRectF(image.rect()), rect, Qt::KeepAspectRatio);
+    scene->render(&painter, QRectF(image.rect()), source, Qt::KeepAspectRatio);
     return image;
+}
+
+QImage CGraphicsView::renderedImage() const
+{
+    Q_D(const CGraphicsView);
+    return d->render(d->scene->sceneRect(), true);
 }
 
 QPixmap CGraphicsView::renderedPixmap() const
 {
     // The raster pixmap takes the image's pixels over without a copy.
     return QPixmap::fromImage(renderedImage());
+}
+
+QPixmap CGraphicsView::renderedPixmap(const QRect &area) const
+{
+    Q_D(const CGraphicsView);
+    // The part becomes the canvas's picture and is kept by the undo stack:
+    // ordinary memory, which the allocator hands out again after a crop
+    // rather than fresh pages the system must clear first.
+    return QPixmap::fromImage(d->render(QRectF(area), false));
 }
 
 QStringList CGraphicsView::toolNames()

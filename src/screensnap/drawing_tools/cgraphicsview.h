@@ -42,6 +42,9 @@ public:
     QPixmap renderedPixmap() const;
     // The same picture as an image, for writers that want one.
     QImage renderedImage() const;
+    // Only the part within area (scene coordinates): the same pixels as that
+    // part of renderedPixmap(), without drawing the rest.
+    QPixmap renderedPixmap(const QRect &area) const;
 
     // "Pen", "Rect", "Ellipse", "Text", "Crop", "Line", "Pixelize", "Callout".
     static QStringList toolNames();

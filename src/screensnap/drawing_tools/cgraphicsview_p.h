@@ -24,6 +24,9 @@ public:
     void deleteTools();
     // A fresh tool of the kind made last becomes current.
     void startFreshTool();
+    // The scene's source rectangle drawn over an image of its size; fresh
+    // asks for memory of its own (see freshImage()).
+    QImage render(const QRectF &source, bool fresh) const;
 
     void _q_handleToolSelection();
     void _q_handleEndOfEditing();

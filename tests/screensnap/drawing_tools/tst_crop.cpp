@@ -70,7 +70,8 @@ private slots:
         LineCanvas canvas;
         QVERIFY(canvas.setUp());
         const QByteArray before = bytes(canvas.view->centralPixmap());
-        const QByteArray renderedBefore = bytes(canvas.view->renderedPixmap());
+        const QPixmap wholeBefore = canvas.view->renderedPixmap();
+        const QByteArray renderedBefore = bytes(wholeBefore);
         const QLineF line = canvas.line->line();
         const qreal lineZ = canvas.line->zValue();
 
@@ -90,6 +91,8 @@ private slots:
         QVERIFY(near(image.pixel(150, 20), QColor(40, 90, 140), 0));
         QVERIFY(near(image.pixel(0, 149), QColor(40, 90, 140), 0));
         const QByteArray croppedBytes = bytes(cropped);
+        // Pixel for pixel what the whole picture showed inside the frame.
+        QCOMPARE(croppedBytes, bytes(wholeBefore.copy(100, 100, 200, 150)));
 
         canvas.undo->trigger();
         QCOMPARE(canvas.view->centralPixmap().size(), QSize(800, 600));
