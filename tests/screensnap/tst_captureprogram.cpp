@@ -256,7 +256,7 @@ class CaptureProgramTest : public QObject
         if (!chooseScreensnap(client, window, SnapWholeScreen))
             return 0;
         QStringList added;
-        QTest::qWaitFor(
+        const bool opened = QTest::qWaitFor(
             [&] {
                 added = listedWindows().filter(WindowPrefix);
                 for (const QString &line : before)
@@ -264,6 +264,8 @@ class CaptureProgramTest : public QObject
                 return !added.isEmpty();
             },
             20000);
+        if (!opened)
+            return 0;
         return added.value(0).section(QLatin1Char(' '), 0, 0).toULongLong(nullptr, 0);
     }
     // The shown upload dialogs of the client.

@@ -119,8 +119,8 @@ class RecentScreensnapsDialogTest : public QObject
     {
         QMetaObject::invokeMethod(m_snap, "_q_showRecentScreensnaps");
         auto *dialog = TestSupport::visibleTopLevel<CRecentScreensnapsDialog>();
-        if (dialog)
-            QTest::qWaitForWindowExposed(dialog);
+        if (dialog && !QTest::qWaitForWindowExposed(dialog))
+            return nullptr;
         return dialog;
     }
     static QTableView *table(QWidget *dialog) { return namedChild<QTableView>(dialog, "tableView"); }

@@ -21,8 +21,8 @@ QuickScene::QuickScene(const QByteArray &qml)
     mspWidget->move(40, 40);
     mspWidget->show();
     mspWidget->activateWindow();
-    if (QTest::qWaitForWindowExposed(mspWidget.data(), 30000))
-        QTest::qWaitForWindowActive(mspWidget.data());
+    if (!QTest::qWaitForWindowExposed(mspWidget.data(), 30000) || !QTest::qWaitForWindowActive(mspWidget.data()))
+        qWarning("the scene's window was not shown and activated");
     // Let the first frame reach the screen.
     QTest::qWait(200);
 }

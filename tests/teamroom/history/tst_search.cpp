@@ -203,7 +203,7 @@ private slots:
         QTest::newRow("punctuation only, blanks around") << "a ( b" << "(" << true;
         QTest::newRow("punctuation only, before a letter") << "a (b" << "(" << false;
         QTest::newRow("second match stands alone") << "foobar foo" << "foo" << true;
-        QTest::newRow("non-Latin letters around") << QString::fromUtf8("\xd0\xb0foo") << "foo" << false;
+        QTest::newRow("non-Latin letters around") << QString::fromUtf8("\xd0\xb0" "foo") << "foo" << false;
     }
     void wholeWordsAgreeWithHighlighter()
     {
