@@ -4,11 +4,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "core/regularfile.h"
 
 namespace {
 const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
@@ -75,28 +71,15 @@ bool CPictureFile::checkPngChunks(QIODevice *device, QString *refusal)
 QImage CPictureFile::read(const QString &path, const QByteArray &format, const Limits &limits, QString *refusal)
 {
     refusal->clear();
-    // Without blocking: opening a FIFO that nobody writes waits for ever.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *refusal = QStringLiteral("can't open it: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return QImage();
-    }
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        *refusal = QStringLiteral("not a regular file");
-        return QImage();
-    }
-    if (status.st_size > limits.maxBytes) {
-        ::close(fd);
-        *refusal = QStringLiteral("%1 bytes, more than %2").arg(status.st_size).arg(limits.maxBytes);
-        return QImage();
-    }
-    QFile file;
+    QFile file(path);
+    QString problem;
     // Unbuffered: the chunk walk reads a few bytes here and there.
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        *refusal = QStringLiteral("can't read it: %1").arg(file.errorString());
+    if (!openRegularFile(&file, &problem, QIODevice::Unbuffered)) {
+        *refusal = problem == QLatin1String("not a regular file") ? problem : QStringLiteral("can't open it: %1").arg(problem);
+        return QImage();
+    }
+    if (file.size() > limits.maxBytes) {
+        *refusal = QStringLiteral("%1 bytes, more than %2").arg(file.size()).arg(limits.maxBytes);
         return QImage();
     }
     if (format == "png" && !checkPngChunks(&file, refusal))

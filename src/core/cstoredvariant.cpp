@@ -8,6 +8,8 @@
 
 #include <new>
 
+#include "core/cpicturefile.h"
+
 namespace {
 
 bool hasGuiApplication()
@@ -85,6 +87,13 @@ bool readPicture(QDataStream &in, int type, QVariant *value, QString *why)
         return false;
     QImage image;
     if (nonNull) {
+        // libpng allocates what a chunk declares while it looks for the
+        // size, a text chunk of a gigabyte in a few bytes included.
+        QString refusal;
+        if (!CPictureFile::checkPngChunks(in.device(), &refusal)) {
+            fail(in, why, QStringLiteral("picture refused: ") + refusal);
+            return false;
+        }
         QImageReader reader(in.device(), "png");
         reader.setAutoDetectImageFormat(false);
         const QSize size = reader.size();

@@ -2,9 +2,10 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
+
+#include "core/regularfile.h"
 
 namespace {
 bool tooLarge(const QSize &size, const QSize &limit, const QString &verb, QString *refusal)
@@ -148,16 +149,9 @@ QImage CPictureReader::read(const QByteArray &data, QString *refusal, const Pict
 
 QImage CPictureReader::readFile(const QString &fileName, QString *refusal, const PictureBounds &bounds)
 {
-    const QFileInfo info(fileName);
-    if (!info.isFile()) {
-        *refusal = info.exists() ? QStringLiteral("not a regular file") : QStringLiteral("no such file");
-        return QImage();
-    }
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *refusal = file.errorString();
+    if (!openRegularFile(&file, refusal))
         return QImage();
-    }
     // Read up to one byte past the bound: a file that grows meanwhile is
     // still held to it.
     const QByteArray data = file.read(bounds.maxFileBytes + 1);

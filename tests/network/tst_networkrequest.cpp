@@ -825,6 +825,10 @@ private slots:
             << record(oneParameter(head(127) + u32(100000) + QByteArray(300, 'x'))) << refused;
         QTest::newRow("picture claiming 100000 x 100000")
             << record(oneParameter(head(QMetaType::QImage) + u32(1) + pngClaiming(100000, 100000))) << refused;
+        QTest::newRow("picture whose text chunk declares 1.16 GB")
+            << record(oneParameter(head(QMetaType::QImage) + u32(1) + CraftedPng::signature() + CraftedPng::header(1, 1)
+                                   + CraftedPng::chunk("tEXt", "a", 1160000000)))
+            << refused;
         QTest::newRow("picture that is no PNG")
             << record(oneParameter(head(QMetaType::QImage) + u32(1) + QByteArray("GIF89a"))) << refused;
         QTest::newRow("count larger than the entries")

@@ -6,6 +6,7 @@
 
 #include "account/cuserdata.h"
 #include "core/czirko.h"
+#include "core/regularfile.h"
 #include "core/trace.h"
 #include "teamroom/history/chathistoryfile.h"
 #include "teamroom/history/chistoryrecorddecoder.h"
@@ -125,7 +126,8 @@ bool CHistoryEngine::findLastPage(const QStringList &fileNames, HistoryPage *pag
     qint64 keptBytes = 0;
     for (int index = 0; index < fileNames.size(); ++index) {
         QFile file(fileNames.at(index));
-        if (fileNames.at(index).isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        QString problem;
+        if (fileNames.at(index).isEmpty() || !openRegularFile(&file, &problem, QIODevice::Unbuffered))
             continue; // the rendering tells of it
         CHistoryRecordDecoder decoder(&file);
         decoder.setDecodeTexts(false);
@@ -167,8 +169,11 @@ CHistoryEngine::FileEnd CHistoryEngine::renderFile(int index, qint64 offset, con
         qWarning().noquote().nospace() << "CHistoryEngine: file " << fileName << " is not exists";
         return FileDone;
     }
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        qWarning().noquote().nospace() << "CHistoryEngine: can't open file " << fileName << " for read";
+    // Only a regular file: a FIFO's open would wait for ever, a device
+    // such as /dev/zero never ends.
+    QString problem;
+    if (!openRegularFile(&file, &problem, QIODevice::Unbuffered)) {
+        qWarning().noquote().nospace() << "CHistoryEngine: can't open file " << fileName << " for read: " << problem;
         return FileDone;
     }
     if (offset > 0 && !file.seek(offset)) {

@@ -7,12 +7,12 @@
 #include <dirent.h>
 
 #include "core/czirko.h"
+#include "core/regularfile.h"
 #include "core/trace.h"
 #include "teamroom/history/chathistoryfile.h"
 #include "teamroom/history/chistoryrecorddecoder.h"
 #include "teamroom/history/chistorywriter.h"
 #include "teamroom/history/jidhistorypath.h"
-#include "teamroom/history/wholefile.h"
 
 namespace {
 const QString LineBreakCode = QStringLiteral("\\012");

@@ -6,11 +6,11 @@
 #include <QFileInfo>
 
 #include "core/czirko.h"
+#include "core/regularfile.h"
 #include "core/trace.h"
 #include "shared/cdefaulthighlighter.h"
 #include "teamroom/history/chistoryrecorddecoder.h"
 #include "teamroom/history/jidhistorypath.h"
-#include "teamroom/history/wholefile.h"
 
 namespace {
 // Messages are searched whole up to this size (a longer one up to it): a

@@ -1,12 +1,13 @@
-#ifndef WHOLEFILE_H
-#define WHOLEFILE_H
+#ifndef REGULARFILE_H
+#define REGULARFILE_H
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
-// History files are read only when they are regular files (a link to one
-// counts): a device such as /dev/zero never ends, and opening a FIFO blocks.
+// Files that another program, a damaged index or a peer may name are read
+// only when they are regular files (a link to one counts): a device such as
+// /dev/zero never ends, and opening a FIFO blocks until someone writes.
 
 // Reads a small regular file whole with plain system calls (open, read to
 // the end, close): Qt's open adds two stats, and a reader over a file
@@ -19,4 +20,4 @@ bool readWholeFile(const QString &fileName, qint64 limit, QByteArray *bytes);
 // it is a regular file; false with the reason otherwise.
 bool openRegularFile(QFile *file, QString *problem, QIODevice::OpenMode extra = QIODevice::NotOpen);
 
-#endif // WHOLEFILE_H
+#endif // REGULARFILE_H

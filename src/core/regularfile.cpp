@@ -1,4 +1,4 @@
-#include "wholefile.h"
+#include "regularfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
