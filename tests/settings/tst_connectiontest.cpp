@@ -188,29 +188,18 @@ private slots:
         QVERIFY(QDir(TestSupport::configDir()).entryList({"*cache*"}, QDir::Files).isEmpty());
     }
 
-    // The stop flag is the owner's: a stop that comes before the worker runs
-    // is kept, and the test ends without an outcome instead of waiting for
-    // the server's answer.
-    void stopBeforeTheWorkerRuns_data()
-    {
-        QTest::addColumn<bool>("beforeStart");
-        QTest::newRow("before the start") << true;
-        QTest::newRow("right after the start") << false;
-    }
-
+    // The stop flag is the owner's: a stop right after the start, before the
+    // worker's run() has begun, is kept, and the test ends without an outcome
+    // instead of waiting for the server's answer. (A start begins a new run
+    // and clears a stop that came before it.)
     void stopBeforeTheWorkerRuns()
     {
-        QFETCH(bool, beforeStart);
         QVERIFY(mServer.setRules({QJsonObject{{"path", "*"}, {"delay_ms", 3000}, {"status_word", "S_OK"}}}));
         CTestConnectionResultsDialog dialog;
         CTestConnectionThread thread;
         connect(&thread, &CTestConnectionThread::putline, &dialog, &CTestConnectionResultsDialog::slot_putline);
-        thread.setStopped(false);
-        if (beforeStart)
-            thread.stop();
         thread.start();
-        if (!beforeStart)
-            thread.stop();
+        thread.stop();
         QVERIFY(TestSupport::waitForFinished(thread, 30000));
         QCoreApplication::sendPostedEvents();
         QVERIFY2(!dialog.text().contains("Connection"), qPrintable(dialog.text()));
