@@ -147,7 +147,8 @@ private slots:
             // A menu key lost on a loaded machine is chosen again.
             for (int attempt = 0; attempt < 3 && !log().contains(exitLine); ++attempt) {
                 QVERIFY(chooseExit(client.pid(), pixmap));
-                QTest::qWaitFor([&] { return log().contains(exitLine); }, 5000);
+                if (QTest::qWaitFor([&] { return log().contains(exitLine); }, 5000))
+                    break;
             }
         } else {
             ::kill(pid_t(client.pid()), SIGQUIT);
