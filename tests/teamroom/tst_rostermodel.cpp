@@ -250,8 +250,9 @@ private slots:
     }
 
     // A flood of presences from somebody outside the roster changes nothing
-    // and leaves two lines: the first sender at once, the count when the
-    // interval ends. The user's own other devices are no strangers.
+    // and leaves few lines: the first sender at once, then the count of each
+    // interval (one on a quick machine; a slow one reads the flood over
+    // several). The user's own other devices are no strangers.
     void presenceFloodFromStranger()
     {
         TraceCapture trace;
@@ -273,8 +274,17 @@ private slots:
         QCOMPARE(rows(model), (QStringList{"Alpha (a1)", "Alpha (a1)/Bob"}));
         QCOMPARE(trace.matching("CRosterModel: dropped presences from strangers, from \"mallory@localhost/m\"").size(),
                  1);
-        QTRY_COMPARE_WITH_TIMEOUT(trace.matching("dropped 9999 more presences from strangers").size(), 1, 10000);
-        QCOMPARE(trace.matching("CRosterModel: dropped").size(), 2);
+        // Every dropped presence is counted once, whatever the intervals.
+        const auto countedLater = [&] {
+            int counted = 0;
+            static const QRegularExpression count(QStringLiteral("dropped (\\d+) more presences from strangers"));
+            for (const QString &line : trace.matching(QStringLiteral("more presences from strangers")))
+                counted += count.match(line).captured(1).toInt();
+            return counted;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(countedLater(), 9999, 10000);
+        QCOMPARE(trace.matching("CRosterModel: dropped").size(),
+                 1 + trace.matching("more presences from strangers").size());
         QVERIFY(!trace.contains("alice@localhost/phone\""));
     }
 
