@@ -935,7 +935,9 @@ private slots:
     }
 
     // The upload speed limit at 80 kbit/s: on, a body of about 300 KB
-    // arrives at that pace; off, at once.
+    // arrives at that pace; off, at once. The noise is written at the JPEG
+    // writer's usual quality 75: at the stored default 100 it takes a
+    // megabyte.
     void speedLimit_data()
     {
         QTest::addColumn<bool>("on");
@@ -948,7 +950,11 @@ private slots:
         const QString path = QStringLiteral("/client/receiverScreenSnap/");
         QVERIFY(m_server.clearRules());
         presetSpeedLimit(on, 80);
-        auto unthrottled = qScopeGuard([this] { presetSpeedLimit(false, 0); });
+        preset("Snapshots/imageQuality", 75);
+        auto unthrottled = qScopeGuard([this] {
+            presetSpeedLimit(false, 0);
+            preset("Snapshots/imageQuality", 100);
+        });
         QProcess shown;
         QVERIFY(showNoise(shown, QSize(920, 720)));
         ClientProcess client;

@@ -162,8 +162,15 @@ QRect ClientProcess::windowGeometry(qulonglong window, bool frame)
 
 void ClientProcess::click(qulonglong window, const QPoint &at, int button)
 {
-    xdotool({"mousemove", "--sync", "--window", QString::number(window), QString::number(at.x()),
-             QString::number(at.y())});
+    // "mousemove --sync" waits for a motion, which never comes when the
+    // pointer is already there (a test's last click at the same place).
+    const QRegularExpressionMatch pointer =
+        QRegularExpression(QStringLiteral("^X=(-?\\d+)\nY=(-?\\d+)$"), QRegularExpression::MultilineOption)
+            .match(xdotool({"getmouselocation", "--shell"}));
+    if (!pointer.hasMatch()
+        || QPoint(pointer.captured(1).toInt(), pointer.captured(2).toInt()) != windowGeometry(window).topLeft() + at)
+        xdotool({"mousemove", "--sync", "--window", QString::number(window), QString::number(at.x()),
+                 QString::number(at.y())});
     xdotool({"click", QString::number(button)});
 }
 

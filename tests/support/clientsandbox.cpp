@@ -83,7 +83,12 @@ bool ClientSandbox::pressUntil(qulonglong window, const QString &key, const std:
 {
     for (int attempt = 0; attempt < 10; ++attempt) {
         ClientProcess::xdotool({"windowactivate", "--sync", QString::number(window)});
-        ClientProcess::xdotool({"key", "--window", QString::number(window), key});
+        // "key --window" sends each event through the server only while the
+        // window has the focus: a window that closes on the press would get
+        // its release sent to it alone, and the key would stay held down
+        // for whatever comes next. The release goes through the server.
+        ClientProcess::xdotool({"keydown", "--window", QString::number(window), key});
+        ClientProcess::xdotool({"keyup", key});
         if (QTest::qWaitFor(done, 1500))
             return true;
     }
