@@ -455,7 +455,9 @@ private slots:
         QCOMPARE(ClientSandbox::readText(userFile()).toUtf8(), content);
         QCOMPARE(changes(), before);
 
-        ClientProcess::xdotool({"key", "--window", QString::number(box), "Return"});
+        // Released through the server: the box closes on the press.
+        ClientProcess::xdotool({"keydown", "--window", QString::number(box), "Return"});
+        ClientProcess::xdotool({"keyup", "Return"});
         QTRY_VERIFY_WITH_TIMEOUT(!ClientProcess::windowsOf(pid, true).contains(box), 10000);
         QCOMPARE(ClientProcess::windowsTitled(DialogTitle, pid), 1);
         QCOMPARE(changes(), before);
