@@ -39,7 +39,11 @@ QByteArray CNtpThread::request(quint64 transmitStamp)
 {
     QByteArray packet(PacketSize, '\0');
     packet[0] = char(0x0B); // leap indicator 0, version 1, mode 3 (client)
-    qToBigEndian(transmitStamp, packet.data() + 40);
+    // Through a buffer of its own: the optimiser cannot see that the
+    // packet's data holds 48 bytes and warns of a write past its end.
+    uchar stamp[8];
+    qToBigEndian(transmitStamp, stamp);
+    packet.replace(40, 8, reinterpret_cast<const char *>(stamp), 8);
     return packet;
 }
 
