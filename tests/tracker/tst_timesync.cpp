@@ -34,9 +34,16 @@ QByteArray reply(int leap, int mode, int stratum, quint64 originate, quint32 tra
     QByteArray packet(48, '\0');
     packet[0] = char((leap << 6) | (4 << 3) | mode);
     packet[1] = char(stratum);
-    qToBigEndian(quint32(transmitSeconds + 7), packet.data() + 32); // receive stamp: not the one used
-    qToBigEndian(originate, packet.data() + 24);
-    qToBigEndian(transmitSeconds, packet.data() + 40);
+    // Through buffers of their own: the optimiser cannot see that the packet
+    // holds 48 bytes and warns of writes past its end.
+    const auto put = [&packet](int at, auto value) {
+        uchar bytes[sizeof value];
+        qToBigEndian(value, bytes);
+        packet.replace(at, int(sizeof value), reinterpret_cast<const char *>(bytes), int(sizeof value));
+    };
+    put(32, quint32(transmitSeconds + 7)); // receive stamp: not the one used
+    put(24, originate);
+    put(40, transmitSeconds);
     return packet.left(size);
 }
 
