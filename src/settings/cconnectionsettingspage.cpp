@@ -173,9 +173,8 @@ void CConnectionSettingsPage::slot_testConnection()
     connect(mpTestThread.data(), &CTestConnectionThread::putlines, mpResultsDialog.data(),
             &CTestConnectionResultsDialog::slot_putlines);
     mpResultsDialog->show();
-    // Cleared here, before the thread runs, so that a stop right after the
-    // start is never undone.
-    mpTestThread->setStopped(false);
+    // The soft thread's start clears its stop flag before the run begins,
+    // so a stop right after the start is never undone.
     mpTestThread->start();
 }
 

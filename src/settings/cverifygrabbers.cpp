@@ -17,7 +17,6 @@ CVerifyGrabbers::CVerifyGrabbers(QWidget *parent)
     connect(ui->label, &QLabel::linkActivated, this, &CVerifyGrabbers::handle_link_activated);
     connect(mpHook, &XIHook::keyboardEvent, this, &CVerifyGrabbers::handle_keyb_xi2_event);
     connect(mpHook, &XIHook::mouseEvent, this, &CVerifyGrabbers::handle_mouse_xi2_event);
-    mpHook->setStopped(false);
     mpHook->start(QThread::InheritPriority);
 }
 

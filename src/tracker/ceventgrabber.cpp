@@ -56,9 +56,8 @@ void CEventGrabber::start_collect()
         connect(m_reader, &XIHook::keyboardEvent, this, &CEventGrabber::keyb_event);
         connect(m_reader, &XIHook::mouseEvent, this, &CEventGrabber::mous_event);
     }
-    // Cleared here, before the thread runs, so that a stop right after the
-    // start is never undone.
-    m_reader->setStopped(false);
+    // The soft thread's start clears its stop flag before the run begins,
+    // so a stop right after the start is never undone.
     m_reader->start(QThread::InheritPriority);
 }
 

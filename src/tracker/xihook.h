@@ -14,8 +14,8 @@ typedef struct _XDisplay Display;
 // told. A continuous wheel scroll counts once; it counts again only after a
 // pause of more than a second between two wheel presses.
 //
-// The owner clears the stop flag before start() (setStopped(false)), so a
-// stop that comes right after the start is never undone by the thread.
+// start() clears the stop flag on the owner's side, so a stop that comes
+// right after the start is never undone by the thread.
 class XIHook : public CSoftThread
 {
     Q_OBJECT
