@@ -179,21 +179,22 @@ void CMultipartBodyPrivate::lay(std::vector<Part> &parts)
 {
     if (parts.empty())
         return;
+    // Contents are not copied: a text part can be as large as a file part.
     QByteArray pending;
     for (Part &part : parts) {
         pending += "--" + boundary + "\r\n" + part.head;
+        Segment head;
+        head.bytes.swap(pending);
+        segments.push_back(std::move(head));
+        Segment content;
         if (part.file) {
-            Segment head;
-            head.bytes.swap(pending);
-            segments.push_back(std::move(head));
-            Segment content;
             content.size = part.file->size();
             content.file = std::move(part.file);
-            segments.push_back(std::move(content));
         } else {
-            pending += part.content;
+            content.bytes.swap(part.content);
         }
-        pending += "\r\n";
+        segments.push_back(std::move(content));
+        pending = "\r\n";
     }
     pending += "--" + boundary + "--";
     Segment closing;

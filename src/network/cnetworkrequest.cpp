@@ -10,6 +10,7 @@
 #include <QImageWriter>
 #include <QPixmap>
 
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -48,6 +49,21 @@ QString maskPermission(const QString &text)
     return text.left(start) + CZirko::passwordMask(text.mid(start));
 }
 
+// ASCII without a zero byte: what UTF-8 decoding and encoding give back
+// unchanged.
+bool isPlainAscii(const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    const size_t size = size_t(bytes.size());
+    if (std::memchr(data, 0, size))
+        return false;
+    // No early exit, so that the compiler takes many bytes at a time.
+    unsigned char high = 0;
+    for (size_t i = 0; i < size; ++i)
+        high |= static_cast<unsigned char>(data[i]);
+    return high < 0x80;
+}
+
 } // namespace
 
 // --- private ---------------------------------------------------------------
@@ -83,10 +99,14 @@ bool CNetworkRequestPrivate::valuePart(const QString &name, const QVariant &valu
     case QMetaType::QString:
         part = textPart(name, value.toString());
         return true;
-    case QMetaType::QByteArray:
-        // Taken as a C string: up to the first zero byte.
-        part = textPart(name, QString::fromUtf8(value.toByteArray().constData()));
+    case QMetaType::QByteArray: {
+        // Taken as a C string: up to the first zero byte, as UTF-8. Bytes
+        // that this leaves as they are go without copies (a filler of many
+        // kilobytes).
+        const QByteArray bytes = value.toByteArray();
+        part = utf8Part(name, isPlainAscii(bytes) ? bytes : QString::fromUtf8(bytes.constData()).toUtf8());
         return true;
+    }
     case QMetaType::QDateTime:
         part = textPart(name, QString::number(secondsSince1970(value.toDateTime())));
         return true;
@@ -111,9 +131,14 @@ QByteArray CNetworkRequestPrivate::headerWord(const QByteArray &word)
 
 CNetworkRequestPrivate::Part CNetworkRequestPrivate::textPart(const QString &name, const QString &text)
 {
+    return utf8Part(name, text.toUtf8());
+}
+
+CNetworkRequestPrivate::Part CNetworkRequestPrivate::utf8Part(const QString &name, const QByteArray &utf8)
+{
     Part part;
     part.head = "Content-Disposition: form-data; name=\"" + headerWord(name.toLatin1()) + "\"" + crlf + crlf;
-    part.content = text.toUtf8();
+    part.content = utf8;
     return part;
 }
 

@@ -48,6 +48,8 @@ public:
     // without double quotes, CR and LF.
     static QByteArray headerWord(const QByteArray &word);
     static Part textPart(const QString &name, const QString &text);
+    // The same with the text already in UTF-8, kept as it is (shared).
+    static Part utf8Part(const QString &name, const QByteArray &utf8);
     static QByteArray binaryHead(const QString &name, const QByteArray &fileName);
     static bool formatImage(const QString &name, const QImage &image, int quality, Part &part);
     static bool filePart(const QString &name, const QString &path, Part &part);

@@ -26,8 +26,10 @@ QAtomicInt instances(0);
 
 const int PieceSize = 1024;
 // Without a speed limit the body goes to the socket in larger pieces as it
-// takes them, with at most this much waiting in its buffers.
-const qint64 UnpacedWindow = 64 * 1024;
+// takes them, with at most this much waiting in its buffers: one TLS
+// record's worth, so that the buffers of every layer under it stay small
+// (each fresh page costs more than the extra turns of the loop).
+const qint64 UnpacedWindow = 16 * 1024;
 
 // Threads still building a tunnel, each with its getter. None may outlive
 // the application object: as it goes, each is given up and awaited.
@@ -384,6 +386,10 @@ void CWww::handle_encrypted()
         return;
     m_requestWritten = true;
     connect(msp_socket, &QIODevice::readyRead, this, &CWww::handle_readyRead);
+    // The body goes in pieces smaller than a segment: held back until the
+    // server acknowledges the last one, a piece could wait out its delayed
+    // acknowledgement (tens of milliseconds).
+    msp_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     const QUrl url = mp_request->url();
     QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
@@ -815,9 +821,14 @@ void CWww::endAnswer()
     m_ended = true;
     m_res.clear();
     m_res.squeeze();
-    closeConnection();
+    // The answer is handed on before the connection is taken down: freeing
+    // its TLS state is no part of the wait for the answer.
+    const QPointer<CSslSocket> socket = msp_socket;
+    closeConnection(false);
     if (msp_reply)
         msp_reply->emit_finished();
+    if (socket)
+        socket->abort();
 }
 
 void CWww::refuseAnswer(const QString &text)
@@ -836,7 +847,7 @@ void CWww::refuseAnswer(const QString &text)
 
 // Nothing more is wanted from this connection: whatever the server still
 // sends or how it closes is not read.
-void CWww::closeConnection()
+void CWww::closeConnection(bool abort)
 {
     m_timer.stop();
     m_left = 0;
@@ -844,7 +855,8 @@ void CWww::closeConnection()
     if (!msp_socket)
         return;
     msp_socket->disconnect(this);
-    msp_socket->abort();
+    if (abort)
+        msp_socket->abort();
 }
 
 void CWww::failAnswer(QNetworkReply::NetworkError code, const QString &text)

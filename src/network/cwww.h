@@ -102,7 +102,8 @@ private:
     void endAnswer();
     // Ends the answer as broken: error ProtocolFailure and the connection closed.
     void refuseAnswer(const QString &text);
-    void closeConnection();
+    // Stops reading the connection; aborts it too unless told not to yet.
+    void closeConnection(bool abort = true);
     void failAnswer(QNetworkReply::NetworkError code, const QString &text);
     int uploadDelay();
 

@@ -31,8 +31,9 @@ QString timeOfDay()
 
 // Random lowercase letters, thirteen from each 64-bit draw (26^13 < 2^64),
 // the draws made in blocks: a lock and a call per letter (the C library's
-// rand()) took a fifth of the whole test.
-QString fillerLetters()
+// rand()) took a fifth of the whole test. Kept as bytes all the way to the
+// socket: as text they were widened and encoded again, three copies more.
+QByteArray fillerLetters()
 {
     const int perDraw = 13;
     QByteArray letters(CTestConnectionThread::FillerSize, Qt::Uninitialized);
@@ -46,7 +47,7 @@ QString fillerLetters()
                 *out++ = char('a' + draw % 26);
         }
     }
-    return QString::fromLatin1(letters);
+    return letters;
 }
 } // namespace
 
@@ -104,7 +105,7 @@ void CTestConnectionThread::run()
     request.setUrl(url);
     request.setRequestId(requestId(mTestType));
     request.setParameter(QStringLiteral("status"), QStringLiteral("C_PING"));
-    const QString filler = fillerLetters();
+    const QByteArray filler = fillerLetters();
     request.setParameter(QStringLiteral("alotofbytes"), filler);
 
     // The tick and the outcome slots belong to this object's thread.

@@ -336,6 +336,9 @@ private slots:
         QTest::newRow("empty string") << QVariant(QString()) << QByteArray("") << QString();
         QTest::newRow("bytes cut at zero") << QVariant(QByteArray("ab\0cd", 5)) << QByteArray("ab") << QString();
         QTest::newRow("bytes as UTF-8") << QVariant(QByteArray("\xc3\xa9t\xc3\xa9")) << QByteArray("\xc3\xa9t\xc3\xa9") << QString();
+        QTest::newRow("bytes not UTF-8") << QVariant(QByteArray("a\xffz")) << QByteArray("a\xef\xbf\xbdz") << QString();
+        QTest::newRow("ASCII bytes") << QVariant(QByteArray("C_PING 7~")) << QByteArray("C_PING 7~") << QString();
+        QTest::newRow("empty bytes") << QVariant(QByteArray()) << QByteArray("") << QString();
         QTest::newRow("utc date-time") << QVariant(QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC))
                                        << QByteArray("1609459200") << QString();
         QTest::newRow("offset date-time") << QVariant(QDateTime(QDate(2021, 1, 1), QTime(2, 0), Qt::OffsetFromUTC, 7200))
