@@ -9,7 +9,10 @@
 # program's group (the crash supervisor included); the CPU time both used
 # until the map is given too, steadier on a busy machine. The bare window sets up
 # no OpenGL for its windows, as the client does for itself. Aims: time and
-# memory within 1.5x.
+# memory within 1.5x. Two more references show the floors under the client's
+# figure, each against the bare window: the bare window with a line of text
+# (fonts set up), and that after loading the client's module with every
+# library it needs (none of its code run).
 # Usage: ZIRKO_JOBS=3 bench/startup.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,20 +28,29 @@ mkdir -p "$HOME" "$tmp/config"
 watch=(dbus-run-session -- build-bench/bench/bench_mapwatch --rss-after 5 --min-size 100)
 zirko=(build-bench/zirko-team --config "$tmp/config")
 bare=(build-bench/bench/bench_barewindow)
+text=(build-bench/bench/bench_barewindow --text)
+libs=(build-bench/bench/bench_barewindow --text --load build-bench/zirko-team-app.so)
 "${watch[@]}" "${zirko[@]}" >/dev/null
 "${watch[@]}" "${bare[@]}" >/dev/null
+"${watch[@]}" "${libs[@]}" >/dev/null
 # Only mapwatch's figures: a key daemon the session starts may print too.
 figures() { "${watch[@]}" "$@" | grep -E '^[0-9.]+ [0-9]+ [0-9.]+$' | tail -n 1; }
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-zt=() zm=() zc=() bt=() bm=() bc=()
+zt=() zm=() zc=() bt=() bm=() bc=() tt=() tm=() lt=() lm=()
 ours() { read -r t m c < <(figures "${zirko[@]}"); zt+=("$t") zm+=("$m") zc+=("$c"); }
 theirs() { read -r t m c < <(figures "${bare[@]}"); bt+=("$t") bm+=("$m") bc+=("$c"); }
+floors() {
+  read -r t m _ < <(figures "${text[@]}"); tt+=("$t") tm+=("$m")
+  read -r t m _ < <(figures "${libs[@]}"); lt+=("$t") lm+=("$m")
+}
 for ((i = 0; i < runs; i++)); do
   if ((i % 2)); then theirs; ours; else ours; theirs; fi
+  floors
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 zT=$(median "${zt[@]}") bT=$(median "${bt[@]}") zM=$(median "${zm[@]}") bM=$(median "${bm[@]}")
 zC=$(median "${zc[@]}") bC=$(median "${bc[@]}")
+tT=$(median "${tt[@]}") tM=$(median "${tm[@]}") lT=$(median "${lt[@]}") lM=$(median "${lm[@]}")
 echo "Start-up to the main window mapped, median of $runs runs"
 echo "  zirko-team   ${zT} ms   (runs: ${zt[*]})"
 echo "  bare window  ${bT} ms   (runs: ${bt[*]})"
@@ -51,4 +63,9 @@ echo "Resident memory 5 s after the map, median"
 echo "  zirko-team   ${zM} KiB"
 echo "  bare window  ${bM} KiB"
 awk -v z="$zM" -v b="$bM" 'BEGIN {printf "  ratio %.2fx (aim <= 1.50)\n", z / b}'
+echo "Floors, median (time ms, memory KiB, each against the bare window)"
+awk -v t="$tT" -v m="$tM" -v bt="$bT" -v bm="$bM" \
+  'BEGIN {printf "  bare window with a line of text          %8.2f ms %.2fx  %6d KiB %.2fx\n", t, t / bt, m, m / bm}'
+awk -v t="$lT" -v m="$lM" -v bt="$bT" -v bm="$bM" \
+  'BEGIN {printf "  the same after loading the client module %8.2f ms %.2fx  %6d KiB %.2fx\n", t, t / bt, m, m / bm}'
 echo "load average: $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after"

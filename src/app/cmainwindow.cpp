@@ -114,7 +114,6 @@ CMainWindow::CMainWindow(QWidget *parent)
     connect(ui->actionCheck_for_updates, &QAction::triggered, mpAutoUpdater.data(),
             &CAutoUpdaterThread::slot_run_manually);
     CUserPrompts::registerWindow(this);
-    mpAutoUpdater->start(QThread::InheritPriority);
 
     readPreferences();
     updateMenusState(false);
@@ -146,6 +145,12 @@ CMainWindow::~CMainWindow()
     }
     delete ui;
     qDebug() << Z_FUNC << ": main window destroyed";
+}
+
+void CMainWindow::startUpdateChecks()
+{
+    if (mpAutoUpdater && !mpAutoUpdater->isRunning())
+        mpAutoUpdater->start(QThread::InheritPriority);
 }
 
 QObject *CMainWindow::instance()

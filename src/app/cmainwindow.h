@@ -60,6 +60,9 @@ public:
     // The style named (else "style" of group "Zirko"), when the toolkit
     // offers it under any letter case.
     static void setupApplicationStyle(const QString &style);
+    // The start-up check for updates and the periodic ones; once the first
+    // window is on the screen, as its TLS set-up is not needed for that.
+    void startUpdateChecks();
     bool startMinimized() const;
     bool isTimeTrackingActive() const;
 

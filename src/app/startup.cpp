@@ -30,6 +30,7 @@
 #include "xmpp/xmppmetatypes.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSettings>
 #include <QTextCodec>
 #include <csignal>
@@ -174,7 +175,9 @@ int submain(int argc, char **argv)
         qunsetenv("QT_XCB_GL_INTEGRATION");
     // Nothing below is needed for the first window: it waits until that
     // window is on the screen.
-    afterFirstExpose(shown ? mainWindow : nullptr, [] {
+    afterFirstExpose(shown ? mainWindow : nullptr, [window = QPointer<CMainWindow>(mainWindow)] {
+        if (window)
+            window->startUpdateChecks();
         // Asked once, after the import above may have brought a stored password.
         CSavedPassword::instance()->load();
         CSecretServiceValues::install();
