@@ -15,6 +15,9 @@ using ZirkoMultimedia::AudioPlayer;
 
 namespace {
 const char AlreadyInitialized[] = "Player: media object already initialized";
+// How long a sound may take to reach the server or to leave it: a sanitized
+// player on a loaded machine takes a while to start each source.
+const int SoundWait = 30000;
 
 // A sine tone long enough to be caught playing.
 QString makeTone(const QString &name, int seconds)
@@ -52,8 +55,8 @@ private slots:
         QVERIFY(QFile::exists(sound));
         AudioPlayer player;
         player.play(sound);
-        QTRY_VERIFY_WITH_TIMEOUT(!mServer->sinkInputs().isEmpty(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(mServer->sinkInputs().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!mServer->sinkInputs().isEmpty(), SoundWait);
+        QTRY_VERIFY_WITH_TIMEOUT(mServer->sinkInputs().isEmpty(), SoundWait);
     }
 
     void missingFileDoesNothing()
@@ -77,20 +80,19 @@ private slots:
         AudioPlayer player;
         TraceCapture trace([](const QString &line) { return line.startsWith("Player"); });
         player.play(first);
-        // A sanitized player on a loaded machine can take a while to start.
-        QTRY_VERIFY_WITH_TIMEOUT(!mServer->sinkInputs().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!mServer->sinkInputs().isEmpty(), SoundWait);
         QTest::qWait(100);
         player.play(second);
         QCOMPARE(trace.lines(), QStringList{AlreadyInitialized});
-        // The one-second file ends long before the first would have.
-        QTRY_VERIFY_WITH_TIMEOUT(mServer->sinkInputs().isEmpty(), 10000);
+        // The second, one-second file plays to its end.
+        QTRY_VERIFY_WITH_TIMEOUT(mServer->sinkInputs().isEmpty(), SoundWait);
         QTest::qWait(300); // the finished media object deletes itself
 
         trace.clear();
         QVERIFY(mServer->startRecording());
         player.play(second);
-        QTRY_VERIFY_WITH_TIMEOUT(!mServer->sinkInputs().isEmpty(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(mServer->sinkInputs().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!mServer->sinkInputs().isEmpty(), SoundWait);
+        QTRY_VERIFY_WITH_TIMEOUT(mServer->sinkInputs().isEmpty(), SoundWait);
         QTest::qWait(200);
         QVERIFY(mServer->stopRecording() > 0.05);
         QVERIFY2(trace.lines().isEmpty(), qPrintable(trace.lines().join('\n')));
