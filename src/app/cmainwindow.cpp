@@ -149,7 +149,8 @@ CMainWindow::~CMainWindow()
 
 void CMainWindow::startUpdateChecks()
 {
-    if (mpAutoUpdater && !mpAutoUpdater->isRunning())
+    // A start while the thread runs does nothing.
+    if (mpAutoUpdater)
         mpAutoUpdater->start(QThread::InheritPriority);
 }
 
