@@ -273,7 +273,13 @@ private slots:
             // Meanwhile the preferences change another key of the group.
             TestSupport::storeSetting(QStringLiteral("CScreensnap/otherKey"), QStringLiteral("changed"));
             dialog->selectNameFilter(QStringLiteral(".jpeg"));
-            dialog->selectFile(folder + QStringLiteral("/plain"));
+            // The name goes into the name field itself: selectFile() leaves
+            // the field alone once it has the focus, which the window
+            // manager gives the dialog whenever it gets to it.
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            dialog->setDirectory(folder);
+            name->setText(QStringLiteral("plain"));
             QMetaObject::invokeMethod(dialog, "accept");
         });
         window->handleSaveLocally();
