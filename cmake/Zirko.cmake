@@ -102,7 +102,7 @@ endfunction()
 # session wrapper).
 function(zirko_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;WRAP;LABELS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/withoutopengl.cpp)
   target_link_libraries(${name} PRIVATE zirko_embedded Qt5::Test ${T_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
