@@ -18,8 +18,12 @@ const char *const StoppingTitle = "Stopping - Zirko Team";
 
 // Tracking planned in ten-second blocks instead of ten minutes, the start-up
 // snapshot a second after the start, the cache probe soon after a failure.
+// The first scheduled snapshot comes six seconds or more after the start-up
+// one: a scheduled snapshot replaces one still being made, and the start-up
+// snapshot's camera picture first loads the video libraries, which took 2.5 s
+// on two busy cores.
 const char *const ShortTimes =
-    "block=10,firstLead=2,endMargin=2,quietStart=1,firstSnapshotMaxDelay=1,cachePauseStepMs=500";
+    "block=10,firstLead=6,endMargin=2,quietStart=6,firstSnapshotMaxDelay=1,cachePauseStepMs=500";
 
 // The script's first lines: the user signs in and picks the contract.
 const QByteArray SignIn = "on event contractlist_loaded @next\n"
