@@ -95,6 +95,9 @@ of ms after the header block and bytes received so far), the answer's
 "client-closed" (path, time) when the client closed a connection that the
 stand-in was holding open ("silence", "keep_open_ms") or before the whole
 request body had come (the request's line then has "body_complete": false).
+A request's line is written once its whole body has come, before the answer
+(a "silence" rule's too): a test waits on it to know the stand-in holds the
+body, which a client's "sent" does not tell.
 """
 
 import argparse

@@ -207,16 +207,32 @@ private slots:
                                             "click timetracker stop\n"
                                             "wait 30\n"
                                             "on event timetracker answer logout @next\n";
+        // The second stop's "Cancel uploading" is the test's to press.
         startClient(client, start
                                 + "on event timetracker answer snapshot S_OK @next\n"
                                   "wait 60\n"
                                 + stopDuringUpload + "wait 30\n" + start + stopDuringUpload
-                                + "click stopping_dialog cancel\n"
-                                  "wait 30\n"
+                                + "wait 180\n"
                                   "passed\n");
         // The box is up while the slow answer is awaited.
         const qulonglong box = ClientProcess::findWindow(StoppingTitle, client.pid(), 120000);
         QVERIFY2(box, qPrintable(failureText(client)));
+        // "Cancel uploading" aborts the silent snapshot; pressed only once
+        // the stand-in holds its whole body (its line is written then), a
+        // body that "snapshot_sent" does not wait for, and once the second
+        // box is up.
+        const auto silentHeld = [&] {
+            const QStringList sent = kinds(tracking(from));
+            const int exit = sent.indexOf("C_EXIT/sampling");
+            return exit >= 0 && sent.mid(exit + 1).contains("C_NORMAL/sampling");
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(silentHeld(), qPrintable(failureText(client)), 180000);
+        const qulonglong secondBox = ClientProcess::findWindow(StoppingTitle, client.pid(), 120000);
+        QVERIFY2(secondBox, qPrintable(failureText(client)));
+        const double pressed = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+        QVERIFY2(ClientSandbox::pressUntil(secondBox, QStringLiteral("Return"),
+                                           [&] { return ClientProcess::windowsTitled(StoppingTitle, client.pid()) == 0; }),
+                 qPrintable(failureText(client)));
         QVERIFY2(client.waitForFinished(180000), qPrintable(failureText(client)));
         QCOMPARE(client.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(client.process().exitCode(), 0);
@@ -241,8 +257,10 @@ private slots:
         QCOMPARE(second, (QStringList{"C_LOGIN/", "C_LOGIN/", "C_NORMAL/login", "C_NORMAL/sampling", "C_EXIT/sampling"}));
         const QJsonObject silent = requests.at(exit1 + 4);
         const QJsonObject cancelled = requests.at(exit1 + 5);
-        QVERIFY2(timeOf(cancelled) - timeOf(silent) < 10,
-                 qPrintable(QString::number(timeOf(cancelled) - timeOf(silent))));
+        QVERIFY(silent.value("body_complete").toBool());
+        QCOMPARE(field(silent, "trigger"), QString("sampling"));
+        // The logout at the press, not at the network's time-out (180 s).
+        QVERIFY2(timeOf(cancelled) - pressed < 60, qPrintable(QString::number(timeOf(cancelled) - pressed)));
 
         // The box closed on the answer before the stop ran; "redo" synced
         // the clock and planned the next snapshot as a first one.
