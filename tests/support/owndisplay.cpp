@@ -138,21 +138,30 @@ bool OwnDisplay::startWindowManager()
 {
     if (m_windowManager.state() != QProcess::NotRunning)
         return true;
-    // A restarted manager leaves its predecessor's check window named on the
-    // root until it sets its own.
-    const QByteArray before = windowManagerCheck();
-    m_windowManager.start(QStringLiteral("openbox"), QStringList());
-    if (!m_windowManager.waitForStarted(5000))
-        return false;
-    // The manager has taken the screen once it names its check window on
-    // the root; before that, activation requests go unanswered.
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 30000 && m_windowManager.state() == QProcess::Running) {
-        const QByteArray check = windowManagerCheck();
-        if (check.contains("window id #") && check != before)
-            return true;
-        QThread::msleep(50);
+    // On a loaded machine openbox now and then ends before it has taken the
+    // screen: windows then open unmanaged and activation requests go
+    // unanswered. It is started again until it holds the screen.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        // A restarted manager leaves its predecessor's check window named on
+        // the root until it sets its own.
+        const QByteArray before = windowManagerCheck();
+        m_windowManager.start(QStringLiteral("openbox"), QStringList());
+        if (!m_windowManager.waitForStarted(5000))
+            continue;
+        // The manager has taken the screen once it names its check window on
+        // the root.
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 60000 && m_windowManager.state() == QProcess::Running) {
+            const QByteArray check = windowManagerCheck();
+            if (check.contains("window id #") && check != before)
+                return true;
+            QThread::msleep(50);
+        }
+        qWarning("OwnDisplay: openbox %s before taking the screen (%s)",
+                 m_windowManager.state() == QProcess::Running ? "did not take it in 60 s, ended" : "ended",
+                 m_windowManager.readAllStandardError().right(300).constData());
+        TestSupport::stopProcess(m_windowManager);
     }
     return false;
 }
