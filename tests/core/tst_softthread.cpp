@@ -19,6 +19,22 @@ protected:
         }
     }
 };
+// The same, held at a gate when its run begins, before it looks at the
+// flag; entered tells that the run has begun.
+class GatedWorker : public Worker
+{
+public:
+    QSemaphore entered;
+    QSemaphore gate;
+
+protected:
+    void run() override
+    {
+        entered.release();
+        gate.acquire();
+        Worker::run();
+    }
+};
 } // namespace
 
 class TestSoftThread : public QObject
@@ -46,13 +62,17 @@ private slots:
     }
 
     // start() clears the flag before the run begins, never the run itself:
-    // a stop that comes before the body has run a round still ends it.
+    // a stop that comes after the run has begun but before its body has
+    // looked at the flag still ends it. The body waits at a gate opened
+    // only after the stop, so that no round can come first.
     void stopRightAfterStartIsKept()
     {
-        Worker worker;
-        for (int run = 0; run < 20; ++run) {
+        GatedWorker worker;
+        for (int run = 0; run < 3; ++run) {
             worker.start();
+            QVERIFY(worker.entered.tryAcquire(1, 5000));
             worker.stop();
+            worker.gate.release();
             QVERIFY(worker.wait(5000));
             QCOMPARE(worker.rounds.loadRelaxed(), 0);
         }
