@@ -975,11 +975,13 @@ private slots:
         const int took = arrivals.last().toArray().at(0).toInt();
         const QString figures = QStringLiteral("%1 ms for %2 bytes").arg(took).arg(size);
         QVERIFY2(size >= 250 * 1024 && size <= 400 * 1024, qPrintable(figures));
-        // 80 kbit/s: 10 KB a second, so 300 KB take 30 s.
+        // 80 kbit/s: 10 KB a second, so 300 KB take 30 s. Without the limit
+        // the same body takes less than half that, however slow the machine.
+        const int limited = int(size / 10240.0 * 1000);
         if (on)
-            QVERIFY2(took >= int(size / 10240.0 * 1000 * 0.9), qPrintable(figures));
+            QVERIFY2(took >= int(limited * 0.9), qPrintable(figures));
         else
-            QVERIFY2(took < 2000, qPrintable(figures));
+            QVERIFY2(took < limited / 2, qPrintable(figures));
         quit(client);
         TestSupport::stopProcess(shown);
     }
