@@ -159,6 +159,15 @@ private slots:
         closeWindow(memo);
         QVERIFY2(pressFor("ctrl+alt+a", snapRequested("Snap the active window")), qPrintable(trail()));
         QVERIFY2(pressFor("ctrl+alt+s", snapRequested("Snap the display under mouse")), qPrintable(trail()));
+        // Each snap opens its drawing window a while after the request; one
+        // that came after Team Room's key would take the front from it.
+        const auto drawingWindows = [pid] {
+            return ClientProcess::xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name",
+                                           "^Zirko Screensnap - "})
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                .size();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(drawingWindows() == 2, qPrintable(trail()), 60000);
         const qulonglong last = opens("ctrl+alt+l", "Last snapshot - Zirko Team", pid);
         QVERIFY2(last, qPrintable(trail()));
         closeWindow(last);
