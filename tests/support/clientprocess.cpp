@@ -160,17 +160,19 @@ QRect ClientProcess::windowGeometry(qulonglong window, bool frame)
                            values.at(1).trimmed().toInt(), values.at(3).trimmed().toInt());
 }
 
-void ClientProcess::click(qulonglong window, const QPoint &at, int button)
+void ClientProcess::movePointer(qulonglong window, const QPoint &at)
 {
     // "mousemove --sync" waits for a motion, which never comes when the
-    // pointer is already there (a test's last click at the same place).
-    const QRegularExpressionMatch pointer =
-        QRegularExpression(QStringLiteral("^X=(-?\\d+)\nY=(-?\\d+)$"), QRegularExpression::MultilineOption)
-            .match(xdotool({"getmouselocation", "--shell"}));
-    if (!pointer.hasMatch()
-        || QPoint(pointer.captured(1).toInt(), pointer.captured(2).toInt()) != windowGeometry(window).topLeft() + at)
-        xdotool({"mousemove", "--sync", "--window", QString::number(window), QString::number(at.x()),
-                 QString::number(at.y())});
+    // pointer is already there (a test's last click at the same place): it
+    // comes from the next pixel, a move without waiting.
+    const QString id = QString::number(window);
+    xdotool({"mousemove", "--window", id, QString::number(at.x() + 1), QString::number(at.y())});
+    xdotool({"mousemove", "--sync", "--window", id, QString::number(at.x()), QString::number(at.y())});
+}
+
+void ClientProcess::click(qulonglong window, const QPoint &at, int button)
+{
+    movePointer(window, at);
     xdotool({"click", QString::number(button)});
 }
 
@@ -239,12 +241,21 @@ qulonglong ClientProcess::newWindow(qint64 pid, const QList<qulonglong> &before)
     return seen ? found : 0;
 }
 
-void ClientProcess::sendKeys(qulonglong window, const QStringList &keys)
+bool ClientProcess::sendKeys(qulonglong window, const QStringList &keys, int timeoutMs)
 {
-    xdotool({"windowactivate", "--sync", QString::number(window)});
-    // The toolkit gives the window's focus widget the focus a moment later.
-    QTest::qWait(300);
-    xdotool(QStringList{"key"} + keys);
+    // "windowactivate --sync" waits for the window manager to raise the
+    // window, not for the input focus, which the toolkit takes a while
+    // later. Once the focus is there, the keys reach the window after it.
+    const QString id = QString::number(window);
+    const bool focused = QTest::qWaitFor(
+        [&] {
+            xdotool({"windowactivate", "--sync", id});
+            return QTest::qWaitFor([&] { return xdotool({"getwindowfocus"}) == id; }, qMin(timeoutMs, 2000));
+        },
+        timeoutMs);
+    if (focused && !keys.isEmpty())
+        xdotool(QStringList{"key"} + keys);
+    return focused;
 }
 
 QList<qulonglong> ClientProcess::stackingOrder()

@@ -40,15 +40,19 @@ public:
     // How many mapped top-level windows of the process have exactly that
     // title.
     static int windowsTitled(const QString &title, qint64 pid);
-    // Activates the window and types the keys. Meant for a display of the
-    // test's own (OwnDisplay), where no other test takes the focus between.
-    static void sendKeys(qulonglong window, const QStringList &keys);
+    // Activates the window, waits until it has the input focus and types
+    // the keys; false (no keys typed) when the focus did not come within
+    // the time-out. Meant for a display of the test's own (OwnDisplay),
+    // where no other test takes the focus between.
+    static bool sendKeys(qulonglong window, const QStringList &keys, int timeoutMs = 60000);
     // The windows of a process, mapped ones only or all.
     static QList<qulonglong> windowsOf(qint64 pid, bool visibleOnly);
     // Position on the screen and size of a window, as xwininfo tells them;
     // with frame, those of the window manager's frame around it (empty
     // when the manager announces no frame extents).
     static QRect windowGeometry(qulonglong window, bool frame = false);
+    // Moves the pointer to a point of the window, once it is there.
+    static void movePointer(qulonglong window, const QPoint &at);
     // Moves the pointer to a point of the window and presses a button there.
     static void click(qulonglong window, const QPoint &at, int button);
     // Waits until the window stands still (a balloon slides in before it
