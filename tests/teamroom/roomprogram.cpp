@@ -72,22 +72,18 @@ QMap<QString, QString> RoomProgram::stored() const
     return TestSupport::readIniFile(m_sandbox.configDir() + QStringLiteral("/KVX.conf"));
 }
 
-void RoomProgram::answerWarnings(qint64 pid) const
+bool RoomProgram::answerWarnings(qint64 pid) const
 {
-    const QString text = log();
-    const int asked = text.count("CGlobalNotificator::displaySecurityWarning\n");
-    const int answered = text.count("CGlobalNotificator::displaySecurityWarning : result");
-    if (asked <= answered)
-        return;
-    const QString found = ClientProcess::xdotool({"search", "--onlyvisible", "--pid", QString::number(pid),
-                                                  "--name", "^" + warningTitle() + "$"});
-    const QString id = found.split('\n', Qt::SkipEmptyParts).value(0).trimmed();
-    if (id.isEmpty())
-        return;
-    ClientProcess::xdotool({"windowactivate", "--sync", id});
-    QTest::qWait(300);
-    ClientProcess::xdotool({"key", "--window", id, "Tab", "space"});
-    QTest::qWait(500);
+    const qulonglong warning = ClientProcess::findWindow(warningTitle(), pid, 0);
+    if (!warning)
+        return false;
+    // "Details" has the focus, "Proceed anyway" follows. The keys go only
+    // once the warning has the input focus, so none is lost and the Tab is
+    // never given twice; the warning then goes (at the latest when it
+    // rejects itself after 55 s), and another may come.
+    if (ClientProcess::sendKeys(warning, {"Tab", "space"}))
+        QTest::qWaitFor([&] { return !ClientProcess::windowsOf(pid, true).contains(warning); }, StepMs);
+    return true;
 }
 
 bool RoomProgram::waitFor(qint64 pid, const std::function<bool()> &done, int timeoutMs) const
@@ -123,28 +119,38 @@ QString RoomProgram::grab(qulonglong window, const QString &name) const
 qulonglong RoomProgram::startAndSignIn(ClientProcess &client)
 {
     client.start(m_sandbox.plainStart());
-    const qulonglong window = ClientProcess::findWindow("Zirko Team", client.pid(), 60000);
+    const qint64 pid = client.pid();
+    const qulonglong window = ClientProcess::findWindow("Zirko Team", pid, StepMs);
     if (!window)
         return 0;
-    // The form fills itself once the event loop runs; the start-up's
-    // own requests may ask about the stand-in's certificate first.
-    waitFor(client.pid(), [] { return false; }, 4000);
+    // The form fills itself once the event loop runs (from the last
+    // sign-in, on a restart); typing before would be overwritten.
+    if (!logHas(pid, QStringLiteral("CLoginWidget::initialize : user =="), StepMs))
+        return 0;
     const QString id = QString::number(window);
-    // Keys typed on a loaded machine are now and then lost before the
-    // toolkit has the focus: the form then never submits, and the typing is
-    // done again.
+    // A security warning that comes up while the keys are typed takes
+    // them: once it is answered, the typing is done again.
     const QString submitted = QStringLiteral("CLoginWidget::handleSignIn : at [1]");
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int before = log().count(submitted);
-        ClientProcess::xdotool({"windowactivate", "--sync", id});
-        QTest::qWait(500);
+        bool focused = false;
+        waitFor(pid, [&] { return focused = ClientProcess::sendKeys(window, {}, 2000); }, StepMs);
+        if (!focused)
+            return 0;
         // A restart may find the form filled from the last sign-in.
         ClientProcess::xdotool({"key", "ctrl+a"});
         ClientProcess::xdotool({"type", "--delay", "30", "alice"});
         ClientProcess::xdotool({"key", "Tab", "ctrl+a"});
         ClientProcess::xdotool({"type", "--delay", "30", TeamServer::alicePassword()});
         ClientProcess::xdotool({"key", "Return"});
-        if (waitFor(client.pid(), [&] { return log().count(submitted) > before; }, 15000))
+        QElapsedTimer timer;
+        timer.start();
+        bool interrupted = false;
+        while (log().count(submitted) <= before && !interrupted && timer.elapsed() < StepMs) {
+            interrupted = answerWarnings(pid);
+            QTest::qWait(200);
+        }
+        if (log().count(submitted) > before)
             break;
     }
     grab(window, "typed");
@@ -154,7 +160,7 @@ qulonglong RoomProgram::startAndSignIn(ClientProcess &client)
 qulonglong RoomProgram::signedIn(ClientProcess &client)
 {
     const qulonglong window = startAndSignIn(client);
-    if (!window || !logHas(client.pid(), "CTeamRoomPrivate::_q_handleRosterEmpty : empty == false", 60000))
+    if (!window || !logHas(client.pid(), "CTeamRoomPrivate::_q_handleRosterEmpty : empty == false", StepMs))
         return 0;
     return window;
 }

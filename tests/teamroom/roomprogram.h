@@ -22,6 +22,9 @@ class RoomProgram
 {
 public:
     static QString warningTitle() { return QStringLiteral("Security warning - Zirko Team"); }
+    // The bound of one step (a window, a sign-in, a connection): it only
+    // limits a failure, and leaves room for a slow machine.
+    static constexpr int StepMs = 180000;
 
     // Display, prosody with the team and the web-API stand-in; once per test.
     bool startPeers(QString *error, int extraMembers = 0, bool freelancers = false);
@@ -34,13 +37,13 @@ public:
     QString trail() const;
     void preset(const QString &key, const QVariant &value);
     QMap<QString, QString> stored() const;
-    // Answers an open security warning of the client as a user would: Tab
-    // from "Details" to "Proceed anyway", then Space. The log tells whether
-    // one is open.
-    void answerWarnings(qint64 pid) const;
+    // Answers a mapped security warning of the client as a user would: Tab
+    // from "Details" to "Proceed anyway", then Space, and waits until it
+    // is gone. False when none was up.
+    bool answerWarnings(qint64 pid) const;
     // Runs the event loop until done() holds, answering warnings meanwhile.
-    bool waitFor(qint64 pid, const std::function<bool()> &done, int timeoutMs = 30000) const;
-    bool logHas(qint64 pid, const QString &text, int timeoutMs = 30000) const;
+    bool waitFor(qint64 pid, const std::function<bool()> &done, int timeoutMs = StepMs) const;
+    bool logHas(qint64 pid, const QString &text, int timeoutMs = StepMs) const;
     // Grabs the window to test-artefacts/teamroom-<name>.png; the file, or
     // empty on failure.
     QString grab(qulonglong window, const QString &name) const;

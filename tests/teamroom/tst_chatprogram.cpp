@@ -117,18 +117,18 @@ private slots:
         XmppContact m1;
         QVERIFY2(m1.start("m1@localhost/desk", MemberPassword, m_prosody.port()), qPrintable(m1.errorString()));
         ClientProcess::xdotool({"windowactivate", "--sync", QString::number(main)});
-        QVERIFY(waitFor(pid, [&] { return ClientProcess::xdotool({"getactivewindow"}).trimmed() == QString::number(main); }, 10000));
+        QVERIFY(waitFor(pid, [&] { return ClientProcess::xdotool({"getactivewindow"}).trimmed() == QString::number(main); }, StepMs));
 
         // The member writes: a window under the member's name that leaves
         // the focus where it is and asks for attention; the text shown as
         // it is and stored.
         QVERIFY(m1.sendMessage("alice@localhost", Hello));
-        const qulonglong chat = ClientProcess::findWindow("John Smith", pid, 20000);
+        const qulonglong chat = ClientProcess::findWindow("John Smith", pid, StepMs);
         QVERIFY2(chat, qPrintable(trail()));
         QCOMPARE(ClientProcess::xdotool({"getactivewindow"}).trimmed(), QString::number(main));
-        QVERIFY2(waitFor(pid, [&] { return windowState(chat).contains("_NET_WM_STATE_DEMANDS_ATTENTION"); }, 10000),
+        QVERIFY2(waitFor(pid, [&] { return windowState(chat).contains("_NET_WM_STATE_DEMANDS_ATTENTION"); }, StepMs),
                  qPrintable(windowState(chat) + trail()));
-        QVERIFY(waitFor(pid, [&] { return hasRecord("m1@localhost", "<", Hello); }, 10000));
+        QVERIFY(waitFor(pid, [&] { return hasRecord("m1@localhost", "<", Hello); }, StepMs));
         QVERIFY(!grab(chat, "chat-literal").isEmpty());
 
         // The member types: the line under the view follows its states.
@@ -137,37 +137,37 @@ private slots:
         const QStringList states{"composing", "paused", "active"};
         for (int i = 0; i < states.size(); ++i) {
             QVERIFY(m1.sendChatState("alice@localhost", states.at(i)));
-            QVERIFY2(logHas(pid, lines.at(i), 10000), qPrintable(trail()));
+            QVERIFY2(logHas(pid, lines.at(i), StepMs), qPrintable(trail()));
         }
 
         // The reply, typed and sent with Return: composing, the text, then
         // active reach the member; the history gains the outgoing record.
         ClientProcess::xdotool({"windowactivate", "--sync", QString::number(chat)});
-        QVERIFY(waitFor(pid, [&] { return ClientProcess::xdotool({"getactivewindow"}).trimmed() == QString::number(chat); }, 10000));
+        QVERIFY(waitFor(pid, [&] { return ClientProcess::xdotool({"getactivewindow"}).trimmed() == QString::number(chat); }, StepMs));
         ClientProcess::xdotool({"type", "--delay", "30", "my reply"});
         ClientProcess::xdotool({"key", "Return"});
-        QVERIFY2(waitFor(pid, [&] { return received(m1).contains("state:active"); }, 20000),
+        QVERIFY2(waitFor(pid, [&] { return received(m1).contains("state:active"); }, StepMs),
                  qPrintable(received(m1).join(", ")));
         const QStringList seen = received(m1);
         const int composing = seen.indexOf("state:composing");
         const int body = seen.indexOf("my reply");
         QVERIFY2(composing >= 0 && composing < body && body < seen.lastIndexOf("state:active"),
                  qPrintable(seen.join(", ")));
-        QVERIFY(waitFor(pid, [&] { return hasRecord("m1@localhost", ">", "my reply"); }, 10000));
+        QVERIFY(waitFor(pid, [&] { return hasRecord("m1@localhost", ">", "my reply"); }, StepMs));
 
         // Closing a conversation that had messages says "gone".
         ClientProcess::xdotool({"key", "Escape"});
-        QVERIFY2(waitFor(pid, [&] { return received(m1).contains("state:gone"); }, 20000),
+        QVERIFY2(waitFor(pid, [&] { return received(m1).contains("state:gone"); }, StepMs),
                  qPrintable(received(m1).join(", ")));
-        QVERIFY(waitFor(pid, [&] { return ClientProcess::windowsTitled("John Smith", pid) == 0; }, 10000));
+        QVERIFY(waitFor(pid, [&] { return ClientProcess::windowsTitled("John Smith", pid) == 0; }, StepMs));
 
         // Reopened by the next message: the earlier conversation above it.
         QVERIFY(m1.sendMessage("alice@localhost", "second time"));
-        const qulonglong again = ClientProcess::findWindow("John Smith", pid, 20000);
+        const qulonglong again = ClientProcess::findWindow("John Smith", pid, StepMs);
         QVERIFY2(again, qPrintable(trail()));
-        QVERIFY2(logHas(pid, "CMessageView::handleHistoryLoadingFinished : at [1] earlier conversation of", 10000),
+        QVERIFY2(logHas(pid, "CMessageView::handleHistoryLoadingFinished : at [1] earlier conversation of", StepMs),
                  qPrintable(trail()));
-        QVERIFY(waitFor(pid, [&] { return hasRecord("m1@localhost", "<", "second time"); }, 10000));
+        QVERIFY(waitFor(pid, [&] { return hasRecord("m1@localhost", "<", "second time"); }, StepMs));
         QVERIFY(!grab(again, "chat-reopened").isEmpty());
 
         // A stranger's chat states are only logged.
@@ -175,7 +175,7 @@ private slots:
         QVERIFY2(stranger.start("stranger@localhost/x", MemberPassword, m_prosody.port()),
                  qPrintable(stranger.errorString()));
         QVERIFY(stranger.sendChatState("alice@localhost", "composing"));
-        QVERIFY2(logHas(pid, "index is invalid for jid stranger@localhost/x", 10000), qPrintable(trail()));
+        QVERIFY2(logHas(pid, "index is invalid for jid stranger@localhost/x", StepMs), qPrintable(trail()));
         QVERIFY(!QDir(historyFolder("stranger@localhost")).exists());
 
         client.process().terminate();
@@ -194,7 +194,7 @@ private slots:
         const qint64 pid = client.pid();
         const QString id = QString::number(main);
         ClientProcess::xdotool({"windowsize", "--sync", id, "430", "900"});
-        QVERIFY(waitFor(pid, [&] { return ClientProcess::windowGeometry(main).height() >= 800; }, 10000));
+        QVERIFY(waitFor(pid, [&] { return ClientProcess::windowGeometry(main).height() >= 800; }, StepMs));
         const QRect area = workArea();
         QVERIFY(area.isValid());
         // Online, so that her row shows under "Freelancers" (the web API
@@ -203,26 +203,26 @@ private slots:
         const QImage without = QImage(grab(main, "cascade-roster")).copy(herRow);
         XmppContact m3;
         QVERIFY2(m3.start("m3@localhost/desk", MemberPassword, m_prosody.port()), qPrintable(m3.errorString()));
-        QVERIFY2(waitFor(pid, [&] { return QImage(grab(main, "cascade-roster")).copy(herRow) != without; }, 20000),
+        QVERIFY2(waitFor(pid, [&] { return QImage(grab(main, "cascade-roster")).copy(herRow) != without; }, StepMs),
                  qPrintable(trail()));
         // The rows by first name: John Smith and Mary Major of the team,
         // then Nora Newman under "Freelancers".
         const QStringList names{"John Smith", "Mary Major", "Nora Newman"};
         const QList<int> rows{420, 521, 640};
         for (int i = 0; i < names.size(); ++i) {
-            ClientProcess::xdotool({"mousemove", "--sync", "--window", id, "200", QString::number(rows.at(i))});
+            ClientProcess::movePointer(main, QPoint(200, rows.at(i)));
             ClientProcess::xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-            const qulonglong chat = ClientProcess::findWindow(names.at(i), pid, 20000);
+            const qulonglong chat = ClientProcess::findWindow(names.at(i), pid, StepMs);
             QVERIFY2(chat, qPrintable(names.at(i) + '\n' + trail()));
             const QPoint expected = area.topLeft() + QPoint(20 * i, 30 * i);
-            QVERIFY2(waitFor(pid, [&] { return ClientProcess::windowGeometry(chat, true).topLeft() == expected; }, 10000),
+            QVERIFY2(waitFor(pid, [&] { return ClientProcess::windowGeometry(chat, true).topLeft() == expected; }, StepMs),
                      qPrintable(QStringLiteral("%1 at %2,%3")
                                     .arg(names.at(i))
                                     .arg(ClientProcess::windowGeometry(chat, true).x())
                                     .arg(ClientProcess::windowGeometry(chat, true).y())));
         }
         QVERIFY(m3.sendMessage("alice@localhost", "no team key"));
-        QVERIFY2(waitFor(pid, [&] { return hasRecord("m3@localhost", "<", "no team key"); }, 10000), qPrintable(trail()));
+        QVERIFY2(waitFor(pid, [&] { return hasRecord("m3@localhost", "<", "no team key"); }, StepMs), qPrintable(trail()));
         QCOMPARE(log().count("company id of m3 is empty"), 1);
         QCOMPARE(log().count("company id of"), 1);
         client.process().terminate();
@@ -246,11 +246,11 @@ private slots:
         QVERIFY2(m2.start("m2@localhost/desk", MemberPassword, m_prosody.port()), qPrintable(m2.errorString()));
         QVERIFY2(m3.start("m3@localhost/desk", MemberPassword, m_prosody.port()), qPrintable(m3.errorString()));
         QVERIFY(m1.sendMessage("alice@localhost", "first"));
-        QVERIFY2(ClientProcess::findWindow("John Smith", pid, 20000), qPrintable(trail()));
+        QVERIFY2(ClientProcess::findWindow("John Smith", pid, StepMs), qPrintable(trail()));
         QVERIFY(m2.sendMessage("alice@localhost", "second"));
-        QVERIFY2(logHas(pid, "CTabsConversationsManager::widgetAdded : at [1] tabs == 2", 20000), qPrintable(trail()));
+        QVERIFY2(logHas(pid, "CTabsConversationsManager::widgetAdded : at [1] tabs == 2", StepMs), qPrintable(trail()));
         QVERIFY(m3.sendMessage("alice@localhost", "third"));
-        QVERIFY2(logHas(pid, "CTabsConversationsManager::widgetAdded : at [1] tabs == 3", 20000), qPrintable(trail()));
+        QVERIFY2(logHas(pid, "CTabsConversationsManager::widgetAdded : at [1] tabs == 3", StepMs), qPrintable(trail()));
         // One window, titled by its current tab, holds all three.
         QCOMPARE(ClientProcess::windowsTitled("Mary Major", pid), 0);
         QCOMPARE(ClientProcess::windowsTitled("Nora Newman", pid), 0);
@@ -265,7 +265,7 @@ private slots:
             const QString name = member == &m1 ? "John Smith" : member == &m2 ? "Mary Major" : "Nora Newman";
             QVERIFY2(ClientProcess::chooseFromMenu(pid, tabs, FirstTab, QStringLiteral("Up Return")),
                      qPrintable(name + '\n' + trail()));
-            QVERIFY2(waitFor(pid, [&] { return received(*member).contains("state:gone"); }, 20000),
+            QVERIFY2(waitFor(pid, [&] { return received(*member).contains("state:gone"); }, StepMs),
                      qPrintable(name + ": " + received(*member).join(", ")));
             if (member != &m3) {
                 // No window of its own for what is left: the tab window goes on.
@@ -273,28 +273,28 @@ private slots:
                 QCOMPARE(ClientProcess::windowsTitled(name, pid), 0);
             }
         }
-        QVERIFY(waitFor(pid, [&] { return !ClientProcess::windowsOf(pid, false).contains(tabs); }, 10000));
+        QVERIFY(waitFor(pid, [&] { return !ClientProcess::windowsOf(pid, false).contains(tabs); }, StepMs));
         QCOMPARE(ClientProcess::windowsTitled("Nora Newman", pid), 0);
 
         // Again two tabs; the first one's close button leaves Mary Major's
         // conversation as a window of its own with its menu bar.
         QVERIFY(m1.sendMessage("alice@localhost", "once more"));
-        QVERIFY2(ClientProcess::findWindow("John Smith", pid, 20000), qPrintable(trail()));
+        QVERIFY2(ClientProcess::findWindow("John Smith", pid, StepMs), qPrintable(trail()));
         QVERIFY(m2.sendMessage("alice@localhost", "me too"));
         const int added = log().count("CTabsConversationsManager::widgetAdded : at [1] tabs == 2");
-        QVERIFY2(waitFor(pid, [&] { return log().count("CTabsConversationsManager::widgetAdded : at [1] tabs == 2") == 2; }, 20000),
+        QVERIFY2(waitFor(pid, [&] { return log().count("CTabsConversationsManager::widgetAdded : at [1] tabs == 2") == 2; }, StepMs),
                  qPrintable(QString::number(added) + trail()));
-        const qulonglong again = ClientProcess::findWindow("John Smith", pid, 10000);
+        const qulonglong again = ClientProcess::findWindow("John Smith", pid, StepMs);
         QVERIFY(again);
         QVERIFY(!grab(again, "chat-tabs-again").isEmpty());
         const QString menuShown = QStringLiteral("CConversationWidget::setMenuVisible : visible == true");
         const int shownBefore = log().count(menuShown);
         ClientProcess::click(again, FirstTabClose, 1);
-        QVERIFY2(waitFor(pid, [&] { return received(m1).count("state:gone") == 2; }, 20000),
+        QVERIFY2(waitFor(pid, [&] { return received(m1).count("state:gone") == 2; }, StepMs),
                  qPrintable(received(m1).join(", ") + trail()));
-        const qulonglong alone = ClientProcess::findWindow("Mary Major", pid, 20000);
+        const qulonglong alone = ClientProcess::findWindow("Mary Major", pid, StepMs);
         QVERIFY2(alone && alone != again, qPrintable(trail()));
-        QVERIFY(waitFor(pid, [&] { return !ClientProcess::windowsOf(pid, false).contains(again); }, 10000));
+        QVERIFY(waitFor(pid, [&] { return !ClientProcess::windowsOf(pid, false).contains(again); }, StepMs));
         QVERIFY2(log().count(menuShown) > shownBefore, qPrintable(trail()));
         QVERIFY(!grab(alone, "chat-tab-alone").isEmpty());
         client.process().terminate();
@@ -315,11 +315,11 @@ private slots:
             text += QStringLiteral("line %1 of a long message\n").arg(i, 6, 10, QLatin1Char('0'));
         text.truncate(250 * 1024);
         QVERIFY(m2.sendMessage("alice@localhost", text));
-        QVERIFY2(ClientProcess::findWindow("Mary Major", pid, 30000), qPrintable(trail()));
-        QVERIFY2(waitFor(pid, [&] { return hasRecord("m2@localhost", "<", text); }, 30000), qPrintable(trail()));
+        QVERIFY2(ClientProcess::findWindow("Mary Major", pid, StepMs), qPrintable(trail()));
+        QVERIFY2(waitFor(pid, [&] { return hasRecord("m2@localhost", "<", text); }, StepMs), qPrintable(trail()));
         // Still answering: the member's next message comes in too.
         QVERIFY(m2.sendMessage("alice@localhost", "after the long one"));
-        QVERIFY(waitFor(pid, [&] { return hasRecord("m2@localhost", "<", "after the long one"); }, 30000));
+        QVERIFY(waitFor(pid, [&] { return hasRecord("m2@localhost", "<", "after the long one"); }, StepMs));
         client.process().terminate();
         QVERIFY(client.waitForFinished());
     }

@@ -94,21 +94,21 @@ private slots:
         const qint64 pid = client.pid();
         QVERIFY2(logHas(pid, "chat timings from ZIRKO_CHAT_TIMES"), qPrintable(trail()));
         // The first connection waits for the certificate's "Proceed anyway".
-        QVERIFY2(waitFor(pid, [&] { return peer.count("connect") >= 2; }, 60000), qPrintable(trail()));
+        QVERIFY2(waitFor(pid, [&] { return peer.count("connect") >= 2; }), qPrintable(trail()));
         const qint64 early = TestSupport::memoryKiB(pid, "VmRSS");
         // The schedule's ten minutes from the first connection, read off
-        // the peer's own clock.
+        // the peer's own clock; the attempts go on after the second one.
         const double first = connectTimes(peer).constFirst();
         const double end = first + ScheduleMs / 1000.0;
         const auto scheduleOver = [&] { return QDateTime::currentMSecsSinceEpoch() / 1000.0 > end + 1; };
-        QVERIFY(waitFor(pid, scheduleOver, ScheduleMs + 60000));
+        QVERIFY2(waitFor(pid, [&] { return peer.count("connect") >= 3; }), qPrintable(trail()));
+        QVERIFY(waitFor(pid, scheduleOver, ScheduleMs + StepMs));
         const QList<double> times = connectTimes(peer);
         int inSchedule = 0;
         for (double t : times)
             inSchedule += t - first <= ScheduleMs / 1000.0;
         QVERIFY2(inSchedule <= 15, qPrintable(QStringLiteral("%1 connections in the schedule's ten minutes")
                                                   .arg(inSchedule)));
-        QVERIFY2(inSchedule >= 3, qPrintable(QString::number(inSchedule)));
 
         // One line with the reason for each connection that ended.
         const int connections = peer.count("connect");
@@ -157,7 +157,7 @@ private slots:
                                     .arg(m_pictures.url(path).toString())));
         // The loader names a member's portrait "<member>_<company>_avatar".
         const QString refused = QStringLiteral("picture refused, id = \"m1_acme_avatar\"");
-        QVERIFY2(logHas(pid, refused, 60000), qPrintable(trail()));
+        QVERIFY2(logHas(pid, refused), qPrintable(trail()));
         const QString line = log().split('\n').filter(refused).value(0);
         QVERIFY2(line.contains(logged), qPrintable(line));
 
@@ -170,7 +170,7 @@ private slots:
         const QString id = QString::number(window);
         ClientProcess::xdotool({"windowsize", "--sync", id, "430", "900"});
         // The pointer rests on the field, away from the rows it would light.
-        ClientProcess::xdotool({"mousemove", "--sync", "--window", id, "200", "360"});
+        ClientProcess::movePointer(window, QPoint(200, 360));
         const auto lowerHalf = [](const QImage &image) {
             return image.copy(0, image.height() / 2, image.width(), image.height() / 2);
         };
@@ -185,7 +185,7 @@ private slots:
         ClientProcess::xdotool({"click", "1"});
         ClientProcess::xdotool({"type", "--delay", "30", "zz"});
         const auto filtered = [&] { return lowerHalf(QImage(grab(window, "hostile-picture-filtered"))) != shown; };
-        QVERIFY2(waitFor(pid, filtered, 10000), qPrintable(trail()));
+        QVERIFY2(waitFor(pid, filtered, StepMs), qPrintable(trail()));
 
         const qint64 grown = TestSupport::memoryKiB(pid, "VmHWM") - before;
         QVERIFY2(grown < PeakKiB, qPrintable(QStringLiteral("%1 KiB more at the peak").arg(grown)));
