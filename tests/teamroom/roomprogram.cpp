@@ -14,6 +14,7 @@
 namespace {
 const char *const ReceiverPath = "/client/receiver/";
 const char *const LoginPath = "/api/auth/v1/login";
+const char *const UpdateCheckPath = "/client/receiverPrefs";
 } // namespace
 
 bool RoomProgram::startPeers(QString *error, int extraMembers, bool freelancers)
@@ -118,14 +119,18 @@ QString RoomProgram::grab(qulonglong window, const QString &name) const
 
 qulonglong RoomProgram::startAndSignIn(ClientProcess &client)
 {
+    const int checks = m_server.requestsTo(UpdateCheckPath).size();
     client.start(m_sandbox.plainStart());
     const qint64 pid = client.pid();
     const qulonglong window = ClientProcess::findWindow("Zirko Team", pid, StepMs);
     if (!window)
         return 0;
     // The form fills itself once the event loop runs (from the last
-    // sign-in, on a restart); typing before would be overwritten.
-    if (!logHas(pid, QStringLiteral("CLoginWidget::initialize : user =="), StepMs))
+    // sign-in, on a restart); typing before would be overwritten. The
+    // start-up update check asks about the stand-in's certificate first:
+    // keys typed before that warning is answered go into the warning.
+    if (!logHas(pid, QStringLiteral("CLoginWidget::initialize : user =="), StepMs)
+        || !waitFor(pid, [&] { return m_server.requestsTo(UpdateCheckPath).size() > checks; }, StepMs))
         return 0;
     const QString id = QString::number(window);
     // A security warning that comes up while the keys are typed takes
