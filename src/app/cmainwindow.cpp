@@ -8,6 +8,7 @@
 #include "tracker/cexitprogressdialog.h"
 #include "app/clastsnapshotdialog.h"
 #include "core/clogger.h"
+#include "core/cgivenupthreads.h"
 #include "account/contractchangedevent.h"
 #include "core/contractispausedevent.h"
 #include "core/atcommandevent.h"
@@ -333,18 +334,21 @@ void CMainWindow::customEvent(QEvent *event)
 }
 
 // The sign-in's import has no owner but this window: it is stopped and
-// awaited before the window, and with it the application, goes. One that
-// does not end in time is let go rather than destroyed while it runs.
+// awaited before the window goes. One that does not end in time is given up
+// rather than destroyed while it runs, and awaited before the application.
 void CMainWindow::stopHistoryImport()
 {
-    if (!mpHistoryImportThread)
+    CHistoryImportThread *thread = mpHistoryImportThread;
+    if (!thread)
         return;
-    mpHistoryImportThread->stop();
-    if (!mpHistoryImportThread->wait(CZirko::threadStopTimeout())) {
-        qWarning() << Z_FUNC << ": at [1] the history import did not stop in time, left to end by itself";
+    mpHistoryImportThread.clear();
+    thread->disconnect(this);
+    thread->stop();
+    if (!CGivenUpThreads::waitOrGiveUp(thread, CZirko::threadStopTimeout())) {
+        qWarning() << Z_FUNC << ": at [1] the history import did not stop in time, given up";
         return;
     }
-    delete mpHistoryImportThread.data();
+    delete thread;
 }
 
 void CMainWindow::handleLoggedInSuccessfully()

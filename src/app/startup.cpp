@@ -6,6 +6,7 @@
 #include "automated_tests/catm.h"
 #include "camera/cdevicedescription.h"
 #include "core/buildconstants.h"
+#include "core/cgivenupthreads.h"
 #include "core/clogger.h"
 #include "core/configv2.h"
 #include "core/csettingsv2rw.h"
@@ -189,7 +190,11 @@ int submain(int argc, char **argv)
     qDebug() << Z_FUNC << ": at [1] event loop ended with" << result;
     delete mainWindow;
     qDebug() << Z_FUNC << ": at [2] main window deleted";
+    // Threads the windows gave up may still read the settings and the
+    // application object: they end first.
+    CGivenUpThreads::awaitAll();
+    qDebug() << Z_FUNC << ": at [3] given-up threads awaited";
     delete xErrorHandler;
-    qDebug() << Z_FUNC << ": at [3] X error handler deleted";
+    qDebug() << Z_FUNC << ": at [4] X error handler deleted";
     return result;
 }

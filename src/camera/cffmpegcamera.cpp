@@ -3,10 +3,11 @@
 
 #include <QDebug>
 
+#include "core/cgivenupthreads.h"
 #include "core/trace.h"
 
 namespace {
-// The capture threads given up while they still ran, until each has ended;
+// The capture threads given up while they still ran, for deviceIsHeld();
 // used on the GUI thread only.
 QList<QPointer<CFFmpegVideoCaptureThread>> &abandonedThreads()
 {
@@ -42,13 +43,11 @@ void CFFmpegCameraPrivate::abandonThread()
     qWarning() << "CFFmpegCamera::stop : delete video capture thread: the capture does not end, left to finish"
                << thread->devicePath();
     QObject::disconnect(thread, nullptr, q, nullptr);
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    // It may have ended between the wait and the connection.
-    if (thread->isFinished())
-        thread->deleteLater();
-    else
-        abandonedThreads().append(thread);
     mpThread = nullptr;
+    // It may have ended between the wait and the disconnection.
+    if (thread->isRunning())
+        abandonedThreads().append(thread);
+    CGivenUpThreads::giveUp(thread);
 }
 
 bool CFFmpegCameraPrivate::deviceIsHeld() const

@@ -16,8 +16,7 @@ public:
 
     // A new capture thread, wired to the camera.
     void createThread();
-    // Leaves a thread that does not end to finish on its own; it deletes
-    // itself once it has.
+    // Gives up a thread that does not end (CGivenUpThreads), stopped already.
     void abandonThread();
     // Whether a thread given up on the camera's device still runs: that
     // device's driver does not answer, and a new capture would only hang

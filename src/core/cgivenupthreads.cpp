@@ -19,6 +19,11 @@ bool s_postRoutineAdded = false;
 
 void awaitAtExit()
 {
+    {
+        // Post routines run once: an application object made later adds it again.
+        QMutexLocker locker(&s_mutex);
+        s_postRoutineAdded = false;
+    }
     CGivenUpThreads::awaitAll();
 }
 

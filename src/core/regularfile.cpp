@@ -7,10 +7,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QDebug>
+
+#include "core/trace.h"
+
 namespace {
 // A descriptor of a regular file, or -1 with errno set (EINVAL for a file of
-// another kind). Opened without blocking: a FIFO's open would wait for a
-// writer.
+// another kind). Opened without blocking, as a FIFO's open would wait for a
+// writer; blocking again once the file is known to be regular, as a FUSE or
+// network file system may answer a non-blocking read with EAGAIN.
 int openRegular(const QString &fileName)
 {
     int fd;
@@ -23,6 +28,15 @@ int openRegular(const QString &fileName)
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         errno = EINVAL;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        qWarning().noquote() << Z_FUNC << ": at [1] not read, the descriptor of" << fileName
+                             << "cannot be made blocking:" << QString::fromLocal8Bit(strerror(error));
+        ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;

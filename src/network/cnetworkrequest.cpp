@@ -103,8 +103,11 @@ bool CNetworkRequestPrivate::valuePart(const QString &name, const QVariant &valu
         // Taken as a C string: up to the first zero byte, as UTF-8. Bytes
         // that this leaves as they are go without copies (a filler of many
         // kilobytes).
+        // The size bounds the read: bytes made with fromRawData() need not
+        // end in a zero.
         const QByteArray bytes = value.toByteArray();
-        part = utf8Part(name, isPlainAscii(bytes) ? bytes : QString::fromUtf8(bytes.constData()).toUtf8());
+        const int length = int(qstrnlen(bytes.constData(), uint(bytes.size())));
+        part = utf8Part(name, isPlainAscii(bytes) ? bytes : QString::fromUtf8(bytes.constData(), length).toUtf8());
         return true;
     }
     case QMetaType::QDateTime:

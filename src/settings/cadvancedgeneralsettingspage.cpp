@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/cgivenupthreads.h"
 #include "core/clogger.h"
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
@@ -74,17 +75,14 @@ CAdvancedGeneralSettingsPage::CAdvancedGeneralSettingsPage(QWidget *parent)
 CAdvancedGeneralSettingsPage::~CAdvancedGeneralSettingsPage()
 {
     // A running QThread must not be destroyed with the page: the archiver is
-    // killed and the thread awaited; one that still does not end is let go
-    // and deletes itself when it does.
+    // killed and the thread awaited; one that still does not end is given up.
     if (mpCompressor && mpCompressor->isRunning()) {
         qDebug() << Z_FUNC << ": at [1] stopping the log compressor";
+        mpCompressor->disconnect(this);
+        mpCompressor->disconnect(ui->terminal);
         mpCompressor->stop();
-        if (!mpCompressor->wait(CZirko::threadStopTimeout())) {
-            qWarning() << Z_FUNC << ": at [2] log compressor still running, left to end by itself";
-            mpCompressor->disconnect(this);
-            mpCompressor->setParent(nullptr);
-            connect(mpCompressor.data(), &QThread::finished, mpCompressor.data(), &QObject::deleteLater);
-        }
+        if (!CGivenUpThreads::waitOrGiveUp(mpCompressor, CZirko::threadStopTimeout()))
+            qWarning() << Z_FUNC << ": at [2] log compressor still running, given up";
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <QHostInfo>
 
+#include "core/cgivenupthreads.h"
 #include "core/csecretvalues.h"
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
@@ -138,16 +139,15 @@ void CConnectionSettingsPage::endLastTest()
     CTestConnectionThread *thread = mpTestThread.data();
     mpTestThread.clear();
     thread->disconnect(this);
-    if (thread->isRunning()) {
-        thread->stop();
-        thread->quit();
-        // The worker ends its loop at once; one that hangs is let go rather
-        // than waited for without end, and deletes itself when it ends.
-        if (!thread->wait(previousTestWait())) {
-            qWarning() << Z_FUNC << ": at [1] previous test still running, left to end by itself";
-            connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-            return;
-        }
+    if (mpResultsDialog)
+        thread->disconnect(mpResultsDialog);
+    thread->stop();
+    thread->quit();
+    // The worker ends its loop at once; one that hangs is given up rather
+    // than waited for without end.
+    if (!CGivenUpThreads::waitOrGiveUp(thread, previousTestWait())) {
+        qWarning() << Z_FUNC << ": at [1] previous test still running, given up";
+        return;
     }
     delete thread;
 }

@@ -1,11 +1,13 @@
 #include "cpicturereader.h"
 
 #include <QBuffer>
+#include <QDebug>
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
 
 #include "core/regularfile.h"
+#include "core/trace.h"
 
 namespace {
 bool tooLarge(const QSize &size, const QSize &limit, const QString &verb, QString *refusal)
@@ -162,8 +164,17 @@ QImage CPictureReader::readFile(const QString &fileName, QString *refusal, const
     return read(data, refusal, bounds);
 }
 
+void CPictureReader::stop()
+{
+    mStopped = true;
+}
+
 void CPictureReader::decode(const QByteArray &data, const QString &id, const QUrl &url, const QSize &shown)
 {
+    if (mStopped) {
+        qDebug().noquote() << Z_FUNC << ": at [1] stopped: not decoded, id =" << id;
+        return;
+    }
     QString refusal;
     PictureBounds bounds;
     bounds.shown = shown;

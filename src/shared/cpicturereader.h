@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
+
 // What one picture read may take: pictures come from outside (a picture
 // host, caches on disk that anything may have written).
 struct PictureBounds
@@ -33,8 +35,8 @@ struct PictureBounds
 // shown at, so what is held follows what is drawn.
 //
 // The roster's picture loader keeps one in a thread of its own and hands it
-// the bodies through decode(); read() and readFile() are the same checks in
-// the calling thread.
+// the bodies through decode(), and stop()s it as it goes; read() and
+// readFile() are the same checks in the calling thread.
 class CPictureReader : public QObject
 {
     Q_OBJECT
@@ -53,6 +55,9 @@ public:
     // bounds.maxFileBytes).
     static QImage readFile(const QString &fileName, QString *refusal, const PictureBounds &bounds = PictureBounds());
 
+    // From any thread: decode() decodes and emits nothing from now on.
+    void stop();
+
 public slots:
     // Emits decoded() with the picture kept at most at shown.
     void decode(const QByteArray &data, const QString &id, const QUrl &url, const QSize &shown = QSize());
@@ -62,6 +67,8 @@ signals:
     void decoded(const QImage &image, const QString &id, const QUrl &url, const QString &refusal);
 
 private:
+    std::atomic_bool mStopped{false};
+
     Q_DISABLE_COPY(CPictureReader)
 };
 

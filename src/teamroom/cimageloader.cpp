@@ -2,7 +2,9 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QThread>
 
+#include "core/cgivenupthreads.h"
 #include "core/csettingsv2ro.h"
 #include "core/trace.h"
 #include "shared/cpicturereader.h"
@@ -14,21 +16,26 @@ const char *const RefusedProperty = "zirkoRefused";
 CImageLoader::CImageLoader(QObject *parent)
     : QObject(parent)
     , mManager(nullptr)
+    , mpDecoderThread(new QThread(this))
     , mpReader(new CPictureReader)
 {
     readSettings();
     // A large picture takes a while to decode: never in the windows' thread.
-    mDecoderThread.setObjectName(QStringLiteral("pictures"));
-    mpReader->moveToThread(&mDecoderThread);
+    mpDecoderThread->setObjectName(QStringLiteral("pictures"));
+    mpReader->moveToThread(mpDecoderThread);
+    connect(mpDecoderThread, &QThread::finished, mpReader, &QObject::deleteLater);
     connect(mpReader, &CPictureReader::decoded, this, &CImageLoader::handleDecoded);
-    mDecoderThread.start();
+    mpDecoderThread->start();
 }
 
 CImageLoader::~CImageLoader()
 {
-    mDecoderThread.quit();
-    mDecoderThread.wait();
-    delete mpReader;
+    // A decode under way is not waited for here: the pictures queued behind
+    // it are dropped, and the thread is awaited before the application goes.
+    mpReader->disconnect(this);
+    mpReader->stop();
+    mpDecoderThread->quit();
+    CGivenUpThreads::giveUp(mpDecoderThread);
 }
 
 void CImageLoader::appendUrls(const QUrlMap &urls)

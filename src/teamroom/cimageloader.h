@@ -7,12 +7,12 @@
 #include <QNetworkReply>
 #include <QObject>
 #include <QSslError>
-#include <QThread>
 
 #include "teamroom/modelitem.h"
 
 class CPictureReader;
 class QNetworkAccessManager;
+class QThread;
 
 // Downloads the roster's pictures and hands each decoded one out under the
 // picture id it was queued with. At most TeamRoom/maxConnectionsCount
@@ -25,6 +25,9 @@ class QNetworkAccessManager;
 // raster formats of at most 4096 x 4096 only and keeps each picture no
 // larger than it is shown (ModelItem::shownSize). A refused picture is
 // dropped with a log line and nothing is emitted for it.
+//
+// Its end does not wait for the decoding thread (named "pictures"): the
+// reader is told to stop and the thread is given up (CGivenUpThreads).
 class CImageLoader : public QObject
 {
     Q_OBJECT
@@ -64,7 +67,9 @@ private:
     // What each running download has read so far.
     QHash<QNetworkReply *, QByteArray> mBodies;
     static const qint64 ReadChunk = 64 * 1024;
-    QThread mDecoderThread;
+    // A child of ours until it is given up.
+    QThread *mpDecoderThread;
+    // Lives in that thread and goes with it.
     CPictureReader *mpReader;
 };
 

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "core/cbiasedtime.h"
+#include "core/cgivenupthreads.h"
 #include "core/czirko.h"
 #include "core/trace.h"
 #include "tracker/cntpthread.h"
@@ -42,13 +43,8 @@ void CTimeManager::syncWithNtp()
 void CTimeManager::syncWithZirko()
 {
     qDebug() << Z_FUNC << ": at [1] the NTP server cannot be addressed; asking the marketplace";
+    // The next sync makes a new worker.
     stopNtpThread();
-    if (mspNtpThread) {
-        // A worker given up is never started again; the next sync makes one.
-        mspNtpThread->disconnect(this);
-        mspNtpThread->deleteLater();
-        mspNtpThread = nullptr;
-    }
     if (mspPing)
         return;
     mspPing = new CZirkoPing(this);
@@ -65,21 +61,20 @@ void CTimeManager::handleserverTime(const QDateTime &dateTime)
 
 void CTimeManager::stopNtpThread()
 {
-    if (!mspNtpThread || !mspNtpThread->isRunning())
-        return;
-    // The run has no event loop for quit(): it looks for the interruption
-    // between the slices of its wait.
-    mspNtpThread->requestInterruption();
-    if (mspNtpThread->wait(CZirko::threadStopTimeout()))
-        return;
-    // A host lookup that hangs cannot be interrupted: the worker is let go
-    // rather than waited for without end, and deletes itself when it ends.
-    qWarning() << Z_FUNC << ": at [1] the NTP exchange did not stop in time, left to end by itself";
     CNtpThread *thread = mspNtpThread;
+    if (!thread)
+        return;
     mspNtpThread = nullptr;
     thread->disconnect(this);
-    thread->setParent(nullptr);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    if (thread->isFinished())
+    // The run has no event loop for quit(): it looks for the interruption
+    // between the slices of its wait.
+    thread->requestInterruption();
+    if (CGivenUpThreads::waitOrGiveUp(thread, CZirko::threadStopTimeout())) {
+        // Later: its error may be what called us.
         thread->deleteLater();
+        return;
+    }
+    // A host lookup that hangs cannot be interrupted: the worker is given up
+    // rather than waited for without end.
+    qWarning() << Z_FUNC << ": at [1] the NTP exchange did not stop in time, given up";
 }

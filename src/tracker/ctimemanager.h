@@ -24,8 +24,9 @@ public slots:
     void syncWithNtp();
     void syncWithZirko();
     void handleserverTime(const QDateTime &dateTime);
-    // Stops a running exchange and waits for it, within the thread stop
-    // time; one that does not end by then is let go.
+    // Stops the exchange and drops its worker: waits for it within the
+    // thread stop time and gives up one that does not end by then. The next
+    // sync makes a new worker.
     void stopNtpThread();
 
 private:

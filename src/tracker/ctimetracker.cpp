@@ -14,6 +14,7 @@
 #include "camera/ccamerafactory.h"
 #include "core/buildconstants.h"
 #include "core/cbiasedtime.h"
+#include "core/cgivenupthreads.h"
 #include "tracker/cexitprogressdialog.h"
 #include "core/crandom.h"
 #include "core/csettingsv2ro.h"
@@ -222,10 +223,9 @@ void CTimeTrackerPrivate::stopScreenSaverWatcher()
     mspSSCatcher = nullptr;
     watcher->disconnect(q_ptr);
     watcher->quit();
-    if (!watcher->wait(CZirko::threadStopTimeout())) {
-        // A bus that does not answer its subscriptions: let go, it deletes
-        // itself when it ends.
-        qWarning() << Z_FUNC << ": at [1] the screen-saver watcher did not stop in time, left to end by itself";
+    if (!CGivenUpThreads::waitOrGiveUp(watcher, CZirko::threadStopTimeout())) {
+        // A bus that does not answer its subscriptions.
+        qWarning() << Z_FUNC << ": at [1] the screen-saver watcher did not stop in time, given up";
         return;
     }
     delete watcher;

@@ -1,5 +1,6 @@
 #include "xmppchatclient.h"
 
+#include "core/cgivenupthreads.h"
 #include "xmpp/cxmppclient.h"
 #include "xmpp/cxmppreconnectionmanager.h"
 #include "xmpp/xmppmetatypes.h"
@@ -53,16 +54,13 @@ XmppChatClient::~XmppChatClient()
         Qt::QueuedConnection);
 
     const bool closed = done->tryAcquire(1, int(qMax<qint64>(0, deadline.remainingTime())));
-    const bool stopped = closed && mpThread->wait(deadline);
-    if (!stopped) {
+    if (!closed || !mpThread->wait(deadline)) {
         qWarning() << "XmppChatClient: the chat worker did not stop within" << shutdownLimit()
-                   << "ms; it is left to finish on its own";
-        // Still running: it must not be destroyed with us. It deletes the
-        // client and the manager, and then itself, once it gets there.
-        mpThread->setParent(nullptr);
-        connect(mpThread, &QThread::finished, mpThread, &QObject::deleteLater);
-        if (mpThread->isFinished())
-            mpThread->deleteLater();
+                   << "ms; it is given up";
+        // Still running, it must not be destroyed with us: it deletes the
+        // client and the manager once it gets there, and is awaited before
+        // the application goes.
+        CGivenUpThreads::giveUp(mpThread);
         return;
     }
     qDebug() << "XmppChatClient: the chat worker stopped";

@@ -3,6 +3,7 @@
 #include "camera/cffmpegcamera.h"
 #include "camera/cffmpegvideocapturethread.h"
 #include "capturepeer.h"
+#include "core/cgivenupthreads.h"
 #include "core/configv2.h"
 #include "core/csettingsv2rw.h"
 #include "ffmpeg/cffmpeg.h"
@@ -62,6 +63,7 @@ private slots:
     void refusedWhileRunning();
     void snapshotAfterDelay();
     void snapshotDuringLiveCapture();
+    void stopWhileReadBlocks_data();
     void stopWhileReadBlocks();
     void deviceVanishes();
     void streamFiles_data();
@@ -261,9 +263,18 @@ void tst_Capture::snapshotDuringLiveCapture()
 }
 
 // A read that waits on a silent device does not hold stop() up: the thread is
-// given up and ends, and deletes itself, once the device lets go.
+// given up and ends, and deletes itself, once the device lets go; or, as the
+// application object goes, it is awaited and deleted with no event loop.
+void tst_Capture::stopWhileReadBlocks_data()
+{
+    QTest::addColumn<bool>("atTheEnd");
+    QTest::newRow("device lets go") << false;
+    QTest::newRow("awaited at the end") << true;
+}
+
 void tst_Capture::stopWhileReadBlocks()
 {
+    QFETCH(bool, atTheEnd);
     CapturePeer::MjpegFifo fifo(5);
     QVERIFY(fifo.isReady());
     QVERIFY(fifo.startWriter());
@@ -285,7 +296,12 @@ void tst_Capture::stopWhileReadBlocks()
     QTRY_VERIFY(camera.isNull());
 
     fifo.killWriter();
-    QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), 10000);
+    if (atTheEnd) {
+        CGivenUpThreads::awaitAll();
+        QVERIFY(thread.isNull());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), 10000);
+    }
 }
 
 // The FIFO's writer dies in mid-capture: one read error, then the run ends.

@@ -22,6 +22,12 @@ namespace {
 
 const QByteArray B = CNetworkRequest::boundary();
 
+// Bytes made with fromRawData() end at their size, with no zero after them:
+// slices of longer text, and an array with no zero at all.
+const char SliceSource[] = "\xc3\xa9t\xc3\xa9 and more";
+const char CutSource[] = "a\xff\0zz and more";
+const char Unterminated[] = {'\xc3', '\xa9', 't', '\xc3', '\xa9'};
+
 QByteArray textPart(const QByteArray &name, const QByteArray &value, const QByteArray &boundary = B)
 {
     return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
@@ -339,6 +345,12 @@ private slots:
         QTest::newRow("bytes not UTF-8") << QVariant(QByteArray("a\xffz")) << QByteArray("a\xef\xbf\xbdz") << QString();
         QTest::newRow("ASCII bytes") << QVariant(QByteArray("C_PING 7~")) << QByteArray("C_PING 7~") << QString();
         QTest::newRow("empty bytes") << QVariant(QByteArray()) << QByteArray("") << QString();
+        QTest::newRow("raw slice as UTF-8") << QVariant(QByteArray::fromRawData(SliceSource, 5))
+                                            << QByteArray("\xc3\xa9t\xc3\xa9") << QString();
+        QTest::newRow("raw slice cut at zero") << QVariant(QByteArray::fromRawData(CutSource, 5))
+                                               << QByteArray("a\xef\xbf\xbd") << QString();
+        QTest::newRow("raw bytes without a zero") << QVariant(QByteArray::fromRawData(Unterminated, 5))
+                                                  << QByteArray("\xc3\xa9t\xc3\xa9") << QString();
         QTest::newRow("utc date-time") << QVariant(QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC))
                                        << QByteArray("1609459200") << QString();
         QTest::newRow("offset date-time") << QVariant(QDateTime(QDate(2021, 1, 1), QTime(2, 0), Qt::OffsetFromUTC, 7200))

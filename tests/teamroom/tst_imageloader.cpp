@@ -3,7 +3,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QSemaphore>
 
+#include <atomic>
+#include <thread>
+
+#include "core/cgivenupthreads.h"
 #include "core/configv2.h"
 #include "support/picturehost.h"
 #include "support/testsupport.h"
@@ -181,6 +186,49 @@ private slots:
         const qint64 grown = ownMemoryKiB("VmHWM") - before;
         QVERIFY2(grown < PeakKiB, qPrintable(QStringLiteral("%1 KiB more at the peak").arg(grown)));
         QCOMPARE(images.count(), 1);
+    }
+
+    // The loader goes while its thread decodes, with a picture queued behind
+    // that: it does not wait for the decode, and the thread, with the queued
+    // picture dropped, is awaited, and gone, before the application object
+    // goes.
+    void destroyedWhileDecoding()
+    {
+        auto *loader = new CImageLoader;
+        QPointer<QThread> thread = loader->findChild<QThread *>(QStringLiteral("pictures"));
+        QVERIFY(thread);
+        // A decode that takes long: the thread is held until the gate opens.
+        QSemaphore held;
+        QSemaphore gate;
+        auto *decode = new QObject;
+        decode->moveToThread(thread);
+        QMetaObject::invokeMethod(
+            decode,
+            [&held, &gate, decode] {
+                held.release();
+                gate.acquire();
+                decode->deleteLater();
+            },
+            Qt::QueuedConnection);
+        QVERIFY(held.tryAcquire(1, 10000));
+        loader->appendUrls({{QStringLiteral("m1_avatar"), m_host.url(QStringLiteral("/bob.png"))}});
+        QTRY_COMPARE_WITH_TIMEOUT(loader->activeCount(), 0, 30000);
+
+        // A loader that waits for its thread is let through after a while,
+        // and the test fails rather than hangs.
+        QSemaphore returned;
+        std::atomic_bool forced{false};
+        std::thread watchdog([&] {
+            forced = !returned.tryAcquire(1, 10000);
+            gate.release();
+        });
+        delete loader;
+        returned.release();
+        watchdog.join();
+        QVERIFY(!forced);
+
+        CGivenUpThreads::awaitAll();
+        QVERIFY(thread.isNull());
     }
 
     // The bound is the setting's: a picture above it is refused.

@@ -6,6 +6,7 @@
 
 #include "chatclientfixture.h"
 #include "app/cmainwindow.h"
+#include "core/cgivenupthreads.h"
 #include "core/configv2.h"
 #include "network/cacceptedcertificates.h"
 #include "shared/ccredentials.h"
@@ -202,6 +203,40 @@ private slots:
         QVERIFY(!trace.contains(LimitHit));
         QVERIFY(worker.isNull());
         QVERIFY2(ms < XmppChatClient::shutdownLimit(), qPrintable(QString::number(ms)));
+    }
+
+    // The worker is busy beyond the holder's limit: the holder returns and
+    // gives the worker up; once free, the worker deletes the client and the
+    // manager and ends, and it is awaited, and gone, before the application
+    // object goes.
+    void workerBusyBeyondTheLimit()
+    {
+        auto *holder = new XmppChatClient;
+        QPointer<CXmppClient> client = holder->client();
+        QPointer<CXmppReconnectionManager> reconnector = holder->reconnector();
+        QPointer<QThread> worker = holder->workerThread();
+        QSemaphore busy;
+        QSemaphore gate;
+        QMetaObject::invokeMethod(
+            holder->reconnector(),
+            [&busy, &gate] {
+                busy.release();
+                gate.acquire();
+            },
+            Qt::QueuedConnection);
+        QVERIFY(busy.tryAcquire(1, 10000));
+        TraceCapture trace;
+        qint64 ms = -1;
+        destroy(holder, &ms);
+        QVERIFY(trace.contains(LimitHit));
+        QVERIFY(worker && worker->isRunning());
+
+        gate.release();
+        // As when the application object goes: no event loop runs.
+        CGivenUpThreads::awaitAll();
+        QVERIFY(worker.isNull());
+        QVERIFY(client.isNull());
+        QVERIFY(reconnector.isNull());
     }
 };
 
