@@ -55,6 +55,15 @@ bool hasYellowMatch(QTextDocument *document)
     return false;
 }
 
+// A conversation of more records than a page holds.
+QByteArray longConversation()
+{
+    QByteArray bytes;
+    for (int n = 0; n < 1200; ++n)
+        bytes += record(Newest + n, n % 2 ? '<' : '>', QStringLiteral("m%1 ").arg(n, 4, 10, QLatin1Char('0')));
+    return bytes;
+}
+
 bool inUserFile(const QString &key)
 {
     return TestSupport::readIniFile(TestSupport::configDir() + QStringLiteral("/KVX.conf")).contains(key);
@@ -222,10 +231,7 @@ private slots:
     void pagesOfALongConversation()
     {
         const QString Long = QStringLiteral("long@x.org");
-        QByteArray bytes;
-        for (int n = 0; n < 1200; ++n)
-            bytes += record(Newest + n, n % 2 ? '<' : '>', QStringLiteral("m%1 ").arg(n, 4, 10, QLatin1Char('0')));
-        writeFile(partnerFolder(Long) + QStringLiteral("/%1").arg(Newest), bytes);
+        writeFile(partnerFolder(Long) + QStringLiteral("/%1").arg(Newest), longConversation());
         CHistoryManager window;
         window.setJid(Long);
         window.show();
@@ -263,6 +269,63 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(browser->toPlainText().contains("newest words"), 20000);
         QVERIFY(!label->isVisible() && !earlier->isVisible() && !later->isVisible());
         QDir(partnerFolder(Long)).removeRecursively();
+    }
+
+    // A choice that finds nothing to show, made while a long conversation
+    // loads, shows nothing: not that conversation, and no page row.
+    void choiceFindingNothing_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::newRow("a partner without conversations") << 0;
+        QTest::newRow("a day without conversations") << 1;
+        QTest::newRow("a search hit whose file is gone") << 2;
+    }
+
+    void choiceFindingNothing()
+    {
+        QFETCH(int, choice);
+        const QString Long = QStringLiteral("long@x.org");
+        const QString None = QStringLiteral("none@x.org");
+        const QString Gone = QStringLiteral("gone@x.org");
+        writeFile(partnerFolder(Long) + QStringLiteral("/%1").arg(Newest), longConversation());
+        writeFile(partnerFolder(None) + QStringLiteral("/notes"), "no conversation");
+        const QString gone =
+            writeFile(partnerFolder(Gone) + QStringLiteral("/%1").arg(Older), record(Older, '<', "vanishing"));
+        CHistoryManager window;
+        window.show();
+        auto *reader = window.findChild<CHistoryReader *>();
+        auto *browser = part<CTextBrowser>(&window, "textBrowser");
+        auto *hits = part<QTreeView>(&window, "bigSearchView");
+        if (choice == 2) {
+            part<QTabWidget>(&window, "tabWidget")->setCurrentIndex(0);
+            QTest::keyClicks(part<QLineEdit>(&window, "bigSearchLineEdit"), "vanishing");
+            part<QRadioButton>(&window, "searchInAllHistoryCheck")->setChecked(true);
+            part<QPushButton>(&window, "searchButton")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(hits->model() && hits->model()->rowCount() == 1, 20000);
+            QVERIFY(QFile::remove(gone));
+        }
+        window.setJid(Long);
+        QVERIFY(reader->isLoading());
+        switch (choice) {
+        case 0:
+            window.setJid(None);
+            QCOMPARE(part<QTreeView>(&window, "jidView")->currentIndex().data(55).toString(), None);
+            break;
+        case 1:
+            part<QCalendarWidget>(&window, "calendarWidget")->setSelectedDate(QDate(2014, 5, 1));
+            break;
+        case 2:
+            hits->setCurrentIndex(hits->model()->index(0, 0));
+            break;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!reader->isLoading(), 20000);
+        QCoreApplication::processEvents(); // the end of the long conversation's run, queued
+        QCOMPARE(browser->toPlainText(), QString());
+        QVERIFY(!part<QLabel>(&window, "pageLabel")->isVisible());
+        QVERIFY(!part<QPushButton>(&window, "laterButton")->isVisible());
+        QVERIFY(!part<QPushButton>(&window, "laterButton")->isEnabled());
+        for (const QString &jid : {Long, None, Gone})
+            QDir(partnerFolder(jid)).removeRecursively();
     }
 
     // Only the frame's close writes the settings; Close (reject) does not.
