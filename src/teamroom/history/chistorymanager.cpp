@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QTextCharFormat>
 
+#include "core/cgivenupthreads.h"
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
 #include "core/trace.h"
@@ -22,6 +23,10 @@
 namespace {
 const QString Group = QStringLiteral("HistoryManager");
 const QString FieldStyle = QStringLiteral("QLineEdit { background-color: %1; }");
+// How long the window's end waits for its searches before leaving them to
+// end on their own (a search stops before its next record, and one record
+// may be long).
+const unsigned long SearchStopMs = 2000;
 
 // The check boxes and radio buttons kept in the settings, in their order.
 QList<QAbstractButton *> keptButtons(Ui::CHistoryManager *ui)
@@ -98,10 +103,16 @@ CHistoryManager::CHistoryManager(QWidget *parent)
 
 CHistoryManager::~CHistoryManager()
 {
-    if (m_searchThread) {
-        m_searchThread->stop();
-        m_searchThread->wait();
+    // The current search and those dropped but still running: all told to
+    // stop first, then awaited.
+    const QList<CHistorySearchThread *> searches =
+        findChildren<CHistorySearchThread *>(QString(), Qt::FindDirectChildrenOnly);
+    for (CHistorySearchThread *search : searches) {
+        search->disconnect(this);
+        search->stop();
     }
+    for (CHistorySearchThread *search : searches)
+        CGivenUpThreads::waitOrGiveUp(search, SearchStopMs);
 }
 
 void CHistoryManager::tracePartners() const
@@ -305,30 +316,53 @@ void CHistoryManager::handleBigSearchPatternEdited(const QString &text)
     ui->searchButton->setEnabled(!text.trimmed().isEmpty());
 }
 
+// The hits and marks of the search before go; that search, if it still runs,
+// is told to stop and left to end on its own: what it sends later is not
+// the current search's and is ignored.
+void CHistoryManager::dropSearch()
+{
+    if (m_searchModel)
+        m_searchModel->clear();
+    ui->textBrowser->clearHigihlightedMatches();
+    ui->textBrowser->rehighlightMatches();
+    ui->progressBar->hide();
+    CHistorySearchThread *search = m_searchThread;
+    m_searchThread = nullptr;
+    if (!search)
+        return;
+    search->stop();
+    // Its finished() may already be on its way: then it goes from here.
+    connect(search, &QThread::finished, search, &QObject::deleteLater);
+    if (search->isFinished())
+        search->deleteLater();
+}
+
 void CHistoryManager::handleBigSearchButton()
 {
     const QString pattern = ui->bigSearchLineEdit->text();
-    if (m_searchModel)
-        m_searchModel->clear();
+    dropSearch();
     if (pattern.isEmpty())
         return;
-    if (!m_searchThread) {
-        m_searchThread = new CHistorySearchThread(this);
-        connect(m_searchThread.data(), &QThread::finished, this, &CHistoryManager::handleSearchEnd);
-        connect(m_searchThread.data(), &CHistorySearchThread::progress, ui->progressBar, &QProgressBar::setValue);
-    }
-    if (m_searchThread->isRunning())
-        return;
+    auto *search = new CHistorySearchThread(this);
+    m_searchThread = search;
+    connect(search, &QThread::finished, this, [this, search] {
+        if (search == m_searchThread)
+            handleSearchEnd();
+    });
+    connect(search, &CHistorySearchThread::progress, this, [this, search](int percent) {
+        if (search == m_searchThread)
+            ui->progressBar->setValue(percent);
+    });
     QTextDocument::FindFlags flags;
     if (ui->bigSearchCaseCheck->isChecked())
         flags |= QTextDocument::FindCaseSensitively;
     if (ui->bigSearchCompleteWordCheck->isChecked())
         flags |= QTextDocument::FindWholeWords;
     ui->progressBar->show();
-    m_searchThread->setFindFlags(flags);
-    m_searchThread->setJid(ui->currentJidCheck->isChecked() ? m_jid : QString());
-    m_searchThread->setPattern(pattern);
-    m_searchThread->start();
+    search->setFindFlags(flags);
+    search->setJid(ui->currentJidCheck->isChecked() ? m_jid : QString());
+    search->setPattern(pattern);
+    search->start();
 }
 
 void CHistoryManager::handleSearchEnd()

@@ -45,6 +45,7 @@ public slots:
     void handlePreviousButton();
     void handleCurrentTabChanged(int index);
     void handleBigSearchButton();
+    // The current search ended.
     void handleSearchEnd();
     void handleBigSearchPatternEdited(const QString &text);
     void handleCurrentUserChanged(const QModelIndex &current, const QModelIndex &previous);
@@ -55,6 +56,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void dropSearch();
     void writeSettings();
     QTextDocument::FindFlags findFlags() const;
     QString partnerName() const;

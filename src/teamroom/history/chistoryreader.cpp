@@ -61,6 +61,14 @@ QFileInfoList CHistoryReaderPrivate::conversationFiles(const QString &jid) const
     return files;
 }
 
+void CHistoryReaderPrivate::disownRuns()
+{
+    engine->stop();
+    engine->wait();
+    // finished() of the stopped run may still be queued.
+    deliveredRuns = startedRuns;
+}
+
 void CHistoryReaderPrivate::forgetPages()
 {
     fileNames.clear();
@@ -155,6 +163,12 @@ int CHistoryReader::pageNumber() const
     return d->earlierStarts.size() + 1;
 }
 
+bool CHistoryReader::isLoading() const
+{
+    Q_D(const CHistoryReader);
+    return d->isLoading();
+}
+
 void CHistoryReader::loadLaterPage()
 {
     Q_D(CHistoryReader);
@@ -186,25 +200,26 @@ QDateTime CHistoryReader::creationTime(const QFileInfo &file)
 void CHistoryReader::loadLastConversation(const QString &jid, const QString &interlocutorUserName)
 {
     Q_D(CHistoryReader);
+    d->disownRuns();
     d->forgetPages();
+    d->lastConversationDateTime = QDateTime();
     const QFileInfoList files = d->conversationFiles(jid);
     if (files.isEmpty())
         return;
     const QFileInfo &newest = files.first();
     bool parsed = false;
     const uint start = newest.baseName().toUInt(&parsed, 10);
-    if (parsed) {
+    if (parsed)
         d->lastConversationDateTime = QDateTime::fromSecsSinceEpoch(start);
-    } else {
-        d->lastConversationDateTime = QDateTime();
+    else
         qWarning() << "CHistoryReader: error while parse last conversation date time";
-    }
     d->load({newest.absoluteFilePath()}, CHistoryEngine::RecentMode, interlocutorUserName, CHistoryEngine::LastPage);
 }
 
 QDate CHistoryReader::loadHistory(const QString &jid, const QString &interlocutorUserName, const QDate &date)
 {
     Q_D(CHistoryReader);
+    d->disownRuns();
     d->forgetPages();
     QDate day = date;
     QStringList taken;
@@ -224,6 +239,7 @@ QDate CHistoryReader::loadHistory(const QString &jid, const QString &interlocuto
 void CHistoryReader::loadFile(const QString &fileName, const QString &interlocutorUserName)
 {
     Q_D(CHistoryReader);
+    d->disownRuns();
     d->forgetPages();
     if (fileName.isEmpty()) {
         qWarning() << "CHistoryReader: file name is empty!";

@@ -18,7 +18,8 @@ class CHistoryReaderPrivate;
 // files count: names that are a number of seconds since 1970.
 //
 // A new load stops a run still in progress and waits for it; only the text
-// of the last load is delivered, once.
+// of the last load is delivered, once. A load that finds nothing to render
+// delivers nothing: the run before it is disowned all the same.
 //
 // Each load delivers one page (HistoryPage): the newest conversation its
 // last page, days and files their first; the pages after it, and back,
@@ -40,6 +41,8 @@ public:
     bool hasEarlierPage() const;
     bool hasLaterPage() const;
     int pageNumber() const;
+    // Whether a load or a page is being rendered, its text not yet delivered.
+    bool isLoading() const;
 
     // When a conversation file counts as made: its last status change
     // (every appended record moves it). Tests put in times of their own.

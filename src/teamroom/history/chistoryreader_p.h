@@ -18,8 +18,11 @@ public:
     // The conversation files of the partner's folder, most recently
     // modified first; empty when there is no usable folder.
     QFileInfoList conversationFiles(const QString &jid) const;
-    // A new load forgets the pages of the one before, also when it finds
-    // nothing to render.
+    // Every load starts here, also one that finds nothing to render: the
+    // run before it is stopped and its text, even one already on its way,
+    // is never delivered.
+    void disownRuns();
+    // A new load forgets the pages of the one before.
     void forgetPages();
     // Stops a run in progress, then renders the files: a new load.
     void load(const QStringList &fileNames, int mode, const QString &interlocutorUserName,

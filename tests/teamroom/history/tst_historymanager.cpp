@@ -22,6 +22,7 @@
 #include "support/testsupport.h"
 #include "teamroom/history/chistorymanager.h"
 #include "teamroom/history/chistoryreader.h"
+#include "teamroom/history/chistorysearchthread.h"
 #include "teamroom/history/cjidmodel.h"
 
 using namespace HistoryFixture;
@@ -43,16 +44,31 @@ T *part(QWidget *window, const char *name)
     return child;
 }
 
-// Whether some text of the document is painted yellow by the highlighter.
-bool hasYellowMatch(QTextDocument *document)
+// The texts of the document the highlighter paints yellow.
+QStringList yellowTexts(QTextDocument *document)
 {
+    QStringList texts;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
             if (range.format.background().color() == QColor(Qt::yellow))
-                return true;
+                texts << block.text().mid(range.start, range.length);
         }
     }
-    return false;
+    return texts;
+}
+
+bool hasYellowMatch(QTextDocument *document)
+{
+    return !yellowTexts(document).isEmpty();
+}
+
+// A conversation of more records than a page holds.
+QByteArray longConversation()
+{
+    QByteArray bytes;
+    for (int n = 0; n < 1200; ++n)
+        bytes += record(Newest + n, n % 2 ? '<' : '>', QStringLiteral("m%1 ").arg(n, 4, 10, QLatin1Char('0')));
+    return bytes;
 }
 
 bool inUserFile(const QString &key)
@@ -222,10 +238,7 @@ private slots:
     void pagesOfALongConversation()
     {
         const QString Long = QStringLiteral("long@x.org");
-        QByteArray bytes;
-        for (int n = 0; n < 1200; ++n)
-            bytes += record(Newest + n, n % 2 ? '<' : '>', QStringLiteral("m%1 ").arg(n, 4, 10, QLatin1Char('0')));
-        writeFile(partnerFolder(Long) + QStringLiteral("/%1").arg(Newest), bytes);
+        writeFile(partnerFolder(Long) + QStringLiteral("/%1").arg(Newest), longConversation());
         CHistoryManager window;
         window.setJid(Long);
         window.show();
@@ -263,6 +276,130 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(browser->toPlainText().contains("newest words"), 20000);
         QVERIFY(!label->isVisible() && !earlier->isVisible() && !later->isVisible());
         QDir(partnerFolder(Long)).removeRecursively();
+    }
+
+    // A choice that finds nothing to show, made while a long conversation
+    // loads, shows nothing: not that conversation, and no page row.
+    void choiceFindingNothing_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::newRow("a partner without conversations") << 0;
+        QTest::newRow("a day without conversations") << 1;
+        QTest::newRow("a search hit whose file is gone") << 2;
+    }
+
+    void choiceFindingNothing()
+    {
+        QFETCH(int, choice);
+        const QString Long = QStringLiteral("long@x.org");
+        const QString None = QStringLiteral("none@x.org");
+        const QString Gone = QStringLiteral("gone@x.org");
+        writeFile(partnerFolder(Long) + QStringLiteral("/%1").arg(Newest), longConversation());
+        writeFile(partnerFolder(None) + QStringLiteral("/notes"), "no conversation");
+        const QString gone =
+            writeFile(partnerFolder(Gone) + QStringLiteral("/%1").arg(Older), record(Older, '<', "vanishing"));
+        CHistoryManager window;
+        window.show();
+        auto *reader = window.findChild<CHistoryReader *>();
+        auto *browser = part<CTextBrowser>(&window, "textBrowser");
+        auto *hits = part<QTreeView>(&window, "bigSearchView");
+        if (choice == 2) {
+            part<QTabWidget>(&window, "tabWidget")->setCurrentIndex(0);
+            QTest::keyClicks(part<QLineEdit>(&window, "bigSearchLineEdit"), "vanishing");
+            part<QRadioButton>(&window, "searchInAllHistoryCheck")->setChecked(true);
+            part<QPushButton>(&window, "searchButton")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(hits->model() && hits->model()->rowCount() == 1, 20000);
+            QVERIFY(QFile::remove(gone));
+        }
+        window.setJid(Long);
+        QVERIFY(reader->isLoading());
+        switch (choice) {
+        case 0:
+            window.setJid(None);
+            QCOMPARE(part<QTreeView>(&window, "jidView")->currentIndex().data(55).toString(), None);
+            break;
+        case 1:
+            part<QCalendarWidget>(&window, "calendarWidget")->setSelectedDate(QDate(2014, 5, 1));
+            break;
+        case 2:
+            hits->setCurrentIndex(hits->model()->index(0, 0));
+            break;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!reader->isLoading(), 20000);
+        QCoreApplication::processEvents(); // the end of the long conversation's run, queued
+        QCOMPARE(browser->toPlainText(), QString());
+        QVERIFY(!part<QLabel>(&window, "pageLabel")->isVisible());
+        QVERIFY(!part<QPushButton>(&window, "laterButton")->isVisible());
+        QVERIFY(!part<QPushButton>(&window, "laterButton")->isEnabled());
+        for (const QString &jid : {Long, None, Gone})
+            QDir(partnerFolder(jid)).removeRecursively();
+    }
+
+    // Search pressed again while a search runs: the second search replaces
+    // the first, whose hits and marks never show, also when the second one
+    // finds nothing.
+    void searchAgainWhileOneRuns_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("found");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("the second word is found") << "beta" << 1 << QStringList{"beta"};
+        QTest::newRow("the second word is not") << "gamma" << 0 << QStringList();
+    }
+
+    void searchAgainWhileOneRuns()
+    {
+        QFETCH(QString, second);
+        QFETCH(int, found);
+        QFETCH(QStringList, marked);
+        // Many files of the first word, so that its search still runs when
+        // Search is pressed again.
+        const QString Many = QStringLiteral("many@x.org");
+        const QString Both = QStringLiteral("both@x.org");
+        for (int n = 0; n < 1500; ++n)
+            writeFile(partnerFolder(Many) + QStringLiteral("/%1").arg(1000000 + n), record(1000000 + n, '<', "alpha"));
+        writeFile(partnerFolder(Both) + QStringLiteral("/%1").arg(Newest), record(Newest, '<', "alpha and beta"));
+        CHistoryManager window;
+        window.show();
+        part<QTabWidget>(&window, "tabWidget")->setCurrentIndex(0);
+        part<QRadioButton>(&window, "searchInAllHistoryCheck")->setChecked(true);
+        part<QCheckBox>(&window, "bigSearchCaseCheck")->setChecked(false);
+        part<QCheckBox>(&window, "bigSearchCompleteWordCheck")->setChecked(false);
+        auto *field = part<QLineEdit>(&window, "bigSearchLineEdit");
+        auto *button = part<QPushButton>(&window, "searchButton");
+        auto *progress = part<QProgressBar>(&window, "progressBar");
+        auto *hits = part<QTreeView>(&window, "bigSearchView");
+        QTest::keyClicks(field, "alpha");
+        button->click();
+        auto *first = window.findChild<CHistorySearchThread *>();
+        QVERIFY(first);
+        // The first search waits in its progress report while Search is
+        // pressed again.
+        bool pressedAgain = false;
+        connect(first, &CHistorySearchThread::progress, this, [&](int) {
+                if (pressedAgain)
+                    return;
+                pressedAgain = true;
+                field->clear();
+                QTest::keyClicks(field, second);
+                button->click();
+            }, Qt::BlockingQueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(pressedAgain, 20000);
+        // Both searches ended and are gone: the first's end came too.
+        QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<CHistorySearchThread *>().isEmpty(), 20000);
+        QCoreApplication::processEvents();
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(field->text(), second);
+        QCOMPARE(hits->model() ? hits->model()->rowCount() : 0, found);
+        for (int row = 0; row < found; ++row)
+            QCOMPARE(hits->model()->index(row, 0).data(55).toString(), Both);
+        // The conversation holding both words marks the second only.
+        auto *browser = part<CTextBrowser>(&window, "textBrowser");
+        window.setJid(Both);
+        QTRY_VERIFY_WITH_TIMEOUT(browser->toPlainText().contains("alpha and beta"), 20000);
+        QCOMPARE(yellowTexts(browser->document()), marked);
+        for (const QString &jid : {Many, Both})
+            QDir(partnerFolder(jid)).removeRecursively();
     }
 
     // Only the frame's close writes the settings; Close (reject) does not.

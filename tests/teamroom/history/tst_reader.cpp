@@ -134,9 +134,13 @@ qint64 peakKiB()
     return -1;
 }
 
+// One load of a reader, as a row of a table gives it.
+using Load = std::function<void(CHistoryReader *)>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Line>)
+Q_DECLARE_METATYPE(Load)
 
 class HistoryReaderTest : public QObject
 {
@@ -555,6 +559,72 @@ private slots:
         QVERIFY(finished.wait());
         QCOMPARE(finished.size(), 2);
         QCOMPARE(finished.at(1).at(0).toString(), expectedHtml(few, CHistoryEngine::RecentMode, "Ann"));
+    }
+
+    // A load that finds nothing, made while a long conversation's run is on
+    // its way, disowns that run: its text never comes, the pages are gone,
+    // and the next load is delivered as usual.
+    void loadFindingNothing_data()
+    {
+        QTest::addColumn<Load>("first");
+        QTest::addColumn<Load>("then");
+        const QString folder = partnerFolder(Ann);
+        const Load newest = [](CHistoryReader *reader) { reader->loadLastConversation(Ann, QStringLiteral("Ann")); };
+        const Load day = [](CHistoryReader *reader) { reader->loadHistory(Ann, QStringLiteral("Ann"), QDate()); };
+        const Load file = [folder](CHistoryReader *reader) {
+            reader->loadFile(folder + "/100", QStringLiteral("Ann"));
+        };
+        const Load laterPage = [](CHistoryReader *reader) {
+            QSignalSpy finished(reader, &CHistoryReader::loadingFinished);
+            reader->loadHistory(Ann, QStringLiteral("Ann"), QDate());
+            QVERIFY(finished.wait());
+            reader->loadLaterPage();
+        };
+        const QString bob = QStringLiteral("bob@example.com");
+        QTest::newRow("newest of a partner without conversations") << newest << Load([bob](CHistoryReader *reader) {
+            reader->loadLastConversation(bob, QStringLiteral("Bob"));
+        });
+        QTest::newRow("day of a partner without conversations")
+            << day << Load([bob](CHistoryReader *reader) { reader->loadHistory(bob, QStringLiteral("Bob"), QDate()); });
+        QTest::newRow("day without conversations") << day << Load([](CHistoryReader *reader) {
+            reader->loadHistory(Ann, QStringLiteral("Ann"), QDate(2001, 1, 1));
+        });
+        QTest::newRow("search hit whose file is gone") << file << Load([folder](CHistoryReader *reader) {
+            reader->loadFile(folder + "/404", QStringLiteral("Ann"));
+        });
+        QTest::newRow("day without conversations, while a later page loads")
+            << laterPage << Load([](CHistoryReader *reader) {
+                   reader->loadHistory(Ann, QStringLiteral("Ann"), QDate(2001, 1, 1));
+               });
+    }
+
+    void loadFindingNothing()
+    {
+        QFETCH(Load, first);
+        QFETCH(Load, then);
+        writeFile(m_folder + "/100", mixedRecords(numberedLines(3000)), daysAgo(1));
+        g_created = {{"100", daysAgo(1)}};
+        CHistoryReader reader;
+        reader.setDateTimeFormat(TimeFormat);
+        QSignalSpy finished(&reader, &CHistoryReader::loadingFinished);
+        first(&reader);
+        QVERIFY(reader.isLoading());
+        const QStringList before = delivered(finished);
+        then(&reader);
+        // The reader is done once the run it waits for is delivered: at
+        // once, as it waits for none.
+        QTRY_VERIFY_WITH_TIMEOUT(!reader.isLoading(), 60000);
+        QCoreApplication::processEvents(); // the end of the stopped run, queued
+        QCOMPARE(delivered(finished), before);
+        QCOMPARE(reader.pageNumber(), 1);
+        QVERIFY(!reader.hasEarlierPage());
+        QVERIFY(!reader.hasLaterPage());
+        QVERIFY(reader.lastConversationDateTime().isNull());
+
+        const QList<Line> few{{1700000000, '<', "few"}};
+        reader.loadFile(writeFile(m_folder + "/200", records(few)), QStringLiteral("Ann"));
+        QVERIFY(finished.wait());
+        QCOMPARE(delivered(finished), before + QStringList{expectedHtml(few, CHistoryEngine::HistoryMode, "Ann")});
     }
 
     void loadFileWarnings()
