@@ -2,9 +2,9 @@
 // the controller's "Recent Screensnaps..." (once, or the box when there is
 // no index), the quick search and sorting, the details of the current row
 // (outside text shown as text), Copy, Draw, the preview click, View with a
-// stub viewer that logs its arguments, the kept state, and Upload through
-// the permissions dialog into the controller's queue and the web-API
-// stand-in.
+// stub viewer that logs its arguments, the kept state and column widths,
+// and Upload through the permissions dialog into the controller's queue
+// and the web-API stand-in.
 #include <QtTest>
 
 #include <QClipboard>
@@ -19,8 +19,10 @@
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTextEdit>
+#include <QWindow>
 #include <functional>
 
 #include <csignal>
@@ -75,6 +77,15 @@ QList<QMessageBox *> errorBoxes()
     return found;
 }
 
+// A header's state as QHeaderView writes it, for four columns.
+QByteArray headerState()
+{
+    QStandardItemModel model(1, 4);
+    QHeaderView header(Qt::Horizontal);
+    header.setModel(&model);
+    return header.saveState();
+}
+
 QJsonObject answer(const QString &link)
 {
     return QJsonObject{{"path", SnapPath}, {"status_word", "S_OK"}, {"response", QJsonObject{{"shorturl", link}}}};
@@ -124,6 +135,43 @@ class RecentScreensnapsDialogTest : public QObject
         return dialog;
     }
     static QTableView *table(QWidget *dialog) { return namedChild<QTableView>(dialog, "tableView"); }
+    static QHeaderView *columns(QWidget *dialog) { return table(dialog)->horizontalHeader(); }
+    static QList<int> widths(QWidget *dialog)
+    {
+        QList<int> found;
+        for (int column = 0; column < columns(dialog)->count(); ++column)
+            found << columns(dialog)->sectionSize(column);
+        return found;
+    }
+    // Drags the handle at the right edge of column by delta pixels, with
+    // the mouse, through the window.
+    static void dragColumn(QWidget *dialog, int column, int delta)
+    {
+        QHeaderView *header = columns(dialog);
+        const int edge = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+        const auto at = [&](int x) { return header->viewport()->mapTo(dialog, QPoint(x, header->viewport()->height() / 2)); };
+        QWindow *window = dialog->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(edge));
+        QTest::mouseMove(window, at(edge + delta / 2));
+        QTest::mouseMove(window, at(edge + delta));
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(edge + delta));
+    }
+    // The columns as wide as their contents and their headers, the title
+    // taking the rest; empty when so, else what is not.
+    static QString unfitted(QWidget *dialog)
+    {
+        QTableView *view = table(dialog);
+        QHeaderView *header = columns(dialog);
+        QStringList sizes;
+        bool fitted = header->length() == view->viewport()->width();
+        for (int column = 0; column < header->count(); ++column) {
+            const int needed = qMax(header->sectionSizeHint(column),
+                                    static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column));
+            fitted = fitted && header->sectionSize(column) >= needed && (column == 2 || header->sectionSize(column) == needed);
+            sizes << QStringLiteral("%1/%2").arg(header->sectionSize(column)).arg(needed);
+        }
+        return fitted ? QString() : sizes.join(' ') + QStringLiteral(" in %1").arg(view->viewport()->width());
+    }
     // Makes the shown row with this title current; its proxy row.
     static int makeCurrent(QWidget *dialog, const QString &title)
     {
@@ -723,6 +771,96 @@ private slots:
         QTRY_COMPARE(dialog->size(), QSize(700, 560));
         typeSearch(dialog, QStringLiteral("beta"));
         QCOMPARE(table(dialog)->model()->rowCount(), 1);
+    }
+
+    // Every column is the user's to resize with the mouse; the others stay.
+    void dragColumns_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("delta");
+        QTest::newRow("check boxes wider") << 0 << 30;
+        QTest::newRow("dates wider") << 1 << 30;
+        QTest::newRow("title narrower") << 2 << -30;
+        QTest::newRow("teams narrower") << 3 << -8;
+    }
+    void dragColumns()
+    {
+        QFETCH(int, column);
+        QFETCH(int, delta);
+        fillStore();
+        CRecentScreensnapsDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY2(unfitted(dialog).isEmpty(), qPrintable(unfitted(dialog)));
+        QList<int> expected = widths(dialog);
+        expected[column] += delta;
+        dragColumn(dialog, column, delta);
+        QTRY_COMPARE(widths(dialog), expected);
+    }
+
+    // Widths stored on close come back on the next opening, also from a
+    // header stored with the earlier layout's sizing, and stay when the
+    // window grows; the columns are still the user's.
+    void keptColumnWidths_data()
+    {
+        QTest::addColumn<bool>("earlierLayout");
+        QTest::newRow("set by the user") << false;
+        QTest::newRow("stored with fitting modes") << true;
+    }
+    void keptColumnWidths()
+    {
+        QFETCH(bool, earlierLayout);
+        fillStore();
+        QPointer<CRecentScreensnapsDialog> dialog = openDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY2(unfitted(dialog).isEmpty(), qPrintable(unfitted(dialog)));
+        if (earlierLayout) {
+            columns(dialog)->setSectionResizeMode(QHeaderView::ResizeToContents);
+            columns(dialog)->setSectionResizeMode(2, QHeaderView::Stretch);
+        } else {
+            const QList<int> set{44, 150, 125, 95};
+            for (int column = 0; column < set.size(); ++column)
+                columns(dialog)->resizeSection(column, set.at(column));
+            QCOMPARE(widths(dialog), set);
+        }
+        const QList<int> kept = widths(dialog);
+        dialog->close();
+        QTRY_VERIFY(!dialog);
+        dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(widths(dialog), kept);
+        const int before = table(dialog)->viewport()->width();
+        dialog->resize(dialog->width() + 120, dialog->height());
+        QTRY_VERIFY(table(dialog)->viewport()->width() > before);
+        QCOMPARE(widths(dialog), kept);
+        QList<int> dragged = kept;
+        dragged[1] += 25;
+        dragColumn(dialog, 1, 25);
+        QTRY_COMPARE(widths(dialog), dragged);
+    }
+
+    // Stored widths that cannot be read: a log line, the columns fitted as
+    // when none are stored, and still the user's to resize.
+    void unreadableColumnWidths_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::newRow("not a header's") << QByteArray("\x00\x00\x00\xffgarbage", 11);
+        QTest::newRow("cut short") << headerState().left(headerState().size() / 2);
+    }
+    void unreadableColumnWidths()
+    {
+        QFETCH(QByteArray, state);
+        TestSupport::storeSetting(QStringLiteral("CRecentScreensnapsDialog/headerViewState"), state);
+        fillStore();
+        TraceCapture trace;
+        CRecentScreensnapsDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        QVERIFY2(trace.contains(QStringLiteral("stored column widths are unreadable")),
+                 qPrintable(trace.lines().join('\n')));
+        QTRY_VERIFY2(unfitted(dialog).isEmpty(), qPrintable(unfitted(dialog)));
+        QList<int> dragged = widths(dialog);
+        dragged[1] += 25;
+        dragColumn(dialog, 1, 25);
+        QTRY_COMPARE(widths(dialog), dragged);
     }
 
     // Upload: the permissions dialog preset with the stored kind; Team and
