@@ -3,8 +3,9 @@
 // no index), the quick search and sorting, the details of the current row
 // (outside text shown as text), Copy, Draw, the preview click, View with a
 // stub viewer that logs its arguments, the kept state and column widths,
-// and Upload through the permissions dialog into the controller's queue
-// and the web-API stand-in.
+// the preview's reader at the dialog's end, and Upload through
+// the permissions dialog into the controller's queue and the web-API
+// stand-in.
 #include <QtTest>
 
 #include <QClipboard>
@@ -29,6 +30,7 @@
 
 #include "account/cuserdata.h"
 #include "app/startup.h"
+#include "core/cgivenupthreads.h"
 #include "core/configv2.h"
 #include "core/csettingsv2rw.h"
 #include "core/czirko.h"
@@ -49,6 +51,7 @@
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
+#include "support/tracehold.h"
 #include "support/webapistandin.h"
 
 using ScreensnapTools::onModal;
@@ -75,6 +78,18 @@ QList<QMessageBox *> errorBoxes()
             found << box;
     }
     return found;
+}
+
+// A valid picture of that size whose text chunk fails its checksum:
+// libpng warns of it while it reads the header, before the pixels.
+QByteArray warnedPicture(quint32 width, quint32 height)
+{
+    QByteArray bytes = CraftedPng::blank(width, height);
+    QByteArray text = CraftedPng::chunk("tEXt", QByteArrayLiteral("Title\0shot"));
+    text[text.size() - 1] = char(text.at(text.size() - 1) ^ 0x5a);
+    // After the signature and IHDR.
+    bytes.insert(8 + 25, text);
+    return bytes;
 }
 
 // A header's state as QHeaderView writes it, for four columns.
@@ -861,6 +876,62 @@ private slots:
         dragged[1] += 25;
         dragColumn(dialog, 1, 25);
         QTRY_COMPARE(widths(dialog), dragged);
+    }
+
+    // Closing while a large preview decodes: the dialog goes at once; the
+    // decode ends in its thread, given up and awaited elsewhere, and
+    // answers nobody. The decode is held at libpng's warning about the
+    // picture's text chunk, in its header, until the dialog has gone.
+    void closeWhileReadingPreview()
+    {
+        fillStore();
+        {
+            QFile copy(store()->pixmapPath(store()->index(storeRow(QStringLiteral("beta shot")))));
+            QVERIFY(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            copy.write(warnedPicture(8192, 8192));
+        }
+        QPointer<CRecentScreensnapsDialog> dialog = openDialog();
+        QVERIFY(dialog);
+        // The readers of earlier dialogs have ended.
+        QTRY_COMPARE(CGivenUpThreads::running(), 0);
+        TraceHold hold(QStringLiteral("CRC error"));
+        QVERIFY(makeCurrent(dialog, QStringLiteral("beta shot")) >= 0);
+        QVERIFY(hold.waitHeld());
+        dialog->close();
+        QTRY_VERIFY(!dialog);
+        QVERIFY2(hold.isHolding(), "the dialog went only once the decode had gone on");
+        QCOMPARE(CGivenUpThreads::running(), 1);
+        hold.release();
+        QTRY_COMPARE_WITH_TIMEOUT(CGivenUpThreads::running(), 0, 60000);
+    }
+
+    // Rows passed over while a preview is read are not read: only the row
+    // the user stays on is.
+    void passedOverRowsAreNotRead()
+    {
+        fillStore();
+        const QStringList titles{"Alpha", "Beta", "beta shot", "<img src=x>"};
+        QStringList copies;
+        for (const QString &title : titles)
+            copies << store()->pixmapPath(store()->index(storeRow(title)));
+        // The first three have no copy: each read of one is a line.
+        for (const QString &copy : copies.mid(0, 3))
+            QVERIFY(QFile::remove(copy));
+        CRecentScreensnapsDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        auto *preview = namedChild<QLabel>(dialog, "pixmapLabel");
+        TraceCapture trace;
+        {
+            TraceHold hold(QStringLiteral("is missing or unreadable"));
+            QVERIFY(makeCurrent(dialog, titles.at(0)) >= 0);
+            QVERIFY(hold.waitHeld());
+            for (const QString &title : titles.mid(1))
+                QVERIFY(makeCurrent(dialog, title) >= 0);
+        }
+        QTRY_COMPARE(preview->pixmap(Qt::ReturnByValue).toImage().pixelColor(100, 75), QColor(Qt::yellow));
+        const QStringList reads = trace.matching(QStringLiteral("is missing or unreadable"));
+        QCOMPARE(reads.size(), 1);
+        QVERIFY2(reads.at(0).contains(copies.at(0)), qPrintable(reads.at(0)));
     }
 
     // Upload: the permissions dialog preset with the stored kind; Team and
