@@ -4,12 +4,16 @@
 #include <QImage>
 #include <QObject>
 #include <QSize>
-#include <QThread>
+
+class QThread;
+class CRecentPreviewReader;
 
 // Reads a recent screensnap's picture copy and scales it to the preview's
 // size in a thread of its own: a large picture takes a while to decode,
 // and the recent screensnaps window keeps answering meanwhile. Only the
-// newest request is answered; its thread ends with the loader.
+// newest request is answered, and requests passed over before their turn
+// are not read. At its end the loader tells its thread to stop and hands
+// it to CGivenUpThreads rather than wait for a decode under way.
 class CRecentPreviewLoader : public QObject
 {
     Q_OBJECT
@@ -28,8 +32,8 @@ signals:
 private:
     void deliver(const QImage &preview, int request);
 
-    QThread mThread;
-    QObject *mpWorker;
+    QThread *mpThread;
+    CRecentPreviewReader *mpReader;
     int mRequest = 0;
 };
 

@@ -69,6 +69,10 @@ CRecentScreensnapsDialog::CRecentScreensnapsDialog(QWidget *parent)
             &CRecentScreensnapsDialog::handleCurrentChanged);
     connect(mpTable->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &CRecentScreensnapsDialog::handleSectionClicked);
+    connect(mpTable->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &CRecentScreensnapsDialog::handleSectionResized);
+    // Fitted columns follow the table's width until the user sets one.
+    mpTable->viewport()->installEventFilter(this);
     connect(mpSearchColumns, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CRecentScreensnapsDialog::handleSearchColumnChanged);
 
@@ -195,7 +199,7 @@ void CRecentScreensnapsDialog::buildForm()
     // Tab leaves the table for the next field; the arrow keys move in it.
     mpTable->setTabKeyNavigation(false);
     QHeaderView *header = mpTable->horizontalHeader();
-    header->setStretchLastSection(true);
+    header->setStretchLastSection(false);
     header->setCascadingSectionResizes(false);
     header->setSortIndicatorShown(false);
     QHeaderView *rows = mpTable->verticalHeader();
@@ -242,13 +246,13 @@ void CRecentScreensnapsDialog::setModel(CRecentScreensnapsModel *model)
         mpSearchColumns->addItem(model->headerData(column, Qt::Horizontal).toString(), column);
     model->loadScreensnaps();
     restoreState();
-    // After the stored header state, which may hold the widths of an
-    // earlier layout: the check boxes, dates and teams as wide as they
-    // need, the title what is left.
+    // After the stored header state, which may carry the sizing modes of an
+    // earlier layout: every column is the user's to resize.
     QHeaderView *header = mpTable->horizontalHeader();
     header->setStretchLastSection(false);
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(TitleColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    if (mFitColumns && mpTable->isVisible())
+        fitColumns();
     mpTable->selectionModel()->select(
         QItemSelection(mpProxy->index(0, 0), mpProxy->index(0, mpProxy->columnCount() - 1)),
         QItemSelectionModel::ClearAndSelect);
@@ -276,9 +280,13 @@ void CRecentScreensnapsDialog::restoreState()
     const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
+    // Stored widths win; without them, or when they cannot be read, the
+    // columns are fitted.
     const QByteArray state = settings.value(QStringLiteral("headerViewState")).toByteArray();
-    if (!state.isEmpty())
-        mpTable->horizontalHeader()->restoreState(state);
+    mFitColumns = state.isEmpty() || !mpTable->horizontalHeader()->restoreState(state);
+    if (!state.isEmpty() && mFitColumns)
+        qWarning() << Z_FUNC << ": at [1] stored column widths are unreadable," << state.size()
+                   << "bytes; the columns are fitted to their contents";
     const QByteArray headerGeometry = settings.value(QStringLiteral("headerViewGeometry")).toByteArray();
     if (!headerGeometry.isEmpty())
         mpTable->horizontalHeader()->restoreGeometry(headerGeometry);
@@ -289,6 +297,31 @@ void CRecentScreensnapsDialog::restoreState()
         qWarning() << Z_FUNC << ": stored search column" << column << "is out of range";
     settings.endGroup();
     handleSearchColumnChanged(mpSearchColumns->currentIndex());
+}
+
+void CRecentScreensnapsDialog::fitColumns()
+{
+    // The check boxes, dates and teams as wide as they need, the title
+    // what is left.
+    mFittingColumns = true;
+    mpTable->resizeColumnsToContents();
+    QHeaderView *header = mpTable->horizontalHeader();
+    int others = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (column != TitleColumn)
+            others += header->sectionSize(column);
+    }
+    const int rest = mpTable->viewport()->width() - others;
+    if (rest > header->sectionSize(TitleColumn))
+        header->resizeSection(TitleColumn, rest);
+    mFittingColumns = false;
+}
+
+void CRecentScreensnapsDialog::handleSectionResized()
+{
+    // A column the user resized ends the fitting.
+    if (!mFittingColumns)
+        mFitColumns = false;
 }
 
 void CRecentScreensnapsDialog::saveState()
@@ -519,6 +552,8 @@ void CRecentScreensnapsDialog::handleProcessFinished(int exitCode, QProcess::Exi
 
 bool CRecentScreensnapsDialog::eventFilter(QObject *object, QEvent *event)
 {
+    if (object == mpTable->viewport() && event->type() == QEvent::Resize && mFitColumns)
+        fitColumns();
     if (object == mpPixmap && event->type() == QEvent::MouseButtonRelease && mpModel) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton) {

@@ -20,7 +20,8 @@ class CRecentScreensnapsModel;
 class CSearchLineEdit;
 
 // The recent screensnaps window: a sortable table of the store's entries
-// (its columns as wide as their contents, the title taking the rest) with
+// (columns the user resizes; until the user has set their widths, they fit
+// their contents and the title takes the rest) with
 // a quick search over one chosen column, the details of the current
 // entry (preview, description, short URL, saved copy) and the actions on
 // them: Browse the user's screensnaps page, Copy links or paths, Upload the
@@ -89,11 +90,16 @@ private:
     void showErrorBox(const QString &text, bool withPreferences);
     void restoreState();
     void saveState();
+    void fitColumns();
+    void handleSectionResized();
 
     QPointer<CRecentScreensnapsModel> mpModel;
     QSortFilterProxyModel *mpProxy;
     CRecentPreviewLoader *mpPreviewLoader;
     CPermissions mPermissions;
+    // No column widths stored or set by the user yet.
+    bool mFitColumns = true;
+    bool mFittingColumns = false;
 
     QLabel *mpUserInfo;
     CSearchLineEdit *mpSearch;

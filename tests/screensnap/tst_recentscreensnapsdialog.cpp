@@ -2,7 +2,8 @@
 // the controller's "Recent Screensnaps..." (once, or the box when there is
 // no index), the quick search and sorting, the details of the current row
 // (outside text shown as text), Copy, Draw, the preview click, View with a
-// stub viewer that logs its arguments, the kept state, and Upload through
+// stub viewer that logs its arguments, the kept state and column widths,
+// the preview's reader at the dialog's end, and Upload through
 // the permissions dialog into the controller's queue and the web-API
 // stand-in.
 #include <QtTest>
@@ -19,14 +20,17 @@
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTextEdit>
+#include <QWindow>
 #include <functional>
 
 #include <csignal>
 
 #include "account/cuserdata.h"
 #include "app/startup.h"
+#include "core/cgivenupthreads.h"
 #include "core/configv2.h"
 #include "core/csettingsv2rw.h"
 #include "core/czirko.h"
@@ -47,6 +51,7 @@
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
+#include "support/tracehold.h"
 #include "support/webapistandin.h"
 
 using ScreensnapTools::onModal;
@@ -73,6 +78,27 @@ QList<QMessageBox *> errorBoxes()
             found << box;
     }
     return found;
+}
+
+// A valid picture of that size whose text chunk fails its checksum:
+// libpng warns of it while it reads the header, before the pixels.
+QByteArray warnedPicture(quint32 width, quint32 height)
+{
+    QByteArray bytes = CraftedPng::blank(width, height);
+    QByteArray text = CraftedPng::chunk("tEXt", QByteArrayLiteral("Title\0shot"));
+    text[text.size() - 1] = char(text.at(text.size() - 1) ^ 0x5a);
+    // After the signature and IHDR.
+    bytes.insert(8 + 25, text);
+    return bytes;
+}
+
+// A header's state as QHeaderView writes it, for four columns.
+QByteArray headerState()
+{
+    QStandardItemModel model(1, 4);
+    QHeaderView header(Qt::Horizontal);
+    header.setModel(&model);
+    return header.saveState();
 }
 
 QJsonObject answer(const QString &link)
@@ -124,6 +150,43 @@ class RecentScreensnapsDialogTest : public QObject
         return dialog;
     }
     static QTableView *table(QWidget *dialog) { return namedChild<QTableView>(dialog, "tableView"); }
+    static QHeaderView *columns(QWidget *dialog) { return table(dialog)->horizontalHeader(); }
+    static QList<int> widths(QWidget *dialog)
+    {
+        QList<int> found;
+        for (int column = 0; column < columns(dialog)->count(); ++column)
+            found << columns(dialog)->sectionSize(column);
+        return found;
+    }
+    // Drags the handle at the right edge of column by delta pixels, with
+    // the mouse, through the window.
+    static void dragColumn(QWidget *dialog, int column, int delta)
+    {
+        QHeaderView *header = columns(dialog);
+        const int edge = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+        const auto at = [&](int x) { return header->viewport()->mapTo(dialog, QPoint(x, header->viewport()->height() / 2)); };
+        QWindow *window = dialog->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(edge));
+        QTest::mouseMove(window, at(edge + delta / 2));
+        QTest::mouseMove(window, at(edge + delta));
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(edge + delta));
+    }
+    // The columns as wide as their contents and their headers, the title
+    // taking the rest; empty when so, else what is not.
+    static QString unfitted(QWidget *dialog)
+    {
+        QTableView *view = table(dialog);
+        QHeaderView *header = columns(dialog);
+        QStringList sizes;
+        bool fitted = header->length() == view->viewport()->width();
+        for (int column = 0; column < header->count(); ++column) {
+            const int needed = qMax(header->sectionSizeHint(column),
+                                    static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column));
+            fitted = fitted && header->sectionSize(column) >= needed && (column == 2 || header->sectionSize(column) == needed);
+            sizes << QStringLiteral("%1/%2").arg(header->sectionSize(column)).arg(needed);
+        }
+        return fitted ? QString() : sizes.join(' ') + QStringLiteral(" in %1").arg(view->viewport()->width());
+    }
     // Makes the shown row with this title current; its proxy row.
     static int makeCurrent(QWidget *dialog, const QString &title)
     {
@@ -723,6 +786,152 @@ private slots:
         QTRY_COMPARE(dialog->size(), QSize(700, 560));
         typeSearch(dialog, QStringLiteral("beta"));
         QCOMPARE(table(dialog)->model()->rowCount(), 1);
+    }
+
+    // Every column is the user's to resize with the mouse; the others stay.
+    void dragColumns_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("delta");
+        QTest::newRow("check boxes wider") << 0 << 30;
+        QTest::newRow("dates wider") << 1 << 30;
+        QTest::newRow("title narrower") << 2 << -30;
+        QTest::newRow("teams narrower") << 3 << -8;
+    }
+    void dragColumns()
+    {
+        QFETCH(int, column);
+        QFETCH(int, delta);
+        fillStore();
+        CRecentScreensnapsDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY2(unfitted(dialog).isEmpty(), qPrintable(unfitted(dialog)));
+        QList<int> expected = widths(dialog);
+        expected[column] += delta;
+        dragColumn(dialog, column, delta);
+        QTRY_COMPARE(widths(dialog), expected);
+    }
+
+    // Widths stored on close come back on the next opening, also from a
+    // header stored with the earlier layout's sizing, and stay when the
+    // window grows; the columns are still the user's.
+    void keptColumnWidths_data()
+    {
+        QTest::addColumn<bool>("earlierLayout");
+        QTest::newRow("set by the user") << false;
+        QTest::newRow("stored with fitting modes") << true;
+    }
+    void keptColumnWidths()
+    {
+        QFETCH(bool, earlierLayout);
+        fillStore();
+        QPointer<CRecentScreensnapsDialog> dialog = openDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY2(unfitted(dialog).isEmpty(), qPrintable(unfitted(dialog)));
+        if (earlierLayout) {
+            columns(dialog)->setSectionResizeMode(QHeaderView::ResizeToContents);
+            columns(dialog)->setSectionResizeMode(2, QHeaderView::Stretch);
+        } else {
+            const QList<int> set{44, 150, 125, 95};
+            for (int column = 0; column < set.size(); ++column)
+                columns(dialog)->resizeSection(column, set.at(column));
+            QCOMPARE(widths(dialog), set);
+        }
+        const QList<int> kept = widths(dialog);
+        dialog->close();
+        QTRY_VERIFY(!dialog);
+        dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(widths(dialog), kept);
+        const int before = table(dialog)->viewport()->width();
+        dialog->resize(dialog->width() + 120, dialog->height());
+        QTRY_VERIFY(table(dialog)->viewport()->width() > before);
+        QCOMPARE(widths(dialog), kept);
+        QList<int> dragged = kept;
+        dragged[1] += 25;
+        dragColumn(dialog, 1, 25);
+        QTRY_COMPARE(widths(dialog), dragged);
+    }
+
+    // Stored widths that cannot be read: a log line, the columns fitted as
+    // when none are stored, and still the user's to resize.
+    void unreadableColumnWidths_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::newRow("not a header's") << QByteArray("\x00\x00\x00\xffgarbage", 11);
+        QTest::newRow("cut short") << headerState().left(headerState().size() / 2);
+    }
+    void unreadableColumnWidths()
+    {
+        QFETCH(QByteArray, state);
+        TestSupport::storeSetting(QStringLiteral("CRecentScreensnapsDialog/headerViewState"), state);
+        fillStore();
+        TraceCapture trace;
+        CRecentScreensnapsDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        QVERIFY2(trace.contains(QStringLiteral("stored column widths are unreadable")),
+                 qPrintable(trace.lines().join('\n')));
+        QTRY_VERIFY2(unfitted(dialog).isEmpty(), qPrintable(unfitted(dialog)));
+        QList<int> dragged = widths(dialog);
+        dragged[1] += 25;
+        dragColumn(dialog, 1, 25);
+        QTRY_COMPARE(widths(dialog), dragged);
+    }
+
+    // Closing while a large preview decodes: the dialog goes at once; the
+    // decode ends in its thread, given up and awaited elsewhere, and
+    // answers nobody. The decode is held at libpng's warning about the
+    // picture's text chunk, in its header, until the dialog has gone.
+    void closeWhileReadingPreview()
+    {
+        fillStore();
+        {
+            QFile copy(store()->pixmapPath(store()->index(storeRow(QStringLiteral("beta shot")))));
+            QVERIFY(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            copy.write(warnedPicture(8192, 8192));
+        }
+        QPointer<CRecentScreensnapsDialog> dialog = openDialog();
+        QVERIFY(dialog);
+        // The readers of earlier dialogs have ended.
+        QTRY_COMPARE(CGivenUpThreads::running(), 0);
+        TraceHold hold(QStringLiteral("CRC error"));
+        QVERIFY(makeCurrent(dialog, QStringLiteral("beta shot")) >= 0);
+        QVERIFY(hold.waitHeld());
+        dialog->close();
+        QTRY_VERIFY(!dialog);
+        QVERIFY2(hold.isHolding(), "the dialog went only once the decode had gone on");
+        QCOMPARE(CGivenUpThreads::running(), 1);
+        hold.release();
+        QTRY_COMPARE_WITH_TIMEOUT(CGivenUpThreads::running(), 0, 60000);
+    }
+
+    // Rows passed over while a preview is read are not read: only the row
+    // the user stays on is.
+    void passedOverRowsAreNotRead()
+    {
+        fillStore();
+        const QStringList titles{"Alpha", "Beta", "beta shot", "<img src=x>"};
+        QStringList copies;
+        for (const QString &title : titles)
+            copies << store()->pixmapPath(store()->index(storeRow(title)));
+        // The first three have no copy: each read of one is a line.
+        for (const QString &copy : copies.mid(0, 3))
+            QVERIFY(QFile::remove(copy));
+        CRecentScreensnapsDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        auto *preview = namedChild<QLabel>(dialog, "pixmapLabel");
+        TraceCapture trace;
+        {
+            TraceHold hold(QStringLiteral("is missing or unreadable"));
+            QVERIFY(makeCurrent(dialog, titles.at(0)) >= 0);
+            QVERIFY(hold.waitHeld());
+            for (const QString &title : titles.mid(1))
+                QVERIFY(makeCurrent(dialog, title) >= 0);
+        }
+        QTRY_COMPARE(preview->pixmap(Qt::ReturnByValue).toImage().pixelColor(100, 75), QColor(Qt::yellow));
+        const QStringList reads = trace.matching(QStringLiteral("is missing or unreadable"));
+        QCOMPARE(reads.size(), 1);
+        QVERIFY2(reads.at(0).contains(copies.at(0)), qPrintable(reads.at(0)));
     }
 
     // Upload: the permissions dialog preset with the stored kind; Team and
