@@ -40,7 +40,7 @@ void CFFmpegCameraPrivate::abandonThread()
 {
     Q_Q(CFFmpegCamera);
     CFFmpegVideoCaptureThread *thread = mpThread;
-    qWarning() << "CFFmpegCamera::stop : delete video capture thread: the capture does not end, left to finish"
+    qWarning() << "CFFmpegCamera::stop : the capture does not end, its thread is given up"
                << thread->devicePath();
     QObject::disconnect(thread, nullptr, q, nullptr);
     mpThread = nullptr;
