@@ -81,6 +81,9 @@ void CFFmpegCameraPrivate::_q_handleAvFrame(const CAvFrame &frame)
     Q_Q(CFFmpegCamera);
     if (mpThread)
         QObject::disconnect(mpThread, SIGNAL(frameAvailable(CAvFrame)), q, SLOT(_q_handleAvFrame(CAvFrame)));
+    if (!mSnapshotWanted)
+        return;
+    mSnapshotWanted = false;
     mPicture = frame.toImage();
     emit q->frameAvailable(mPicture);
 }
@@ -174,6 +177,7 @@ void CFFmpegCamera::createSnapshot()
         qDebug() << Z_FUNC << ": video capture thread is null";
         return;
     }
+    d->mSnapshotWanted = true;
     connect(d->mpThread, SIGNAL(frameAvailable(CAvFrame)), this, SLOT(_q_handleAvFrame(CAvFrame)),
             Qt::UniqueConnection);
     if (d->mpThread->isRunning())

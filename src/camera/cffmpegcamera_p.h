@@ -30,6 +30,9 @@ public:
     CFFmpegCamera *q_ptr;
     QPointer<CFFmpegVideoCaptureThread> mpThread;
     QImage mPicture;
+    // One picture per snapshot asked for: frames the capture thread queued
+    // before the disconnect still arrive after it.
+    bool mSnapshotWanted = false;
 };
 
 #endif // CFFMPEGCAMERA_P_H

@@ -251,8 +251,13 @@ void tst_Capture::snapshotDuringLiveCapture()
     QSignalSpy off(camera, &CAbstractWebCam::turnedOff);
     camera->start();
     QVERIFY(live.wait(10000));
+    const int asked = live.size();
     camera->createSnapshot();
-    QVERIFY(pictures.wait(5000));
+    // Frames queue up while the windows' thread is busy: still one picture.
+    QDeadlineTimer busy(10000);
+    while (live.size() < asked + 3 && !busy.hasExpired())
+        QThread::msleep(5);
+    QTRY_COMPARE(pictures.size(), 1);
     const int seen = live.size();
     QTRY_VERIFY_WITH_TIMEOUT(live.size() >= seen + 2, 10000);
     QCOMPARE(pictures.size(), 1);
