@@ -2,6 +2,7 @@
 #define GUARDEDDIALOG_H
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -41,7 +42,11 @@ inline void endDialogs(QWidget *owner)
 {
     if (!owner)
         return;
-    for (const QPointer<QDialog> &dialog : owner->findChildren<QDialog *>()) {
+    // All watched before the first reject, which may free another.
+    QList<QPointer<QDialog>> dialogs;
+    for (QDialog *dialog : owner->findChildren<QDialog *>())
+        dialogs << dialog;
+    for (const QPointer<QDialog> &dialog : qAsConst(dialogs)) {
         if (dialog && dialog->isVisible())
             dialog->reject();
     }
