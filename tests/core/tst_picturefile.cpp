@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -76,10 +77,13 @@ private slots:
         QTest::newRow("text chunk beyond the file")
             << Bytes
             << CraftedPng::signature() + CraftedPng::header(1, 1) + CraftedPng::chunk("tEXt", "a", 1160000000)
-            << QByteArray("png") << QSize() << "chunk 74455874 declares 1160000000 bytes, more than the file holds";
+            << QByteArray("png") << QSize() << "its tEXt chunk declares 1160000000 bytes, more than the picture holds";
         QTest::newRow("large text chunk")
             << Bytes << smallPngWith(CraftedPng::chunk("tEXt", QByteArray(2 * 1024 * 1024, 'a')) + CraftedPng::chunk("IEND", ""))
-            << QByteArray("png") << QSize() << "chunk 74455874 declares 2097152 bytes";
+            << QByteArray("png") << QSize() << "its tEXt chunk declares 2097152 bytes, more than 1048576";
+        QTest::newRow("pixel chunk cut") << Bytes << png.left(png.size() - 20) << QByteArray("png") << QSize()
+                                         << QStringLiteral("its IDAT chunk declares %1 bytes, more than the picture holds")
+                                                .arg(qFromBigEndian<quint32>(png.constData() + png.indexOf("IDAT") - 4));
         QTest::newRow("no IEND") << Bytes << png.left(png.size() - 12) << QByteArray("png") << QSize()
                                  << "cut before its end";
         QTest::newRow("not IHDR first") << Bytes << CraftedPng::signature() + CraftedPng::chunk("IEND", "")
@@ -153,7 +157,7 @@ private slots:
         bytes.chop(1);
         QVERIFY(buffer.seek(6));
         QVERIFY(!CPictureFile::checkPngChunks(&buffer, &why));
-        QCOMPARE(why, QStringLiteral("chunk 49454e44 declares 0 bytes, more than the file holds"));
+        QCOMPARE(why, QStringLiteral("its IEND chunk declares 0 bytes, more than the picture holds"));
     }
 };
 

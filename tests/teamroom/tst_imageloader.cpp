@@ -82,7 +82,11 @@ private slots:
                                                      << "it declares 20000 x 20000, more than 4096 x 4096";
         QTest::newRow("a page") << QByteArray("<html><body>Not found</body></html>") << "not a picture";
         QTest::newRow("nothing") << QByteArray() << "not a picture";
-        QTest::newRow("cut PNG") << fixture("pictures/bob.png").left(60) << "its header gives no size";
+        QTest::newRow("cut PNG") << fixture("pictures/bob.png").left(60)
+                                 << "its cHRM chunk declares 32 bytes, more than the picture holds";
+        QTest::newRow("PNG cut in its pixel chunk") << fixture("pictures/bob.png").left(160)
+                                                    << "its IDAT chunk declares 11 bytes, more than the picture holds";
+        QTest::newRow("PNG cut before its end") << fixture("pictures/bob.png").left(276 - 12) << "cut before its end";
         QTest::newRow("41-byte PNG whose text chunk declares 1.16 GB")
             << fixture("hostile-pictures/text-chunk-1g.png")
             << "its tEXt chunk declares 1157627904 bytes, more than the picture holds";
