@@ -42,6 +42,22 @@ bool CPictureFile::checkPngChunks(QIODevice *device, QString *refusal)
     return ok;
 }
 
+QSize CPictureFile::declaredSize(QImageReader *reader)
+{
+    // Peeked before the handler reads: "GIF87a" or "GIF89a", then the
+    // logical screen's width and height, little-endian.
+    const QByteArray head = reader->device() ? reader->device()->peek(10) : QByteArray();
+    const QSize size = reader->size();
+    if (!size.isValid() || reader->format().toLower() != "gif")
+        return size;
+    if (head.size() < 10 || !head.startsWith("GIF"))
+        return QSize();
+    // The decoder makes the whole screen for the first frame, unless the
+    // screen is nought.
+    const QSize screen(qFromLittleEndian<quint16>(head.constData() + 6), qFromLittleEndian<quint16>(head.constData() + 8));
+    return size.expandedTo(screen);
+}
+
 QImage CPictureFile::read(const QString &path, const QByteArray &format, const Limits &limits, QString *refusal)
 {
     refusal->clear();
@@ -60,7 +76,7 @@ QImage CPictureFile::read(const QString &path, const QByteArray &format, const L
         return QImage();
     QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(false);
-    const QSize declared = reader.size();
+    const QSize declared = declaredSize(&reader);
     if (!declared.isValid()) {
         *refusal = QStringLiteral("its header gives no size");
         return QImage();

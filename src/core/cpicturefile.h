@@ -7,6 +7,7 @@
 #include <QString>
 
 class QIODevice;
+class QImageReader;
 
 // Reads a picture from a file that another program, or a damaged index,
 // may name: only a regular file (a FIFO or a device is refused without
@@ -38,6 +39,13 @@ public:
     // chunks from IHDR to IEND that each fit in the device's bytes (see
     // PngChunks), within the bound above; the position is kept.
     static bool checkPngChunks(QIODevice *device, QString *refusal);
+
+    // The size the decoder of reader's picture will allocate, as its header
+    // declares it, before anything is decoded; invalid when the header gives
+    // none. For a GIF that is its logical screen where it is larger than the
+    // first frame, which is all QImageReader::size() gives. The device is
+    // read where it stands, as for reading the picture.
+    static QSize declaredSize(QImageReader *reader);
 };
 
 #endif // CPICTUREFILE_H

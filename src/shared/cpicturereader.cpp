@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImageReader>
 
+#include "core/cpicturefile.h"
 #include "core/pngchunks.h"
 #include "core/regularfile.h"
 
@@ -111,7 +112,7 @@ QImage CPictureReader::read(const QByteArray &data, QString *refusal, const Pict
         return QImage();
     }
     // The header's size, before a single pixel is allocated.
-    const QSize declared = reader.size();
+    const QSize declared = CPictureFile::declaredSize(&reader);
     if (!declared.isValid()) {
         *refusal = QStringLiteral("its header gives no size");
         return QImage();

@@ -1,7 +1,8 @@
 // Pictures read from files that may be hostile: what is not a regular file,
 // what is larger than allowed, PNG chunks that declare more than the file
 // holds or more than a small chunk may, and pictures whose header declares
-// more pixels than allowed are refused with a reason; a good picture reads.
+// more pixels than allowed (a GIF's whole screen included) are refused with
+// a reason; a good picture reads.
 #include <QtTest>
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <sys/types.h>
 
 #include "core/cpicturefile.h"
+#include "support/craftedgif.h"
 #include "support/craftedpng.h"
 
 namespace {
@@ -100,6 +102,17 @@ private slots:
                    return jpeg;
                }()
             << QByteArray("jpeg") << QSize() << "it declares 20000 x 20000, more than allowed";
+        // The decoder makes the whole logical screen for the first frame.
+        QTest::newRow("gif") << Bytes << CraftedGif::picture(QSize(300, 200), QRect(10, 20, 2, 3))
+                             << QByteArray("gif") << QSize(300, 200) << "";
+        QTest::newRow("gif without a screen") << Bytes << CraftedGif::picture(QSize(0, 0), QRect(0, 0, 5, 3))
+                                              << QByteArray("gif") << QSize(5, 3) << "";
+        QTest::newRow("gif whose screen is 13000 x 13000, its frame 1 x 1")
+            << Bytes << CraftedGif::picture(QSize(13000, 13000), QRect(0, 0, 1, 1)) << QByteArray("gif") << QSize()
+            << "it declares 13000 x 13000, more than allowed";
+        QTest::newRow("gif whose frame is beyond the bounds")
+            << Bytes << CraftedGif::picture(QSize(0, 0), QRect(4000, 0, 200, 1)) << QByteArray("gif") << QSize()
+            << "it declares 4200 x 1, more than allowed";
         const QByteArray large = smallPngWith(QByteArray(5 * 1024 * 1024, '\0'));
         QTest::newRow("larger than allowed") << Bytes << large << QByteArray("png") << QSize()
                                              << QStringLiteral("%1 bytes, more than 4194304").arg(large.size());
