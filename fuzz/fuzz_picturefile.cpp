@@ -4,9 +4,18 @@
 #include "core/cpicturefile.h"
 #include "fuzzsupport.h"
 
+namespace {
+// Smaller bounds than the program's keep each run quick.
+const CPictureFile::Limits Limits{QSize(512, 512), 128 * 128, 1024 * 1024};
+// A picture within the bounds takes 64 KiB at four bytes a pixel, its file
+// at most 1 MiB; an allocation of 8 MiB means a header was believed that
+// the bounds should have refused.
+const int MallocLimitMb = 8 * int(qMax(4 * Limits.maxPixels, Limits.maxBytes) / (1024 * 1024));
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzSupport::init(argc, argv);
+    FuzzSupport::init(argc, argv, MallocLimitMb);
     return 0;
 }
 
@@ -14,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QByteArray format = data[0] % 2 ? QByteArray("jpeg") : QByteArray("png");
+    static const QByteArray formats[] = {"png", "jpeg", "gif"};
+    const QByteArray &format = formats[data[0] % 3];
     const QString path = FuzzSupport::writeFile(QStringLiteral("picture"), FuzzSupport::bytes(data + 1, size - 1));
-    // Smaller bounds than the program's keep each run quick.
-    const CPictureFile::Limits limits{QSize(512, 512), 128 * 128, 1024 * 1024};
+    const CPictureFile::Limits &limits = Limits;
     QString refusal;
     const QImage image = CPictureFile::read(path, format, limits, &refusal);
     if (image.isNull() == refusal.isEmpty())

@@ -4,9 +4,18 @@
 #include "fuzzsupport.h"
 #include "shared/cpicturereader.h"
 
+namespace {
+// A smaller bound than the loader's keeps each run quick.
+const QSize Bound(512, 512);
+// A picture within the bound takes 1 MiB at four bytes a pixel; a decoder's
+// working buffers and a scaled copy take no more at once. An allocation of
+// 8 MiB means something was believed that the bound should have refused.
+const int MallocLimitMb = 8 * 4 * Bound.width() * Bound.height() / (1024 * 1024);
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzSupport::init(argc, argv);
+    FuzzSupport::init(argc, argv, MallocLimitMb);
     return 0;
 }
 
@@ -14,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = FuzzSupport::bytes(data, size);
     PictureBounds bounds;
-    // A smaller bound than the loader's keeps each run quick.
-    bounds.limit = QSize(512, 512);
+    bounds.limit = Bound;
     for (const QSize &shown : {QSize(), QSize(43, 43)}) {
         bounds.shown = shown;
         QString refusal;

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include "account/cuserdata.h"
 #include "app/startup.h"
 #include "core/configv2.h"
@@ -23,10 +25,27 @@ void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
     }
 }
 
+// Puts the flag right after the program's name, so that the same flag on
+// the command line comes later and wins.
+void addFlag(int *argc, char ***argv, const QByteArray &flag)
+{
+    static std::vector<char *> args;
+    static QByteArray kept;
+    kept = flag;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, kept.data());
+    args.push_back(nullptr);
+    *argv = args.data();
+    ++*argc;
+}
+
 } // namespace
 
-void FuzzSupport::init(int *argc, char ***argv)
+void FuzzSupport::init(int *argc, char ***argv, int mallocLimitMb)
 {
+    // Before the application object, which keeps argc and argv.
+    if (mallocLimitMb > 0)
+        addFlag(argc, argv, "-malloc_limit_mb=" + QByteArray::number(mallocLimitMb));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     g_scratch = new QTemporaryDir;
     qputenv("HOME", QFile::encodeName(g_scratch->path()));

@@ -12,8 +12,11 @@
 // readers log every refusal, which would only slow the runs down).
 namespace FuzzSupport {
 
-// Once, from LLVMFuzzerInitialize.
-void init(int *argc, char ***argv);
+// Once, from LLVMFuzzerInitialize. With a malloc limit, libFuzzer ends the
+// run at any single allocation of that many MiB or more, as though
+// -malloc_limit_mb had been given (one on the command line still wins): for
+// a reader whose bound says how much one input may take.
+void init(int *argc, char ***argv, int mallocLimitMb = 0);
 // init(), then the user "fuzz" signed in, with the storage folders made:
 // for the readers of files kept per user.
 void initWithUser(int *argc, char ***argv);

@@ -1,7 +1,7 @@
 // Runs a fuzz target once over each file named on its command line, without
-// libFuzzer. The plain test build links every target with it, so a change to
-// a reader that breaks its target fails to build there; it also replays a
-// saved input without clang.
+// libFuzzer (whose flags, "-name=value", are passed over). The plain test
+// build links every target with it, so a change to a reader that breaks its
+// target fails to build there; it also replays a saved input without clang.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +15,8 @@ int main(int argc, char **argv)
 {
     LLVMFuzzerInitialize(&argc, &argv);
     for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-')
+            continue;
         std::ifstream file(argv[i], std::ios::binary);
         if (!file) {
             std::fprintf(stderr, "cannot read %s\n", argv[i]);

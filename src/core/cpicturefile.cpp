@@ -4,11 +4,10 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include "core/pngchunks.h"
 #include "core/regularfile.h"
 
 namespace {
-const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
-
 bool beyond(const QSize &size, const CPictureFile::Limits &limits)
 {
     return size.width() > limits.maxSize.width() || size.height() > limits.maxSize.height()
@@ -24,48 +23,39 @@ QString sizeText(const QSize &size)
 bool CPictureFile::checkPngChunks(QIODevice *device, QString *refusal)
 {
     const qint64 start = device->pos();
-    const qint64 total = device->size() - start;
-    bool ok = false;
-    if (device->read(8) != PngSignature) {
-        *refusal = QStringLiteral("not a PNG");
-    } else {
-        qint64 at = 8;
-        for (int chunk = 0;; ++chunk) {
-            if (chunk == MaxPngChunks) {
-                *refusal = QStringLiteral("more than %1 chunks").arg(MaxPngChunks);
-                break;
-            }
-            uchar header[8];
-            if (!device->seek(start + at) || device->read(reinterpret_cast<char *>(header), 8) != 8) {
-                *refusal = QStringLiteral("cut before its end");
-                break;
-            }
-            const qint64 length = qFromBigEndian<quint32>(header);
-            const QByteArray type(reinterpret_cast<const char *>(header) + 4, 4);
-            if (chunk == 0 && type != "IHDR") {
-                *refusal = QStringLiteral("its first chunk is not IHDR");
-                break;
-            }
-            // Length, type and checksum around the data.
-            if (at + 12 + length > total) {
-                *refusal = QStringLiteral("chunk %1 declares %2 bytes, more than the file holds")
-                               .arg(QString::fromLatin1(type.toHex()))
-                               .arg(length);
-                break;
-            }
-            if (type != "IDAT" && length > MaxPngChunkBytes) {
-                *refusal = QStringLiteral("chunk %1 declares %2 bytes").arg(QString::fromLatin1(type.toHex())).arg(length);
-                break;
-            }
-            at += 12 + length;
-            if (type == "IEND") {
-                ok = true;
-                break;
-            }
+    PngChunks chunks(device);
+    bool ok = true;
+    while (ok && chunks.next()) {
+        if (chunks.type() != "IDAT" && chunks.length() > MaxPngChunkBytes) {
+            *refusal = QStringLiteral("its %1 chunk declares %2 bytes, more than %3")
+                           .arg(chunks.typeName())
+                           .arg(chunks.length())
+                           .arg(MaxPngChunkBytes);
+            ok = false;
         }
+    }
+    if (ok && !chunks.refusal().isEmpty()) {
+        *refusal = chunks.refusal();
+        ok = false;
     }
     device->seek(start);
     return ok;
+}
+
+QSize CPictureFile::declaredSize(QImageReader *reader)
+{
+    // Peeked before the handler reads: "GIF87a" or "GIF89a", then the
+    // logical screen's width and height, little-endian.
+    const QByteArray head = reader->device() ? reader->device()->peek(10) : QByteArray();
+    const QSize size = reader->size();
+    if (!size.isValid() || reader->format().toLower() != "gif")
+        return size;
+    if (head.size() < 10 || !head.startsWith("GIF"))
+        return QSize();
+    // The decoder makes the whole screen for the first frame, unless the
+    // screen is nought.
+    const QSize screen(qFromLittleEndian<quint16>(head.constData() + 6), qFromLittleEndian<quint16>(head.constData() + 8));
+    return size.expandedTo(screen);
 }
 
 QImage CPictureFile::read(const QString &path, const QByteArray &format, const Limits &limits, QString *refusal)
@@ -86,7 +76,7 @@ QImage CPictureFile::read(const QString &path, const QByteArray &format, const L
         return QImage();
     QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(false);
-    const QSize declared = reader.size();
+    const QSize declared = declaredSize(&reader);
     if (!declared.isValid()) {
         *refusal = QStringLiteral("its header gives no size");
         return QImage();

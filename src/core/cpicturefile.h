@@ -7,6 +7,7 @@
 #include <QString>
 
 class QIODevice;
+class QImageReader;
 
 // Reads a picture from a file that another program, or a damaged index,
 // may name: only a regular file (a FIFO or a device is refused without
@@ -29,18 +30,22 @@ public:
 
     // The most bytes a PNG chunk other than pixel data (IDAT) may hold.
     static const qint64 MaxPngChunkBytes = 1024 * 1024;
-    // The most chunks a PNG may have: the pixel data of the largest
-    // picture the program writes, in the encoder's 8 KiB chunks, and more.
-    static const int MaxPngChunks = 65536;
 
     // The picture in the format (as QImageReader names it; no guessing from
     // the content), or a null image with the reason in refusal.
     static QImage read(const QString &path, const QByteArray &format, const Limits &limits, QString *refusal);
 
     // Whether the PNG on device, from its current position, is a chain of
-    // chunks from IHDR to IEND that each fit in the device's bytes, within
-    // the bounds above; the position is kept.
+    // chunks from IHDR to IEND that each fit in the device's bytes (see
+    // PngChunks), within the bound above; the position is kept.
     static bool checkPngChunks(QIODevice *device, QString *refusal);
+
+    // The size the decoder of reader's picture will allocate, as its header
+    // declares it, before anything is decoded; invalid when the header gives
+    // none. For a GIF that is its logical screen where it is larger than the
+    // first frame, which is all QImageReader::size() gives. The device is
+    // read where it stands, as for reading the picture.
+    static QSize declaredSize(QImageReader *reader);
 };
 
 #endif // CPICTUREFILE_H

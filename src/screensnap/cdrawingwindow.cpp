@@ -139,6 +139,8 @@ CDrawingWindow::CDrawingWindow(QWidget *parent)
 
 CDrawingWindow::~CDrawingWindow()
 {
+    // Spelt out: the trace leaves destructors unnamed.
+    qDebug() << "CDrawingWindow::~CDrawingWindow : at [1]";
     writeSettings();
 }
 
@@ -504,7 +506,7 @@ void CDrawingWindow::closeForGood()
     mExitRequested = true;
     endDialogs(this);
     close();
-    deleteLater();
+    deleteWhenIdle(this);
 }
 
 void CDrawingWindow::closeEvent(QCloseEvent *event)
@@ -512,6 +514,12 @@ void CDrawingWindow::closeEvent(QCloseEvent *event)
     if (mExitRequested) {
         writeSettings();
         QMainWindow::closeEvent(event);
+        // Not the toolkit's deleteLater() right after this: the loop that
+        // runs now may be a box's above one of our dialogs.
+        if (testAttribute(Qt::WA_DeleteOnClose)) {
+            setAttribute(Qt::WA_DeleteOnClose, false);
+            deleteWhenIdle(this);
+        }
         return;
     }
     event->ignore();
@@ -540,6 +548,7 @@ void CDrawingWindow::showReadyDialog()
     mpReadyDialog->selectTeam(currentTeam());
     mpReadyDialog->setTitle(mTitle);
     qDebug() << Z_FUNC << ": at [1]";
+    ModalLoopScope loop;
     mpReadyDialog->exec();
 }
 

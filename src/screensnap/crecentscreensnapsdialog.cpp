@@ -341,6 +341,17 @@ void CRecentScreensnapsDialog::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+void CRecentScreensnapsDialog::done(int result)
+{
+    // Not the toolkit's deleteLater() on close: the loop that runs now may
+    // be a box's above one of this window's dialogs.
+    const bool deleteOnClose = testAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    QDialog::done(result);
+    if (deleteOnClose)
+        deleteWhenIdle(this);
+}
+
 void CRecentScreensnapsDialog::handleSectionClicked(int column)
 {
     mpTable->horizontalHeader()->setSortIndicatorShown(column != 0);

@@ -75,6 +75,8 @@ public slots:
     void handleProcessFinished(int exitCode, QProcess::ExitStatus status);
     void handlePreviewLoaded(const QImage &preview);
 
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

@@ -653,7 +653,7 @@ void CScreensnapPrivate::handleUploaded(int row, const QString &shortUrl)
     delete info.dialog.data();
     if (CDrawingWindow *window = info.window.data()) {
         editorWindows.removeAll(info.window);
-        window->deleteLater();
+        deleteWhenIdle(window);
     }
     QGuiApplication::clipboard()->setText(shortUrl);
     ZirkoEventManager::instance()->sendEvent(new ShortUrlEvent(QUrl(shortUrl), QUrl()), nullptr);

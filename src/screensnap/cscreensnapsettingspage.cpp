@@ -3,6 +3,7 @@
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
 #include "core/formhelpers.h"
+#include "core/guardeddialog.h"
 #include "core/trace.h"
 #include "screensnap/cscreensnap.h"
 #include "shared/cfilesystemcompleter.h"
@@ -266,9 +267,10 @@ void CScreensnapSettingsPage::writeSettings()
 
 void CScreensnapSettingsPage::handleColorChooise()
 {
-    const QColor chosen = QColorDialog::getColor(mColor, this, tr("Select color - Zirko Team"));
-    if (chosen.isValid())
-        mColor = chosen;
+    GuardedDialog<QColorDialog> dialog(new QColorDialog(mColor, this));
+    dialog->setWindowTitle(tr("Select color - Zirko Team"));
+    if (dialog.exec() && dialog->selectedColor().isValid())
+        mColor = dialog->selectedColor();
 }
 
 void CScreensnapSettingsPage::handleViewCommandChanged(const QString &command)

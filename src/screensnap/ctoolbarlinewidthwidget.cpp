@@ -3,6 +3,7 @@
 
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
+#include "core/guardeddialog.h"
 #include "core/trace.h"
 
 #include <QActionGroup>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 const char *const SettingsGroup = "CToolBarLineWidthWidget";
@@ -56,13 +58,17 @@ void CToolBarLineWidthWidget::setLineWidth(int width)
 
 void CToolBarLineWidthWidget::getLineWidth()
 {
-    bool ok = false;
-    const int width =
-        QInputDialog::getInt(this, tr("Pen width - Zirko screensnap"), tr("Pen width:"), mLineWidth, 0, 99, 1, &ok);
-    if (ok) {
-        mKeepStoredWidth = false;
-        setLineWidth(width);
-    }
+    // A child of this widget: the dialog goes with it.
+    GuardedDialog<QInputDialog> dialog(new QInputDialog(this));
+    dialog->setWindowTitle(tr("Pen width - Zirko screensnap"));
+    dialog->setLabelText(tr("Pen width:"));
+    dialog->setIntRange(0, 99);
+    dialog->setIntValue(mLineWidth);
+    dialog->setIntStep(1);
+    if (!dialog.exec())
+        return;
+    mKeepStoredWidth = false;
+    setLineWidth(dialog->intValue());
 }
 
 void CToolBarLineWidthWidget::handleActionTriggered(QAction *entry)
@@ -136,8 +142,14 @@ bool CToolBarLineWidthWidget::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
-            && isEnabled())
+            && isEnabled()) {
+            // The dialog's loop may outlive the preview (a sign-out takes
+            // the window): the press then stops here.
+            const QPointer<QObject> target(watched);
             getLineWidth();
+            if (!target)
+                return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

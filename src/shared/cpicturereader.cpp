@@ -4,8 +4,9 @@
 #include <QDebug>
 #include <QFile>
 #include <QImageReader>
-#include <QtEndian>
 
+#include "core/cpicturefile.h"
+#include "core/pngchunks.h"
 #include "core/regularfile.h"
 #include "core/trace.h"
 
@@ -39,32 +40,22 @@ bool pixelChunk(const char *type)
     return false;
 }
 
-// The PNG with only its pixel chunks; empty, with the reason, when a chunk
-// it would drop declares more than the picture holds. A cut pixel chunk is
-// passed on as it is: the decoder reads those as far as they go.
+// The PNG with only its pixel chunks; empty, with the reason, when the
+// chunks do not walk from IHDR to IEND within the bytes there are.
 QByteArray pixelChunks(const QByteArray &png, QString *refusal)
 {
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    PngChunks chunks(&buffer);
     QByteArray kept = PngSignature;
-    qint64 at = PngSignature.size();
-    while (at + 8 <= png.size()) {
-        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
-        const char *type = png.constData() + at + 4;
-        const qint64 whole = 12 + qint64(length); // length, type, data and check sum
-        if (at + whole > png.size()) {
-            if (pixelChunk(type)) {
-                kept.append(png.mid(int(at)));
-                break;
-            }
-            *refusal = QStringLiteral("its %1 chunk declares %2 bytes, more than the picture holds")
-                           .arg(QString::fromLatin1(type, 4))
-                           .arg(length);
-            return QByteArray();
-        }
-        if (pixelChunk(type))
-            kept.append(png.constData() + at, int(whole));
-        if (qstrncmp(type, "IEND", 4) == 0)
-            break;
-        at += whole;
+    while (chunks.next()) {
+        if (pixelChunk(chunks.type().constData()))
+            kept.append(png.constData() + chunks.offset(), int(chunks.size()));
+    }
+    if (!chunks.refusal().isEmpty()) {
+        *refusal = chunks.refusal();
+        return QByteArray();
     }
     return kept;
 }
@@ -123,7 +114,7 @@ QImage CPictureReader::read(const QByteArray &data, QString *refusal, const Pict
         return QImage();
     }
     // The header's size, before a single pixel is allocated.
-    const QSize declared = reader.size();
+    const QSize declared = CPictureFile::declaredSize(&reader);
     if (!declared.isValid()) {
         *refusal = QStringLiteral("its header gives no size");
         return QImage();

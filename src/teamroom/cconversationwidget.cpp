@@ -15,9 +15,9 @@
 #include "core/csettingsv2rw.h"
 #include "core/imagehelpers.h"
 #include "core/localclock.h"
+#include "core/texthelpers.h"
 #include "core/trace.h"
 #include "shared/cdefaulthighlighter.h"
-#include "shared/literaltext.h"
 #include "teamroom/history/chathistoryfile.h"
 #include "teamroom/history/chistorywriter.h"
 
@@ -155,7 +155,7 @@ void CConversationWidget::updateResourcesMenu()
     // A resource is the partner's name for a client: shown as it is, and
     // kept as it is beside the text the entry shows.
     for (const QString &resource : qAsConst(m_resources)) {
-        QAction *action = m_sendToMenu->addAction(literalLabel(resource));
+        QAction *action = m_sendToMenu->addAction(escapeMnemonics(resource));
         action->setData(resource);
         action->setCheckable(true);
         m_resourceGroup->addAction(action);

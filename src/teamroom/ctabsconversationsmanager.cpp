@@ -2,8 +2,8 @@
 
 #include <QTabBar>
 
+#include "core/texthelpers.h"
 #include "core/trace.h"
-#include "shared/literaltext.h"
 #include "teamroom/cconversationwidget.h"
 #include "teamroom/ctabwidget.h"
 
@@ -100,7 +100,7 @@ void CTabsConversationsManager::addWidgetsInTabs()
         if (!widget)
             continue;
         // The tab shows the partner's name as the window title does.
-        const int index = mpTabWidget->addTab(widget, widget->windowIcon(), literalLabel(widget->friendUserName()));
+        const int index = mpTabWidget->addTab(widget, widget->windowIcon(), escapeMnemonics(widget->friendUserName()));
         mpTabWidget->setTabContextMenu(index, widget->menu());
     }
 }

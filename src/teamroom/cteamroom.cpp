@@ -15,11 +15,11 @@
 #include "core/servermaintenanceevent.h"
 #include "core/signedin.h"
 #include "core/signinevent.h"
+#include "core/texthelpers.h"
 #include "core/trace.h"
 #include "core/useridleevent.h"
 #include "core/zirkoeventmanager.h"
 #include "shared/cglobalnotificator.h"
-#include "shared/literaltext.h"
 #include "teamroom/cloggininwidget.h"
 #include "teamroom/cloginwidget.h"
 #include "teamroom/crosterfiltermodel.h"
@@ -570,7 +570,7 @@ void CTeamRoomPrivate::setContracts(const QList<Contract> &contracts)
         }
         if (known)
             continue;
-        auto *action = new QAction(literalLabel(contract.title()), mpSelectTeamMenu);
+        auto *action = new QAction(escapeMnemonics(contract.title()), mpSelectTeamMenu);
         action->setCheckable(true);
         action->setData(QVariant::fromValue(contract));
         mTeamActions << action;

@@ -1,17 +1,20 @@
 // Pictures read from files that may be hostile: what is not a regular file,
 // what is larger than allowed, PNG chunks that declare more than the file
 // holds or more than a small chunk may, and pictures whose header declares
-// more pixels than allowed are refused with a reason; a good picture reads.
+// more pixels than allowed (a GIF's whole screen included) are refused with
+// a reason; a good picture reads.
 #include <QtTest>
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include "core/cpicturefile.h"
+#include "support/craftedgif.h"
 #include "support/craftedpng.h"
 
 namespace {
@@ -76,10 +79,13 @@ private slots:
         QTest::newRow("text chunk beyond the file")
             << Bytes
             << CraftedPng::signature() + CraftedPng::header(1, 1) + CraftedPng::chunk("tEXt", "a", 1160000000)
-            << QByteArray("png") << QSize() << "chunk 74455874 declares 1160000000 bytes, more than the file holds";
+            << QByteArray("png") << QSize() << "its tEXt chunk declares 1160000000 bytes, more than the picture holds";
         QTest::newRow("large text chunk")
             << Bytes << smallPngWith(CraftedPng::chunk("tEXt", QByteArray(2 * 1024 * 1024, 'a')) + CraftedPng::chunk("IEND", ""))
-            << QByteArray("png") << QSize() << "chunk 74455874 declares 2097152 bytes";
+            << QByteArray("png") << QSize() << "its tEXt chunk declares 2097152 bytes, more than 1048576";
+        QTest::newRow("pixel chunk cut") << Bytes << png.left(png.size() - 20) << QByteArray("png") << QSize()
+                                         << QStringLiteral("its IDAT chunk declares %1 bytes, more than the picture holds")
+                                                .arg(qFromBigEndian<quint32>(png.constData() + png.indexOf("IDAT") - 4));
         QTest::newRow("no IEND") << Bytes << png.left(png.size() - 12) << QByteArray("png") << QSize()
                                  << "cut before its end";
         QTest::newRow("not IHDR first") << Bytes << CraftedPng::signature() + CraftedPng::chunk("IEND", "")
@@ -96,6 +102,17 @@ private slots:
                    return jpeg;
                }()
             << QByteArray("jpeg") << QSize() << "it declares 20000 x 20000, more than allowed";
+        // The decoder makes the whole logical screen for the first frame.
+        QTest::newRow("gif") << Bytes << CraftedGif::picture(QSize(300, 200), QRect(10, 20, 2, 3))
+                             << QByteArray("gif") << QSize(300, 200) << "";
+        QTest::newRow("gif without a screen") << Bytes << CraftedGif::picture(QSize(0, 0), QRect(0, 0, 5, 3))
+                                              << QByteArray("gif") << QSize(5, 3) << "";
+        QTest::newRow("gif whose screen is 13000 x 13000, its frame 1 x 1")
+            << Bytes << CraftedGif::picture(QSize(13000, 13000), QRect(0, 0, 1, 1)) << QByteArray("gif") << QSize()
+            << "it declares 13000 x 13000, more than allowed";
+        QTest::newRow("gif whose frame is beyond the bounds")
+            << Bytes << CraftedGif::picture(QSize(0, 0), QRect(4000, 0, 200, 1)) << QByteArray("gif") << QSize()
+            << "it declares 4200 x 1, more than allowed";
         const QByteArray large = smallPngWith(QByteArray(5 * 1024 * 1024, '\0'));
         QTest::newRow("larger than allowed") << Bytes << large << QByteArray("png") << QSize()
                                              << QStringLiteral("%1 bytes, more than 4194304").arg(large.size());
@@ -153,7 +170,7 @@ private slots:
         bytes.chop(1);
         QVERIFY(buffer.seek(6));
         QVERIFY(!CPictureFile::checkPngChunks(&buffer, &why));
-        QCOMPARE(why, QStringLiteral("chunk 49454e44 declares 0 bytes, more than the file holds"));
+        QCOMPARE(why, QStringLiteral("its IEND chunk declares 0 bytes, more than the picture holds"));
     }
 };
 

@@ -2,9 +2,12 @@
 // answer) that comes while a dialog of a drawing window or of the recent
 // screensnaps window runs its modal loop: the dialog ends, its window goes
 // once that loop has returned, nothing is freed twice or used after it went
-// (the sanitized build checks that), and the controller goes on.
+// (the sanitized build checks that), and the controller goes on. Another
+// area's box may be open above the dialog when the sign-out comes: the
+// window stays until that box has closed and the dialog's loop returned.
 #include <QtTest>
 
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -33,6 +36,8 @@ using DrawingWindowTesting::drawingWindows;
 using TestSupport::namedChild;
 
 namespace {
+const QString BoxAbove = QStringLiteral(", box above");
+
 QAction *entry(QMenu *menu, const QString &text)
 {
     for (QAction *action : menu->actions()) {
@@ -123,6 +128,11 @@ class SignOutDialogsTest : public QObject
         if (row == QLatin1String("custom pen width"))
             return {[=] { entry(window->lineWidthWidget()->menu(), QStringLiteral("Custom..."))->trigger(); }, {},
                     "QInputDialog"};
+        if (row == QLatin1String("pen width preview")) {
+            window->setCurrentTool(QStringLiteral("Pen"));
+            auto *preview = namedChild<QLabel>(window->lineWidthWidget(), "drawLabel");
+            return {[=] { QTest::mousePress(preview, Qt::LeftButton); }, {}, "QInputDialog"};
+        }
         if (row == QLatin1String("text tool")) {
             window->setCurrentTool(QStringLiteral("Text"));
             return {[=] { QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->mapFromScene(inside)); },
@@ -186,14 +196,20 @@ private slots:
     {
         QTest::addColumn<QString>("row");
         for (const char *row : {"properties", "upload password", "ready dialog", "ready dialog Set...",
-                                "ready dialog empty password", "custom colour", "custom pen width", "text tool",
-                                "callout text", "save locally", "save error", "recent: upload", "recent: upload, Set...",
-                                "recent: draw without a picture"})
+                                "ready dialog empty password", "custom colour", "custom pen width", "pen width preview",
+                                "text tool", "callout text", "save locally", "save error", "recent: upload",
+                                "recent: upload, Set...", "recent: draw without a picture"})
             QTest::newRow(row) << QString::fromLatin1(row);
+        // The dialogs whose caller goes on in the window's code after the
+        // loop (a tool, the scene, the preview's press), with a box above.
+        for (const char *row : {"text tool", "callout text", "pen width preview"})
+            QTest::newRow(qPrintable(QString::fromLatin1(row) + BoxAbove)) << QString::fromLatin1(row) + BoxAbove;
     }
     void signOutDuringDialog()
     {
         QFETCH(QString, row);
+        const bool boxAbove = row.endsWith(BoxAbove);
+        row.chop(boxAbove ? BoxAbove.size() : 0);
         const bool recent = row.startsWith(QLatin1String("recent"));
         QPointer<QWidget> owner;
         Opening opening;
@@ -210,13 +226,33 @@ private slots:
         }
 
         // Each dialog is acted on once it shows; the last one hears the
-        // sign-out while its loop runs. The acts are queued so that the
-        // watch itself is not held by the next loop.
+        // sign-out while its loop runs, or while the loop of a box above it
+        // runs. The acts are queued so that the watch itself is not held by
+        // the next loop.
         QPointer<QWidget> running;
+        QPointer<QMessageBox> box;
+        bool boxClosed = false;
+        bool ownerUnderBox = false;
         QList<QWidget *> seen;
         QByteArray shownClass;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
+            if (box) {
+                // Signed out: the dialog below ended, the box is still open.
+                // Its loop turns once more, so that whatever the sign-out
+                // left for that loop to do is done, before the box closes.
+                if (!running || !running->isVisible()) {
+                    watch.stop();
+                    QMetaObject::invokeMethod(
+                        box,
+                        [&] {
+                            ownerUnderBox = owner;
+                            box->reject();
+                        },
+                        Qt::QueuedConnection);
+                }
+                return;
+            }
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible() || seen.contains(modal))
                 return;
@@ -227,9 +263,22 @@ private slots:
                 QTimer::singleShot(0, modal, [modal, next = opening.next] { next(modal); });
                 return;
             }
-            watch.stop();
             running = modal;
-            ZirkoEventManager::instance()->sendEvent(new ExitRequestEvent(1));
+            if (!boxAbove) {
+                watch.stop();
+                ZirkoEventManager::instance()->sendEvent(new ExitRequestEvent(1));
+                return;
+            }
+            // As Ctrl+Alt+U does with no URL on the clipboard.
+            QTimer::singleShot(0, this, [&] {
+                QMessageBox above(QMessageBox::Information, QStringLiteral("Zirko ShortURL"),
+                                  QStringLiteral("Clipboard does not contain a URL address"), QMessageBox::Ok, m_main);
+                box = &above;
+                QTimer::singleShot(0, &above,
+                                   [] { ZirkoEventManager::instance()->sendEvent(new ExitRequestEvent(1)); });
+                above.exec();
+                boxClosed = true;
+            });
         });
         watch.start(20);
         bool returned = false;
@@ -239,6 +288,10 @@ private slots:
         });
         // The ready dialog runs from a queued call, after close() returned.
         QTRY_COMPARE(shownClass, opening.last);
+        if (boxAbove) {
+            QTRY_VERIFY(boxClosed);
+            QVERIFY(ownerUnderBox);
+        }
         QTRY_VERIFY(returned);
         QTRY_VERIFY(!running);
         QTRY_VERIFY(!owner);

@@ -10,6 +10,7 @@
 
 #include "core/cgivenupthreads.h"
 #include "core/configv2.h"
+#include "support/craftedgif.h"
 #include "support/picturehost.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
@@ -18,8 +19,8 @@
 
 // The roster's picture loader against a picture host of the test's own:
 // answers are read up to the bound and no further, and only raster pictures
-// whose header declares at most 4096 x 4096 are decoded; a refused picture
-// is logged and nothing is handed out for it.
+// whose header declares at most 4096 x 4096 (a GIF's whole screen) are
+// decoded; a refused picture is logged and nothing is handed out for it.
 namespace {
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer keeps freed blocks in quarantine (256 MB by default):
@@ -87,12 +88,20 @@ private slots:
                                                      << "it declares 20000 x 20000, more than 4096 x 4096";
         QTest::newRow("a page") << QByteArray("<html><body>Not found</body></html>") << "not a picture";
         QTest::newRow("nothing") << QByteArray() << "not a picture";
-        QTest::newRow("cut PNG") << fixture("pictures/bob.png").left(60) << "its header gives no size";
+        QTest::newRow("cut PNG") << fixture("pictures/bob.png").left(60)
+                                 << "its cHRM chunk declares 32 bytes, more than the picture holds";
+        QTest::newRow("PNG cut in its pixel chunk") << fixture("pictures/bob.png").left(160)
+                                                    << "its IDAT chunk declares 11 bytes, more than the picture holds";
+        QTest::newRow("PNG cut before its end") << fixture("pictures/bob.png").left(276 - 12) << "cut before its end";
         QTest::newRow("41-byte PNG whose text chunk declares 1.16 GB")
             << fixture("hostile-pictures/text-chunk-1g.png")
             << "its tEXt chunk declares 1157627904 bytes, more than the picture holds";
         QTest::newRow("JPEG declaring 20000 x 20000") << fixture("hostile-pictures/declares-20000.jpg")
                                                       << "it declares 20000 x 20000, more than 4096 x 4096";
+        QTest::newRow("35-byte GIF whose screen is 13000 x 13000, its frame 1 x 1")
+            << fixture("hostile-pictures/screen-13000.gif") << "it declares 13000 x 13000, more than 4096 x 4096";
+        QTest::newRow("GIF whose screen is a line too wide")
+            << CraftedGif::picture(QSize(4097, 1), QRect(0, 0, 1, 1)) << "it declares 4097 x 1, more than 4096 x 4096";
     }
     void reader()
     {
@@ -130,6 +139,10 @@ private slots:
         QTest::newRow("a line stays a line") << encoded(QSize(4096, 1), "PNG") << QSize(96, 17) << QSize(96, 1);
         QTest::newRow("small one is not enlarged") << fixture("pictures/bob.png") << QSize(43, 43) << QSize(8, 8);
         QTest::newRow("no shown size") << encoded(QSize(300, 200), "PNG") << QSize() << QSize(300, 200);
+        QTest::newRow("GIF: its whole screen") << CraftedGif::picture(QSize(300, 200), QRect(10, 20, 2, 3)) << QSize()
+                                              << QSize(300, 200);
+        QTest::newRow("GIF without a screen: its frame") << CraftedGif::picture(QSize(0, 0), QRect(0, 0, 5, 3))
+                                                        << QSize(43, 43) << QSize(5, 3);
     }
     void keptAtShownSize()
     {
@@ -159,6 +172,8 @@ private slots:
             << "/declares-20000.png" << "it declares 20000 x 20000, more than 4096 x 4096";
         QTest::newRow("41-byte PNG whose text chunk declares 1.16 GB")
             << "/text-chunk-1g.png" << "its tEXt chunk declares 1157627904 bytes";
+        QTest::newRow("35-byte GIF whose screen is 13000 x 13000")
+            << "/screen-13000.gif" << "it declares 13000 x 13000, more than 4096 x 4096";
         QTest::newRow("a page") << "/page" << "not a picture";
     }
     void hostilePictures()

@@ -7,6 +7,7 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QPointer>
 
 CGraphicsScenePrivate::CGraphicsScenePrivate(CGraphicsScene *q)
     : q_ptr(q)
@@ -193,6 +194,9 @@ void CGraphicsScene::clear()
 bool CGraphicsScene::event(QEvent *event)
 {
     Q_D(CGraphicsScene);
+    // A tool may run a dialog's loop, after which the scene is touched only
+    // while it is still there.
+    const QPointer<CGraphicsScene> self(this);
     switch (event->type()) {
     case QEvent::GraphicsSceneMouseMove:
     case QEvent::GraphicsSceneMouseRelease:
@@ -205,6 +209,8 @@ bool CGraphicsScene::event(QEvent *event)
     default:
         break;
     }
+    if (!self)
+        return true;
     return QGraphicsScene::event(event);
 }
 

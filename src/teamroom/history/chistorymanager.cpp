@@ -11,9 +11,9 @@
 #include "core/cgivenupthreads.h"
 #include "core/csettingsv2ro.h"
 #include "core/csettingsv2rw.h"
+#include "core/texthelpers.h"
 #include "core/trace.h"
 #include "shared/cdefaulthighlighter.h"
-#include "shared/literaltext.h"
 #include "teamroom/history/chistoryimportdialog.h"
 #include "teamroom/history/chistoryreader.h"
 #include "teamroom/history/chistorysearchmodel.h"
@@ -136,7 +136,7 @@ QString CHistoryManager::partnerName() const
 void CHistoryManager::setJid(const QString &jid)
 {
     m_jid = jid;
-    ui->currentJidCheck->setText(literalLabel(jid));
+    ui->currentJidCheck->setText(escapeMnemonics(jid));
     const int row = m_jidModel->rowOf(jid);
     if (row < 0)
         return;
@@ -210,7 +210,7 @@ void CHistoryManager::handleCurrentJidChanged(const QModelIndex &current, const 
 {
     ui->textBrowser->clear();
     m_jid = current.data(CJidModel::JidRole).toString();
-    ui->currentJidCheck->setText(literalLabel(partnerName()));
+    ui->currentJidCheck->setText(escapeMnemonics(partnerName()));
     highlightCalendar();
     loadHistory();
 }
