@@ -145,11 +145,16 @@ QImage CPictureReader::readFile(const QString &fileName, QString *refusal, const
     QFile file(fileName);
     if (!openRegularFile(&file, refusal))
         return QImage();
-    // Read up to one byte past the bound: a file that grows meanwhile is
-    // still held to it.
-    const QByteArray data = file.read(bounds.maxFileBytes + 1);
-    if (data.size() > bounds.maxFileBytes) {
+    const qint64 said = file.size();
+    if (said > bounds.maxFileBytes) {
         *refusal = QStringLiteral("the file is larger than %1 bytes").arg(bounds.maxFileBytes);
+        return QImage();
+    }
+    // What the file holds and a byte more: one that grew since it told its
+    // size is seen as such, and nothing is reserved for bytes it lacks.
+    const QByteArray data = file.read(said + 1);
+    if (data.size() > said) {
+        *refusal = QStringLiteral("the file holds more than the %1 bytes it said").arg(said);
         return QImage();
     }
     return read(data, refusal, bounds);

@@ -54,7 +54,7 @@ public:
     // The picture in data, or a null image with the reason in refusal.
     static QImage read(const QByteArray &data, QString *refusal, const PictureBounds &bounds = PictureBounds());
     // The same for the bytes of a file (a regular file of at most
-    // bounds.maxFileBytes).
+    // bounds.maxFileBytes, read no further than it holds).
     static QImage readFile(const QString &fileName, QString *refusal, const PictureBounds &bounds = PictureBounds());
 
     // From any thread: decode() decodes and emits nothing from now on.

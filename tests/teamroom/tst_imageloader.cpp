@@ -10,6 +10,7 @@
 
 #include "core/cgivenupthreads.h"
 #include "core/configv2.h"
+#include "support/allocationprobe.h"
 #include "support/craftedgif.h"
 #include "support/picturehost.h"
 #include "support/testsupport.h"
@@ -244,6 +245,45 @@ private slots:
 
         CGivenUpThreads::awaitAll();
         QVERIFY(thread.isNull());
+    }
+
+    // A file is read as far as it holds, never the whole bound (a cached
+    // portrait is a few KiB), and a picture's header is judged before its
+    // decoder allocates anything for it: no single allocation comes near a
+    // MiB, whatever the picture declares.
+    void readFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("maxFileBytes");
+        QTest::addColumn<QString>("refusal");
+        const QString data = QStringLiteral(ZIRKO_SUPPORT_DIR "/data/");
+        const qint64 bound = PictureBounds().maxFileBytes;
+        QTest::newRow("8 x 8 PNG") << data + "pictures/bob.png" << bound << "";
+        QTest::newRow("larger than the bound") << data + "pictures/bob.png" << qint64(100)
+                                               << "the file is larger than 100 bytes";
+        QTest::newRow("more than its size says") << QStringLiteral("/proc/self/status") << bound
+                                                 << "the file holds more than the 0 bytes it said";
+        QTest::newRow("35-byte GIF whose screen is 13000 x 13000")
+            << data + "hostile-pictures/screen-13000.gif" << bound << "it declares 13000 x 13000, more than 4096 x 4096";
+    }
+    void readFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint64, maxFileBytes);
+        QFETCH(QString, refusal);
+        PictureBounds bounds;
+        bounds.maxFileBytes = maxFileBytes;
+        QString why = QStringLiteral("unset");
+        qint64 largest;
+        QImage image;
+        {
+            AllocationProbe probe;
+            image = CPictureReader::readFile(path, &why, bounds);
+            largest = probe.largest();
+        }
+        QVERIFY2(largest < 1024 * 1024, qPrintable(QStringLiteral("%1 bytes at once").arg(largest)));
+        QCOMPARE(why, refusal);
+        QCOMPARE(image.isNull(), !refusal.isEmpty());
     }
 
     // The bound is the setting's: a picture above it is refused.
