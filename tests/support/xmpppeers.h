@@ -30,6 +30,8 @@ public:
     // Before start(): modules left out ("carbons") and the groups file.
     void setWithout(const QStringList &modules) { m_without = modules; }
     void setGroups(const QString &groupsFile) { m_groups = groupsFile; }
+    // Before start(): the port to listen on; 0 takes a free one.
+    void setPort(quint16 port) { m_port = port; }
 
     bool start();
     void stop();

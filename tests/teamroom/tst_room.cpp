@@ -214,10 +214,18 @@ private slots:
         ConfigV2::set_path2files(TestSupport::configDir());
         SessionId::registerMetaType();
         CZirko::createLocations();
-        QVERIFY2(m_prosody.startTeam(), qPrintable(m_prosody.errorString()));
+        // The web API listens on the port below the chat server's base: one
+        // another program holds already takes the next free pair.
+        bool started = false;
+        for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+            m_prosody.setPort(0);
+            QVERIFY2(m_prosody.startTeam(), qPrintable(m_prosody.errorString()));
+            started = m_server.start({"localhost", "127.0.0.1", "::1"}, false, m_prosody.port() - 3);
+            if (!started)
+                qWarning() << "port" << m_prosody.port() - 3 << "taken:" << m_server.errorString();
+        }
+        QVERIFY2(started, qPrintable(m_server.errorString()));
         m_prosody.trustCa();
-        QVERIFY2(m_server.start({"localhost", "127.0.0.1", "::1"}, false, m_prosody.port() - 3),
-                 qPrintable(m_server.errorString()));
         m_server.trustCa();
         QVERIFY(m_server.setTeamRoomsList("acme"));
         store("UserSettings/userId", "alice");
