@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QThread>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace {
 OwnDisplay *sCurrent = nullptr;
 
@@ -155,7 +158,7 @@ bool OwnDisplay::startWindowManager()
         while (timer.elapsed() < 60000 && m_windowManager.state() == QProcess::Running) {
             const QByteArray check = windowManagerCheck();
             if (check.contains("window id #") && check != before)
-                return true;
+                return windowManagerAnswers();
             QThread::msleep(50);
         }
         qWarning("OwnDisplay: openbox %s before taking the screen (%s)",
@@ -164,6 +167,53 @@ bool OwnDisplay::startWindowManager()
         TestSupport::stopProcess(m_windowManager);
     }
     return false;
+}
+
+bool OwnDisplay::windowManagerAnswers()
+{
+    // openbox names its check window before it enters its event loop, and
+    // what reaches it in between (a test's first window asking to be mapped)
+    // waits in its connection's queue until the next event wakes it, which
+    // on an otherwise quiet display never comes. It has entered the loop
+    // once it answers a frame-extents request for a window of ours; each
+    // request sent is also such a wake-up.
+    Display *display = XOpenDisplay(m_display.toLatin1().constData());
+    if (!display)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    bool answered = false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!answered && timer.elapsed() < 60000 && m_windowManager.state() == QProcess::Running) {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = probe;
+        event.xclient.message_type = request;
+        event.xclient.format = 32;
+        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync(display, False);
+        QThread::msleep(50);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(display, probe, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &left,
+                               &data)
+            == Success) {
+            answered = type == XA_CARDINAL && count == 4;
+        }
+        if (data)
+            XFree(data);
+    }
+    XDestroyWindow(display, probe);
+    XCloseDisplay(display);
+    if (!answered)
+        qWarning("OwnDisplay: openbox named its check window but answered no request in 60 s");
+    return answered;
 }
 
 QByteArray OwnDisplay::windowManagerCheck()

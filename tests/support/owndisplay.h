@@ -50,6 +50,8 @@ private:
     bool startServer(const QString &program, const QStringList &arguments);
     // xprop's line for the root's _NET_SUPPORTING_WM_CHECK on this display.
     static QByteArray windowManagerCheck();
+    // True once the window manager answers requests from its event loop.
+    bool windowManagerAnswers();
 
     QProcess m_server;
     QProcess m_windowManager;
