@@ -181,6 +181,9 @@ private slots:
     // this display): a member sees dnd, and the choice is stored.
     void busyFromTheTrayMenu()
     {
+        // A warning about a stand-in's certificate may come up at any time
+        // while the roster loads; over the open menu it takes the keys.
+        preset("Advanced/General/displaySecurityWarnings", false);
         ClientProcess client;
         QVERIFY2(signedIn(client), qPrintable(trail()));
         const qint64 pid = client.pid();
