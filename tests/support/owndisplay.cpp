@@ -1,6 +1,7 @@
 #include "owndisplay.h"
 
 #include "testsupport.h"
+#include "x11peer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -176,12 +177,13 @@ bool OwnDisplay::windowManagerAnswers()
     // waits in its connection's queue until the next event wakes it, which
     // on an otherwise quiet display never comes. It has entered the loop
     // once it answers a frame-extents request for a window of ours; each
-    // request sent is also such a wake-up.
-    Display *display = XOpenDisplay(m_display.toLatin1().constData());
-    if (!display)
+    // request sent is also such a wake-up. The peer connects to DISPLAY,
+    // this display by now, and takes its probe window with it.
+    X11Peer peer;
+    if (!peer.isValid())
         return false;
-    const Window root = DefaultRootWindow(display);
-    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    Display *display = peer.display();
+    const Window probe = peer.createWindow();
     const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
     const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
     bool answered = false;
@@ -193,7 +195,7 @@ bool OwnDisplay::windowManagerAnswers()
         event.xclient.window = probe;
         event.xclient.message_type = request;
         event.xclient.format = 32;
-        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSendEvent(display, peer.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
         XSync(display, False);
         QThread::msleep(50);
         Atom type = None;
@@ -209,8 +211,6 @@ bool OwnDisplay::windowManagerAnswers()
         if (data)
             XFree(data);
     }
-    XDestroyWindow(display, probe);
-    XCloseDisplay(display);
     if (!answered)
         qWarning("OwnDisplay: openbox named its check window but answered no request in 60 s");
     return answered;
