@@ -11,11 +11,21 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 const QString MainTitle = QStringLiteral("Zirko Team");
 const QString CrashTitle = QStringLiteral("Error - Zirko Team");
 const QRegularExpression ChildLine(QStringLiteral("^child=(\\d+)$"));
+
+// Only the child's main thread is traced. A signal sent to the process goes
+// to any thread that takes it, and a worker takes it while the main thread
+// sits in a stop or has a signal pending: the supervisor then sees no stop.
+void signalMainThread(qint64 child, int sig)
+{
+    ::syscall(SYS_tgkill, pid_t(child), pid_t(child), sig);
+}
 } // namespace
 
 class TestSupervisorE2E : public QObject
@@ -89,8 +99,9 @@ private slots:
         const QStringList firstCommandLine = ClientProcess::commandLine(child);
         QVERIFY(!firstCommandLine.isEmpty());
 
-        ::kill(pid_t(child), SIGSEGV);
-        QVERIFY(client.waitForLine(QRegularExpression("^WIFSTOPPED sig=11$")).hasMatch());
+        signalMainThread(child, SIGSEGV);
+        QVERIFY2(client.waitForLine(QRegularExpression("^WIFSTOPPED sig=11$")).hasMatch(),
+                 qPrintable(client.outputLines().join('|')));
         QVERIFY(client.waitForLine(QRegularExpression("^WIFEXITED 255$")).hasMatch());
         const qulonglong dialog = ClientProcess::findWindow(CrashTitle, client.pid());
         QVERIFY2(dialog, qPrintable(client.outputLines().join('|')));
@@ -117,7 +128,7 @@ private slots:
 
         // The new run ends in order: no dialog.
         const int lines = client.outputLines().size();
-        ::kill(pid_t(newChild), SIGQUIT);
+        signalMainThread(newChild, SIGQUIT);
         const qint64 supervisor = client.pid();
         QVERIFY(client.waitForFinished());
         QCOMPARE(client.process().exitCode(), 0);
@@ -138,7 +149,7 @@ private slots:
         const QByteArray mapped = maps.readAll();
         QVERIFY(!mapped.contains("libQt5"));
         QVERIFY(!mapped.contains("zirko-team-app.so"));
-        ::kill(pid_t(child), SIGQUIT);
+        signalMainThread(child, SIGQUIT);
         QVERIFY(client.waitForFinished());
         QCOMPARE(client.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(client.process().exitCode(), 0);
