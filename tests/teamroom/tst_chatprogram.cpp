@@ -238,6 +238,9 @@ private slots:
     void tabs()
     {
         preset("Conversations/conversationView", "tabs");
+        // A warning about a stand-in's certificate may come up at any time
+        // while the roster loads; over a tab's menu it takes the keys.
+        preset("Advanced/General/displaySecurityWarnings", false);
         ClientProcess client;
         QVERIFY2(signedIn(client), qPrintable(trail()));
         const qint64 pid = client.pid();

@@ -138,6 +138,9 @@ private slots:
         QString error;
         QVERIFY2(startPeers(&error), qPrintable(error));
         presetRoom();
+        // A warning about a stand-in's certificate may come up at any time
+        // while the roster loads; over the rows' menus it takes the keys.
+        preset("Advanced/General/displaySecurityWarnings", false);
     }
 
     void historyWindow()

@@ -89,6 +89,9 @@ private slots:
     // member's work diary.
     void sortByLastNameSurvivesRestart()
     {
+        // A warning about a stand-in's certificate may come up at any time
+        // while the roster loads; over an open menu it takes the keys.
+        preset("Advanced/General/displaySecurityWarnings", false);
         const QRegularExpression lastName(QStringLiteral("sortBy == +CRosterFilterModel::LastName"));
         QString before;
         {
@@ -182,7 +185,7 @@ private slots:
     void busyFromTheTrayMenu()
     {
         // A warning about a stand-in's certificate may come up at any time
-        // while the roster loads; over the open menu it takes the keys.
+        // while the roster loads; over an open menu it takes the keys.
         preset("Advanced/General/displaySecurityWarnings", false);
         ClientProcess client;
         QVERIFY2(signedIn(client), qPrintable(trail()));
