@@ -216,7 +216,8 @@ private slots:
                          if (!open || !running())
                              return true;
                          ClientProcess::sendKeys(open, {"Return"});
-                         QTest::qWaitFor(
+                         // A box still open is pressed again on the next round.
+                         (void)QTest::qWaitFor(
                              [&] { return !running() || !ClientProcess::windowsOf(client.pid(), true).contains(open); },
                              10000);
                          return false;

@@ -82,8 +82,9 @@ bool RoomProgram::answerWarnings(qint64 pid) const
     // once the warning has the input focus, so none is lost and the Tab is
     // never given twice; the warning then goes (at the latest when it
     // rejects itself after 55 s), and another may come.
+    // A warning still up after the wait is met again by the caller's loop.
     if (ClientProcess::sendKeys(warning, {"Tab", "space"}))
-        QTest::qWaitFor([&] { return !ClientProcess::windowsOf(pid, true).contains(warning); }, StepMs);
+        (void)QTest::qWaitFor([&] { return !ClientProcess::windowsOf(pid, true).contains(warning); }, StepMs);
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "network/cdiskcache.h"
 #include "support/browserstub.h"
 #include "support/busrecorder.h"
+#include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
 #include "support/trackingpeers.h"
@@ -574,5 +575,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(CacheUploadTest)
+// The password is typed through X into whichever window has the focus: on
+// the display that tests share, another test's window that came up took the
+// keys (a cache presence dialog went with the Return).
+ZIRKO_OWN_DISPLAY_TEST_MAIN(CacheUploadTest)
 #include "tst_cacheupload.moc"
