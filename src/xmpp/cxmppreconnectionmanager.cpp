@@ -130,6 +130,12 @@ int CXmppReconnectionManager::defaultProvenDelay()
 
 void CXmppReconnectionManager::setActive(bool active)
 {
+    mSwitchedOff = !active;
+    switchActive(active);
+}
+
+void CXmppReconnectionManager::switchActive(bool active)
+{
     qDebug() << Z_FUNC << ": at [1] active ==" << active << "was" << mActive;
     const bool waking = active && !mActive;
     if (mspBackoffTimer && active != mActive && !active)
@@ -198,6 +204,13 @@ void CXmppReconnectionManager::handleClientConnected()
     // session has lasted (handleSessionProven).
     if (mspBackoffTimer)
         mspBackoffTimer->stop();
+    // The owner queues the switch-off before the disconnect of a sign-out:
+    // a connection that came up between the two is about to go, and must
+    // not be brought back.
+    if (mSwitchedOff) {
+        qDebug() << Z_FUNC << ": at [1] switched off, the connection is not kept up";
+        return;
+    }
     // Active without arming the kept timer: the client is up.
     mActive = true;
 }
@@ -250,7 +263,7 @@ void CXmppReconnectionManager::handleXmppError(const CXmppError &error)
 {
     qDebug() << Z_FUNC << ": xmpp error: " << error;
     if (mActive)
-        setActive(false);
+        switchActive(false);
 }
 
 void CXmppReconnectionManager::postChatStatus(int status)

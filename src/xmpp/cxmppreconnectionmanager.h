@@ -70,12 +70,17 @@ private slots:
     void handleSessionProven();
 
 private:
+    // setActive() without marking a switch-off by the owner.
+    void switchActive(bool active);
     void postChatStatus(int status);
     void dropBackoffTimer();
 
     QPointer<CXmppClient> mspClient;
     QPointer<CExponentialBackoffTimer> mspBackoffTimer;
     bool mActive = false;
+    // Switched off by its owner (a sign-out, a refused log-in) and not on
+    // again since: a connection that completes meanwhile leaves it off.
+    bool mSwitchedOff = false;
     int mBackoffBase = 0;
     // Runs from the roster's arrival until the session has proved itself.
     QTimer *mpProvingTimer;

@@ -358,6 +358,30 @@ private slots:
         QCOMPARE(heard.connected, 1);
     }
 
+    // The team room queues the manager's switch-off and then the client's
+    // disconnect; a connection that comes up between the two must not turn
+    // the manager on again, or the disconnect of the sign-out starts a
+    // reconnection with the signed-out account.
+    void signOutWhileConnecting()
+    {
+        XmppChatClient holder;
+        configureAndConnect(holder, configuration(m_prosody.port()));
+        bool cameUp = false;
+        inThreadOf(holder.reconnector(), [&] {
+            CXmppClient *client = holder.client();
+            bool connected = false;
+            const QMetaObject::Connection watch =
+                connect(client, &CXmppStream::connected, client, [&connected] { connected = true; });
+            holder.reconnector()->setActive(false);
+            cameUp = QTest::qWaitFor([&] { return connected; }, 30000);
+            disconnect(watch);
+            client->disconnectFromHost();
+        });
+        QVERIFY(cameUp);
+        QVERIFY(!isActive(holder));
+        QVERIFY(!backoffRunning(holder));
+    }
+
     // An attempt refused before the manager is activated scheduled nothing;
     // the activation starts the back-off.
     void refusedBeforeActivation()
