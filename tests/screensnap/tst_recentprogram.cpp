@@ -14,6 +14,7 @@
 // the table for the next one.
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -73,7 +74,17 @@ class RecentProgramTest : public QObject
     qulonglong m_recent = 0;
 
     QStringList logLines(const QString &text) const { return m_sandbox.log().split(QLatin1Char('\n')).filter(text); }
-    QString trail() const { return m_sandbox.log().right(2500); }
+    // The client's last lines, without the chat's and the tray's, which
+    // go on all the time with no chat server here.
+    QString trail() const
+    {
+        static const QRegularExpression noise(QStringLiteral("ZirkoEventManager|CTrayManager|CXmpp|ChatStatus|OwnTile"));
+        QStringList lines = m_sandbox.log().split(QLatin1Char('\n'));
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const QString &line) { return line.contains(noise); }),
+                    lines.end());
+        return lines.mid(qMax(0, lines.size() - 40)).join(QLatin1Char('\n'));
+    }
     void preset(const QString &key, const QVariant &value) const
     {
         ClientProcess::presetSetting(m_sandbox.configDir(), key, value);
@@ -145,7 +156,7 @@ class RecentProgramTest : public QObject
     {
         const QList<qulonglong> before = ClientProcess::windowsOf(m_client->pid(), true);
         keys(names);
-        return ClientProcess::newWindow(m_client->pid(), before);
+        return ClientProcess::newWindow(m_client->pid(), before, true);
     }
     // The client's mapped window with exactly this title (xdotool's search
     // would read markup in it as a pattern), 0 when none came.
@@ -348,7 +359,7 @@ private slots:
         const QString refused = QStringLiteral("CPermissionsDialog::accept : at [1] password is empty");
         const QList<qulonglong> shown = ClientProcess::windowsOf(m_client->pid(), true);
         ClientProcess::sendKeys(asked, {"Down", "Down", "Return"});
-        const qulonglong box = ClientProcess::newWindow(m_client->pid(), shown);
+        const qulonglong box = ClientProcess::newWindow(m_client->pid(), shown, true);
         QVERIFY2(box, qPrintable(trail()));
         QCOMPARE(ClientProcess::windowsTitled(QStringLiteral("Upload to Zirko - Zirko Screensnap"), m_client->pid()), 1);
         QVERIFY(ClientSandbox::pressUntil(box, QStringLiteral("Return"), [&] {

@@ -447,7 +447,7 @@ private slots:
         ClientProcess::click(dialog, SignInOnLaunch, 1);
         const QList<qulonglong> windows = ClientProcess::windowsOf(pid, true);
         ClientProcess::click(dialog, ApplyButton, 1);
-        const qulonglong box = ClientProcess::newWindow(pid, windows);
+        const qulonglong box = ClientProcess::newWindow(pid, windows, true);
         QVERIFY2(box, qPrintable(trail()));
         QVERIFY(!WindowProbe::grab(box, QStringLiteral("preferences-not-saved")).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("preferences not saved to"), 10000);

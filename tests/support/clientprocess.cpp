@@ -224,13 +224,23 @@ qulonglong ClientProcess::desktopPixmap(qint64 pid)
     return seen ? found : 0;
 }
 
-qulonglong ClientProcess::newWindow(qint64 pid, const QList<qulonglong> &before)
+// A top-level window the window manager manages: it sets WM_STATE on those
+// alone, not on tool tips, menus or a window's native children.
+static bool managedTopLevel(qulonglong window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {"-id", QString::number(window), "WM_STATE"});
+    xprop.waitForFinished(5000);
+    return xprop.readAllStandardOutput().contains("window state:");
+}
+
+qulonglong ClientProcess::newWindow(qint64 pid, const QList<qulonglong> &before, bool managedOnly)
 {
     qulonglong found = 0;
     const bool seen = QTest::qWaitFor(
         [&] {
             for (qulonglong window : windowsOf(pid, true)) {
-                if (!before.contains(window)) {
+                if (!before.contains(window) && !(managedOnly && !managedTopLevel(window))) {
                     found = window;
                     return true;
                 }

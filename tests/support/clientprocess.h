@@ -67,8 +67,11 @@ public:
     static qulonglong desktopPixmap(qint64 pid);
     // The mapped top-level window the last click or key of a test opened
     // (a menu, a dialog): the first one of the process that is not among
-    // before; 0 when none came within 10 s.
-    static qulonglong newWindow(qint64 pid, const QList<qulonglong> &before);
+    // before; 0 when none came within 10 s. With managedOnly, windows the
+    // window manager does not manage (a tool tip that came up under the
+    // resting pointer, a menu, a native child of a window that was shown)
+    // are passed over: such a window never takes the focus that keys need.
+    static qulonglong newWindow(qint64 pid, const QList<qulonglong> &before, bool managedOnly = false);
     // The client windows from bottom to top.
     static QList<qulonglong> stackingOrder();
     // Runs xdotool with arguments and returns its output.
