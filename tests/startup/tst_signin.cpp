@@ -186,10 +186,14 @@ private slots:
         // it can still be on its way.
         QTRY_VERIFY_WITH_TIMEOUT(!lastRequestTo(LoginPath, "username", "alice").isEmpty(), 30000);
 
-        // The own tile (322 high) under the menu bar, nothing below it.
+        // The own tile (322 high) under the menu bar, nothing below it once
+        // the window has painted what the log announced: a grab right after
+        // the line can come before that paint (the sanitized build on a busy
+        // machine).
         QTRY_VERIFY(m_sandbox.log().contains("CTeamRoomPrivate::_q_showOwnTile"));
         int colours = 0;
-        QVERIFY2(centralAreaIsPlain(window, "signin-done", &colours, 360), qPrintable(QString::number(colours)));
+        QTRY_VERIFY2_WITH_TIMEOUT(centralAreaIsPlain(window, "signin-done", &colours, 360),
+                                  qPrintable(QString::number(colours)), 30000);
         QVERIFY(!centralAreaIsPlain(window, "signin-done-tile", &colours, 40));
         verifyNoPasswordIn(m_sandbox.log(), Password);
     }
