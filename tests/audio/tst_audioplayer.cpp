@@ -55,17 +55,23 @@ private slots:
         QVERIFY(QFile::exists(sound));
         AudioPlayer player;
         player.play(sound);
-        QTRY_VERIFY_WITH_TIMEOUT(!mServer->sinkInputs().isEmpty(), SoundWait);
-        QTRY_VERIFY_WITH_TIMEOUT(mServer->sinkInputs().isEmpty(), SoundWait);
+        // Each condition is asked once a round: the player's stream can go
+        // and come again, and a check that asks twice took that for a wait
+        // too short.
+        QVERIFY(QTest::qWaitFor([&] { return !mServer->sinkInputs().isEmpty(); }, SoundWait));
+        QVERIFY(QTest::qWaitFor([&] { return mServer->sinkInputs().isEmpty(); }, SoundWait));
     }
 
     void missingFileDoesNothing()
     {
         TraceCapture trace;
+        // A stream of the sound before, still closing, is not this one's.
+        const QStringList before = mServer->sinkInputs();
         AudioPlayer player;
         player.play(QDir::homePath() + QStringLiteral("/no such.wav"));
         QTest::qWait(500);
-        QVERIFY(mServer->sinkInputs().isEmpty());
+        for (const QString &stream : mServer->sinkInputs())
+            QVERIFY2(before.contains(stream), qPrintable(stream));
         QVERIFY2(trace.lines().isEmpty(), qPrintable(trace.lines().join('\n')));
         QVERIFY(player.children().isEmpty());
     }
@@ -80,19 +86,19 @@ private slots:
         AudioPlayer player;
         TraceCapture trace([](const QString &line) { return line.startsWith("Player"); });
         player.play(first);
-        QTRY_VERIFY_WITH_TIMEOUT(!mServer->sinkInputs().isEmpty(), SoundWait);
+        QVERIFY(QTest::qWaitFor([&] { return !mServer->sinkInputs().isEmpty(); }, SoundWait));
         QTest::qWait(100);
         player.play(second);
         QCOMPARE(trace.lines(), QStringList{AlreadyInitialized});
         // The second, one-second file plays to its end.
-        QTRY_VERIFY_WITH_TIMEOUT(mServer->sinkInputs().isEmpty(), SoundWait);
+        QVERIFY(QTest::qWaitFor([&] { return mServer->sinkInputs().isEmpty(); }, SoundWait));
         QTest::qWait(300); // the finished media object deletes itself
 
         trace.clear();
         QVERIFY(mServer->startRecording());
         player.play(second);
-        QTRY_VERIFY_WITH_TIMEOUT(!mServer->sinkInputs().isEmpty(), SoundWait);
-        QTRY_VERIFY_WITH_TIMEOUT(mServer->sinkInputs().isEmpty(), SoundWait);
+        QVERIFY(QTest::qWaitFor([&] { return !mServer->sinkInputs().isEmpty(); }, SoundWait));
+        QVERIFY(QTest::qWaitFor([&] { return mServer->sinkInputs().isEmpty(); }, SoundWait));
         QTest::qWait(200);
         QVERIFY(mServer->stopRecording() > 0.05);
         QVERIFY2(trace.lines().isEmpty(), qPrintable(trace.lines().join('\n')));
