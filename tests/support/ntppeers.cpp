@@ -109,21 +109,27 @@ bool ChronyServer::start(const QString &address)
         m_error = QStringLiteral("chronyd did not start");
         return false;
     }
-    // Ready once its NTP port is taken.
+    // Ready once it answers a client's request. Binding the port to see
+    // whether it is taken held the port now and then just when chronyd
+    // bound it, and chronyd went on without it.
+    QUdpSocket probe;
+    QByteArray request(48, '\0');
+    request[0] = 0x1b; // version 3, client
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 10000) {
+    while (waited.elapsed() < 30000) {
         if (m_process.state() == QProcess::NotRunning) {
             m_error = QStringLiteral("chronyd ended: ") + QString::fromUtf8(m_process.readAll());
             return false;
         }
-        QUdpSocket probe;
-        if (!probe.bind(QHostAddress(address), m_port))
+        probe.writeDatagram(request, QHostAddress(address), m_port);
+        if (probe.waitForReadyRead(200)) {
+            QByteArray answer(int(probe.pendingDatagramSize()), '\0');
+            probe.readDatagram(answer.data(), answer.size());
             return true;
-        probe.close();
-        QThread::msleep(50);
+        }
     }
-    m_error = QStringLiteral("chronyd did not open its port: ") + QString::fromUtf8(m_process.readAll());
+    m_error = QStringLiteral("chronyd did not answer: ") + QString::fromUtf8(m_process.readAll());
     return false;
 }
 
