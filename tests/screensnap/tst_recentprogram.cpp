@@ -14,7 +14,6 @@
 // the table for the next one.
 #include <QtTest>
 
-#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -78,11 +77,9 @@ class RecentProgramTest : public QObject
     // go on all the time with no chat server here.
     QString trail() const
     {
-        static const QRegularExpression noise(QStringLiteral("ZirkoEventManager|CTrayManager|CXmpp|ChatStatus|OwnTile"));
-        QStringList lines = m_sandbox.log().split(QLatin1Char('\n'));
-        lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                   [](const QString &line) { return line.contains(noise); }),
-                    lines.end());
+        static const QRegularExpression kept(
+            QStringLiteral("^(?!.*(ZirkoEventManager|CTrayManager|CXmpp|ChatStatus|OwnTile))"));
+        const QStringList lines = m_sandbox.log().split(QLatin1Char('\n')).filter(kept);
         return lines.mid(qMax(0, lines.size() - 40)).join(QLatin1Char('\n'));
     }
     void preset(const QString &key, const QVariant &value) const

@@ -240,7 +240,7 @@ qulonglong ClientProcess::newWindow(qint64 pid, const QList<qulonglong> &before,
     const bool seen = QTest::qWaitFor(
         [&] {
             for (qulonglong window : windowsOf(pid, true)) {
-                if (!before.contains(window) && !(managedOnly && !managedTopLevel(window))) {
+                if (!before.contains(window) && (!managedOnly || managedTopLevel(window))) {
                     found = window;
                     return true;
                 }

@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
-#include <QThread>
 #include <QUdpSocket>
 
 void useSilentTimeServer()
@@ -123,11 +122,8 @@ bool ChronyServer::start(const QString &address)
             return false;
         }
         probe.writeDatagram(request, QHostAddress(address), m_port);
-        if (probe.waitForReadyRead(200)) {
-            QByteArray answer(int(probe.pendingDatagramSize()), '\0');
-            probe.readDatagram(answer.data(), answer.size());
+        if (probe.waitForReadyRead(200))
             return true;
-        }
     }
     m_error = QStringLiteral("chronyd did not answer: ") + QString::fromUtf8(m_process.readAll());
     return false;
