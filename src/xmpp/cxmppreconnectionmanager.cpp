@@ -199,18 +199,18 @@ void CXmppReconnectionManager::handleNetworkError(const CNetworkError &error)
 
 void CXmppReconnectionManager::handleClientConnected()
 {
-    postChatStatus(Zirko::Available);
     // A TLS connection proves nothing yet: the count stays until the
     // session has lasted (handleSessionProven).
     if (mspBackoffTimer)
         mspBackoffTimer->stop();
     // The owner queues the switch-off before the disconnect of a sign-out:
     // a connection that came up between the two is about to go, and must
-    // not be brought back.
+    // neither be brought back nor show the chat as available.
     if (mSwitchedOff) {
         qDebug() << Z_FUNC << ": at [1] switched off, the connection is not kept up";
         return;
     }
+    postChatStatus(Zirko::Available);
     // Active without arming the kept timer: the client is up.
     mActive = true;
 }

@@ -361,9 +361,11 @@ private slots:
     // The team room queues the manager's switch-off and then the client's
     // disconnect; a connection that comes up between the two must not turn
     // the manager on again, or the disconnect of the sign-out starts a
-    // reconnection with the signed-out account.
+    // reconnection with the signed-out account, nor report the chat as
+    // Available while signed out.
     void signOutWhileConnecting()
     {
+        ChatStatusSpy bus;
         XmppChatClient holder;
         configureAndConnect(holder, configuration(m_prosody.port()));
         bool cameUp = false;
@@ -380,6 +382,9 @@ private slots:
         QVERIFY(cameUp);
         QVERIFY(!isActive(holder));
         QVERIFY(!backoffRunning(holder));
+        // What the worker posted while the connection came up is delivered.
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(bus.count(Zirko::Available), 0);
     }
 
     // An attempt refused before the manager is activated scheduled nothing;
