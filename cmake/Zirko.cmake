@@ -99,15 +99,13 @@ endfunction()
 # a QtTest executable run by tests/support/run-test.sh with its own HOME and
 # config folder, linked with the embedded resources and LIBS (the areas it
 # tests, zirko_testsupport). WRAP names a launcher (for example the D-Bus
-# session wrapper).
+# session wrapper). It finds its folders at run time (tests/common/testpaths.h):
+# no path of the checkout or the build tree is compiled into it.
 function(zirko_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;WRAP;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/withoutopengl.cpp)
-  target_link_libraries(${name} PRIVATE zirko_embedded Qt5::Test ${T_LIBS})
+  target_link_libraries(${name} PRIVATE zirko_embedded zirko_testpaths Qt5::Test ${T_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-  target_compile_definitions(${name} PRIVATE
-    ZIRKO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZIRKO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"
-    ZIRKO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh ${T_WRAP} $<TARGET_FILE:${name}>)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

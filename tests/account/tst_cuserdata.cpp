@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -323,7 +324,7 @@ private slots:
         CUserData::setTask(CTask("ann", "t-1", "Write", QUrl("https://example.com/t/1"), "W1", "kind"));
 
         const QMap<QString, QString> expected =
-            TestSupport::readIniFile(QFINDTESTDATA("data/account/variants.conf"));
+            TestSupport::readIniFile(TestPaths::testData() + QStringLiteral("/data/account/variants.conf"));
         QVERIFY(!expected.isEmpty());
         const QMap<QString, QString> written = TestSupport::readIniFile(ConfigV2::instance()->userFileName());
         for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
@@ -334,7 +335,7 @@ private slots:
     // knows their types, so they survive the next start.
     void storedVariantsPassTheFileCheck()
     {
-        QFile fixture(QFINDTESTDATA("data/account/variants.conf"));
+        QFile fixture(TestPaths::testData() + QStringLiteral("/data/account/variants.conf"));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         const QByteArray content = fixture.readAll();
         const QList<CIniFileCheck::Line> refused = CIniFileCheck::refusedLines(content);

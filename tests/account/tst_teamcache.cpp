@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "account/teamcache.h"
 #include "support/testsupport.h"
+#include "testpaths.h"
 
 Q_DECLARE_METATYPE(QList<CTeam>)
 
@@ -210,7 +211,7 @@ private slots:
     // entry that is no team at all.
     void readsEarlierEntries()
     {
-        QVERIFY(QFile::copy(QFINDTESTDATA("data/account/teams_two_field.ini"), TeamCache::fileName()));
+        QVERIFY(QFile::copy(TestPaths::testData() + QStringLiteral("/data/account/teams_two_field.ini"), TeamCache::fileName()));
         QFile::setPermissions(TeamCache::fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const QList<CTeam> teams = TeamCache::teamList();
         QCOMPARE(teams.size(), 2);

@@ -21,6 +21,7 @@
 #include "screensnap/crecentscreensnapsdialog.h"
 #include "screensnap/crecentscreensnapsmodel.h"
 #include "support/testsupport.h"
+#include "testpaths.h"
 
 #ifdef ZIRKO_SANITIZE
 // Qt Quick's image cache keeps the button's icons past the view (a known
@@ -187,8 +188,8 @@ private slots:
         // that succeeded is kept, not taken again.
         bool grabbed = false;
         QTRY_VERIFY_WITH_TIMEOUT(grabbed || (grabbed = grab()), 40000);
-        QDir().mkpath(QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts"));
-        frame.save(QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/fittedtexts-exit-%1.png")
+        QDir().mkpath(TestPaths::artefacts());
+        frame.save(TestPaths::artefacts() + QStringLiteral("/fittedtexts-exit-%1.png")
                        .arg(QString::fromLatin1(qgetenv("QT_SCALE_FACTOR"))));
 
         QStringList shown;
@@ -221,8 +222,8 @@ void FittedTextsTest::shortLinkBalloonNotice()
     // Drawn as the screen would show it, without sliding in.
     const qreal ratio = popup.devicePixelRatioF();
     const QImage image = popup.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QDir().mkpath(QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts"));
-    image.save(QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/fittedtexts-balloon-%1.png")
+    QDir().mkpath(TestPaths::artefacts());
+    image.save(TestPaths::artefacts() + QStringLiteral("/fittedtexts-balloon-%1.png")
                    .arg(QString::fromLatin1(qgetenv("QT_SCALE_FACTOR"))));
     const int edge = qCeil(2 * ratio);
     // Below the link's line.

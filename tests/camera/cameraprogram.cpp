@@ -8,6 +8,7 @@
 #include "camera/cffmpegvideowidget.h"
 #include "support/clientprocess.h"
 #include "support/clientsandbox.h"
+#include "testpaths.h"
 
 namespace {
 const char *const MainTitle = "Zirko Team";
@@ -94,7 +95,7 @@ QString CameraProgram::trail() const
 
 void CameraProgram::keepLog(const QString &prefix) const
 {
-    const QString folder = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts");
+    const QString folder = TestPaths::artefacts();
     QDir().mkpath(folder);
     QString name = QString::fromLatin1(QTest::currentTestFunction());
     if (QTest::currentDataTag())

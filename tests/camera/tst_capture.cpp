@@ -10,6 +10,7 @@
 #include "support/fakevideodevices.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
+#include "testpaths.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -101,8 +102,8 @@ void tst_Capture::errorTable_data()
                                        << "Invalid frame size 100000x100000";
     QTest::newRow("missing device") << "/dev/video0" << QSize(640, 480) << "Could not open file /dev/video0";
     QTest::newRow("null device") << "/dev/null" << QSize(640, 480) << "Could not open file /dev/null";
-    QTest::newRow("regular file") << QString(ZIRKO_TEST_DATA "/CMakeLists.txt") << QSize(640, 480)
-                                  << "Could not open file " ZIRKO_TEST_DATA "/CMakeLists.txt";
+    const QString regularFile = TestPaths::testData() + QStringLiteral("/CMakeLists.txt");
+    QTest::newRow("regular file") << regularFile << QSize(640, 480) << QStringLiteral("Could not open file ") + regularFile;
 }
 
 // Each failure is one error text, then finished(), and nothing else.
@@ -356,7 +357,7 @@ void tst_Capture::streamFiles()
     QFETCH(int, frames);
     QFETCH(QSize, size);
     QFETCH(QStringList, errors);
-    CFFmpegVideoCaptureThread::setTestInput(format, QStringLiteral(ZIRKO_TEST_DATA "/data/") + file);
+    CFFmpegVideoCaptureThread::setTestInput(format, TestPaths::testData() + QStringLiteral("/data/") + file);
     CFFmpegVideoCaptureThread thread;
     thread.setDevice(FakeCam);
     QSignalSpy delivered(&thread, &CFFmpegVideoCaptureThread::frameAvailable);

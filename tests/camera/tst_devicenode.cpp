@@ -23,6 +23,7 @@
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
 #include "support/windowprobe.h"
+#include "testpaths.h"
 
 namespace {
 const char *const MainTitle = "Zirko Team";
@@ -174,7 +175,7 @@ private slots:
     {
         qRegisterMetaTypeStreamOperators<CDeviceDescription>("CDeviceDescription");
         QVERIFY(m_display.isValid());
-        QVERIFY2(QFile::exists(QStringLiteral(ZIRKO_FAKE_CAMERA)), ZIRKO_FAKE_CAMERA);
+        QVERIFY2(QFile::exists(TestPaths::fakeCamera()), qPrintable(TestPaths::fakeCamera()));
         QVERIFY(!QFile::exists(QStringLiteral("/dev/video0")));
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     }

@@ -3,6 +3,7 @@
 #include "core/cbiasedtime.h"
 #include "core/ccorrectedtime.h"
 #include "support/testsupport.h"
+#include "testpaths.h"
 
 namespace {
 QDateTime utc(const QString &text)
@@ -113,7 +114,7 @@ private slots:
         env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
         fixture.setProcessEnvironment(env);
         TestSupport::addSanitizerOptions(fixture, QStringLiteral("verify_asan_link_order=0"));
-        fixture.start(QStringLiteral(CLOCK_FIXTURE), QStringList());
+        fixture.start(TestPaths::programDir() + QStringLiteral("/clock_fixture"), QStringList());
         QVERIFY(fixture.waitForStarted());
 
         auto ask = [&](const QByteArray &command) -> QStringList {

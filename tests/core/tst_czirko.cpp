@@ -5,6 +5,7 @@
 #include "tasks/cpreviousmemosmodel.h"
 #include "core/czirko.h"
 #include "support/testsupport.h"
+#include "testpaths.h"
 
 #include <QBuffer>
 #include <QCursor>
@@ -303,7 +304,7 @@ private slots:
         QFETCH(QString, sysName);
         QFETCH(QString, release);
         QFETCH(QString, result);
-        QCOMPARE(CZirko::describeSystem(QStringLiteral(ZIRKO_TEST_DATA "/data/etc/") + etc, sysName, release), result);
+        QCOMPARE(CZirko::describeSystem(TestPaths::testData() + QStringLiteral("/data/etc/") + etc, sysName, release), result);
     }
 
     void describeSystemWithEmptyFolder()
@@ -388,7 +389,7 @@ private slots:
 
     void readReleaseFromAClosedFile()
     {
-        QFile file(QStringLiteral(ZIRKO_TEST_DATA "/data/etc/debian/debian_version"));
+        QFile file(TestPaths::testData() + QStringLiteral("/data/etc/debian/debian_version"));
         QCOMPARE(CZirko::readReleaseWords(file, QString(), 0), QStringLiteral("7.1"));
     }
 

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "support/testsupport.h"
+#include "testpaths.h"
 
 #include <csignal>
 
@@ -26,7 +27,7 @@ private:
         // The fixture faults on purpose: signals reach the program's own
         // handling, not the sanitizer's.
         TestSupport::addSanitizerOptions(process, QStringLiteral("handle_segv=0:handle_sigbus=0:handle_abort=0"));
-        process.start(QStringLiteral(FRAME_FIXTURE), arguments);
+        process.start(TestPaths::programDir() + QStringLiteral("/frame_fixture"), arguments);
         Run run;
         if (!process.waitForFinished(20000)) {
             process.kill();

@@ -1,6 +1,7 @@
 #include "core/configv2.h"
 #include "ffmpeg/cffmpeg.h"
 #include "support/testsupport.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,7 +115,7 @@ tst_Loader::Run tst_Loader::run(const QStringList &libraries, Shadow shadow, boo
         const QString library = file.mid(3).section('.', 0, 0);
         const QString stub = major ? QStringLiteral("stub_%1_%2.so").arg(library).arg(major)
                                    : QStringLiteral("stub_bare.so");
-        if (!QFile::link(QStringLiteral(ZIRKO_STUB_DIR "/") + stub, libs + '/' + file))
+        if (!QFile::link(TestPaths::programDir() + QStringLiteral("/stubs/") + stub, libs + '/' + file))
             qWarning() << "could not link" << file;
     }
     for (const char *name : RealLibraries) {

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "support/testsupport.h"
+#include "testpaths.h"
 
 // Xlib's macros clash with the toolkit's headers: last.
 #include <X11/Xlib.h>
@@ -39,7 +40,7 @@ bool GrabHolder::hold(quint32 keycode, const QList<quint32> &masks)
     QStringList arguments{QString::number(keycode)};
     for (quint32 mask : masks)
         arguments << QStringLiteral("0x%1").arg(mask, 0, 16);
-    m_process.start(QStringLiteral(ZIRKO_GRABHOLDER), arguments);
+    m_process.start(TestPaths::binaryDir() + QStringLiteral("/tests/grabholder"), arguments);
     if (!m_process.waitForStarted(10000))
         return false;
     if (!QTest::qWaitFor([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, 10000))

@@ -13,6 +13,7 @@
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
+#include "testpaths.h"
 
 namespace {
 const char *const ReceiverPath = "/client/receiver/";
@@ -130,7 +131,7 @@ private slots:
     {
         QVERIFY(HotkeyTools::setLock(QStringLiteral("Num_Lock"), QStringLiteral("Num Lock"), false));
         QVERIFY(HotkeyTools::setLock(QStringLiteral("Caps_Lock"), QStringLiteral("Caps Lock"), false));
-        const QString folder = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts");
+        const QString folder = TestPaths::artefacts();
         QDir().mkpath(folder);
         const QString copy = folder + QStringLiteral("/hotkeys-") + QString::fromLatin1(QTest::currentTestFunction())
                              + QStringLiteral(".log");

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "network/cacceptedcertificates.h"
+#include "testpaths.h"
 
 // Two different certificates for the same host name, and a null one.
 static QSslCertificate certificate(const QString &name)
@@ -8,7 +9,7 @@ static QSslCertificate certificate(const QString &name)
     if (name == QLatin1String("null"))
         return QSslCertificate();
     const QList<QSslCertificate> list =
-        QSslCertificate::fromPath(QStringLiteral(ZIRKO_TEST_DATA "/data/cert-%1.pem").arg(name));
+        QSslCertificate::fromPath(TestPaths::testData() + QStringLiteral("/data/cert-%1.pem").arg(name));
     return list.value(0);
 }
 

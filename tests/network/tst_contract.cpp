@@ -2,6 +2,7 @@
 
 #include "network/contract.h"
 #include "network/jsonparser.h"
+#include "testpaths.h"
 
 class ContractTest : public QObject
 {
@@ -105,7 +106,7 @@ private slots:
     // (null texts, paused) and one with empty, not null texts.
     void streamFixture()
     {
-        QFile file(QStringLiteral(ZIRKO_TEST_DATA "/data/contract/contracts.bin"));
+        QFile file(TestPaths::testData() + QStringLiteral("/data/contract/contracts.bin"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray stored = file.readAll();
         QDataStream in(stored);

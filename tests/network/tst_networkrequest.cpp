@@ -17,6 +17,7 @@
 #include "network/cnetworkrequest.h"
 #include "support/craftedpng.h"
 #include "support/testsupport.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ void setImageFormat(const QString &format)
 
 QByteArray golden()
 {
-    QFile file(QStringLiteral(ZIRKO_TEST_DATA "/data/request-v11.bin"));
+    QFile file(TestPaths::testData() + QStringLiteral("/data/request-v11.bin"));
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();

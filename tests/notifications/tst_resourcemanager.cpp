@@ -2,6 +2,7 @@
 
 #include "core/czirko.h"
 #include "notifications/cresourcemanager.h"
+#include "testpaths.h"
 
 class ResourceManagerTest : public QObject
 {
@@ -28,7 +29,7 @@ private slots:
     {
         QDir(CZirko::location(CZirko::ServiceLocation)).removeRecursively();
         CResourceManager::installSounds();
-        QCOMPARE(cmp(target(), QStringLiteral(ZIRKO_SOURCE_DIR "/resources/sounds/IncomingMessage.wav")), 0);
+        QCOMPARE(cmp(target(), TestPaths::sourceDir() + QStringLiteral("/resources/sounds/IncomingMessage.wav")), 0);
     }
 
     void installsTheSoundOnce()

@@ -26,6 +26,7 @@
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
 #include "support/windowprobe.h"
+#include "testpaths.h"
 
 // Last: Xlib's macros clash with names in the headers above.
 #include <QX11Info>
@@ -72,7 +73,7 @@ QSize identifySize(const QString &file)
 QJsonObject readIndex(const QString &file)
 {
     QProcess reader;
-    reader.start(QStringLiteral("python3"), {QStringLiteral(ZIRKO_TEST_DATA "/read_screensnaps.py"), file});
+    reader.start(QStringLiteral("python3"), {TestPaths::testData() + QStringLiteral("/read_screensnaps.py"), file});
     reader.waitForFinished(20000);
     return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
 }
@@ -357,7 +358,7 @@ private slots:
     // The client's log stays with the build's test artefacts.
     void cleanup()
     {
-        const QString artefacts = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts");
+        const QString artefacts = TestPaths::artefacts();
         QDir().mkpath(artefacts);
         const QString copy = artefacts + QStringLiteral("/captureprogram-") + QTest::currentTestFunction()
             + QStringLiteral(".log");

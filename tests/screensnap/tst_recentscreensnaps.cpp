@@ -16,13 +16,14 @@
 #include "support/craftedpng.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
+#include "testpaths.h"
 
 // The recent screensnaps store: its index file "screensnaps.rc" against
 // byte fixtures (the data stream of version 11, with the Qt 4.5 form of the
 // creation time), the picture copies beside it, damaged and hostile
 // indexes, and the check-box selection.
 namespace {
-const QString Fixture = QStringLiteral(ZIRKO_TEST_DATA "/data/screensnaps-v11.rc");
+const QString Fixture = TestPaths::testData() + QStringLiteral("/data/screensnaps-v11.rc");
 
 QByteArray qstr(const QString &text)
 {

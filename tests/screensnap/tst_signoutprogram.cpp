@@ -17,6 +17,7 @@
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
+#include "testpaths.h"
 
 using ScreensnapTools::chooseScreensnap;
 
@@ -107,7 +108,7 @@ private slots:
     // The client's log stays with the build's test artefacts.
     void cleanup()
     {
-        const QString artefacts = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts");
+        const QString artefacts = TestPaths::artefacts();
         QDir().mkpath(artefacts);
         QString name = QString::fromLatin1(QTest::currentTestFunction());
         if (QTest::currentDataTag())

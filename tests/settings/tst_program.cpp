@@ -24,6 +24,7 @@
 #include "support/windowprobe.h"
 
 #include "preferencesprogram.h"
+#include "testpaths.h"
 
 using namespace PreferencesProgram;
 
@@ -168,7 +169,7 @@ private slots:
     void cleanup()
     {
         TestSupport::setUnwritable(userFile(), false);
-        const QString folder = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts");
+        const QString folder = TestPaths::artefacts();
         QDir().mkpath(folder);
         const QString copy = folder + QStringLiteral("/settings-") + QString::fromLatin1(QTest::currentTestFunction())
                              + QStringLiteral(".log");

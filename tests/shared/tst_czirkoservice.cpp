@@ -8,6 +8,7 @@
 #include "support/procmemory.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
+#include "testpaths.h"
 
 #include <functional>
 
@@ -63,7 +64,7 @@ private slots:
     void initTestCase()
     {
         ConfigV2::set_path2files(TestSupport::configDir());
-        QVERIFY2(QStandardPaths::findExecutable(QStringLiteral("xdg-open")).startsWith(QStringLiteral(ZIRKO_SUPPORT_DIR)),
+        QVERIFY2(QStandardPaths::findExecutable(QStringLiteral("xdg-open")).startsWith(TestPaths::supportDir()),
                  "the recording xdg-open stub is not first on PATH");
     }
     void init()
@@ -152,7 +153,7 @@ private slots:
         // faketime preloads its library ahead of the sanitizer runtime.
         TestSupport::addSanitizerOptions(fixture, QStringLiteral("verify_asan_link_order=0"));
         fixture.start(QStringLiteral("faketime"),
-                      {now, QStringLiteral(SERVICE_FIXTURE), "timeanalysis", "c 1", "u&1"});
+                      {now, TestPaths::programDir() + QStringLiteral("/service_fixture"), "timeanalysis", "c 1", "u&1"});
         QVERIFY(fixture.waitForFinished(30000));
         QCOMPARE(fixture.exitCode(), 0);
         QVERIFY(BrowserStub::waitForCalls(1));
@@ -301,7 +302,7 @@ private slots:
         CZirko::makePath(portraitFolder());
         const QString file = portraitFolder() + QStringLiteral("/big.") + CZirkoService::portraitCacheExt();
         QFile::remove(file);
-        QVERIFY(QFile::copy(QStringLiteral(ZIRKO_SUPPORT_DIR "/data/") + fixture, file));
+        QVERIFY(QFile::copy(TestPaths::supportDir() + QStringLiteral("/data/") + fixture, file));
         const qint64 pid = QCoreApplication::applicationPid();
         const qint64 before = TestSupport::memoryKiB(pid, "VmRSS");
         const bool peakReset = TestSupport::resetPeakMemory(pid);

@@ -3,6 +3,7 @@
 #include "support/clientprocess.h"
 #include "support/clientsandbox.h"
 #include "support/testsupport.h"
+#include "testpaths.h"
 
 #include <QtTest>
 
@@ -11,6 +12,11 @@
 namespace {
 
 const QRegularExpression SignedIn(QStringLiteral("zirko-demo: signed in as "));
+
+QString demoBinary()
+{
+    return TestPaths::binaryDir() + QStringLiteral("/zirko-demo");
+}
 
 // The processes below pid, found through the parents /proc names.
 QList<qint64> descendants(qint64 pid)
@@ -84,14 +90,14 @@ class DemoTest : public QObject
         env.insert(QStringLiteral("TMPDIR"), m_tmp.path());
         demo.setProcessEnvironment(env);
         demo.setProcessChannelMode(QProcess::MergedChannels);
-        const QStringList arguments = QStringList{ZIRKO_CLIENT_BINARY} + options;
+        const QStringList arguments = QStringList{TestPaths::clientBinary()} + options;
         if (terminal) {
-            QString command = QStringLiteral("exec " ZIRKO_DEMO_BINARY);
+            QString command = QStringLiteral("exec ") + demoBinary();
             for (const QString &argument : arguments)
                 command += QStringLiteral(" '%1'").arg(argument);
             demo.start(QStringLiteral("script"), {"-q", "-e", "-c", command, "/dev/null"});
         } else {
-            demo.start(QStringLiteral(ZIRKO_DEMO_BINARY), arguments);
+            demo.start(demoBinary(), arguments);
         }
         return demo.waitForStarted(5000);
     }

@@ -1,6 +1,7 @@
 // Without an X server to talk to, the program says so in one line and ends
 // with status 1: no toolkit abort, no crash dialog, no core dump.
 #include "support/testsupport.h"
+#include "testpaths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -74,7 +75,7 @@ private slots:
             env.insert(QStringLiteral("DISPLAY"), display);
         QProcess client;
         client.setProcessEnvironment(env);
-        client.start(QStringLiteral(ZIRKO_CLIENT_BINARY),
+        client.start(TestPaths::clientBinary(),
                      options + QStringList{"--config", TestSupport::configDir(), "--disable-singleton"});
         QVERIFY(client.waitForStarted());
         // The refusing server answers on this thread's event loop.

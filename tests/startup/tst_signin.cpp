@@ -11,6 +11,7 @@
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
+#include "testpaths.h"
 
 static const char *const ReceiverPath = "/client/receiver/";
 static const char *const LoginPath = "/api/auth/v1/login";
@@ -76,7 +77,7 @@ class SignInProgramTest : public QObject
     // single colour: neither the form nor the strip is shown there.
     static bool centralAreaIsPlain(qulonglong window, const QString &name, int *colours, int top = 40)
     {
-        const QString file = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/") + name + QStringLiteral(".png");
+        const QString file = TestPaths::artefacts() + QStringLiteral("/") + name + QStringLiteral(".png");
         QDir().mkpath(QFileInfo(file).path());
         QProcess grab;
         grab.start("import", {"-window", QString::number(window), file});

@@ -4,6 +4,7 @@
 #include "support/clientprocess.h"
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,7 +48,7 @@ private:
             // A shell finds the program through PATH and leaves the bare name
             // in argv[0]; the working folder holds no such file.
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("PATH", QFileInfo(QStringLiteral(ZIRKO_CLIENT_BINARY)).absolutePath() + ":" + env.value("PATH"));
+            env.insert("PATH", QFileInfo(TestPaths::clientBinary()).absolutePath() + ":" + env.value("PATH"));
             client.process().setProcessEnvironment(env);
             client.process().setWorkingDirectory(cwd.path());
             QStringList quoted;
@@ -165,7 +166,7 @@ private slots:
     {
         QTemporaryDir folder;
         const QString program = folder.filePath(QStringLiteral("zirko-team"));
-        QVERIFY(QFile::copy(QStringLiteral(ZIRKO_CLIENT_BINARY), program));
+        QVERIFY(QFile::copy(TestPaths::clientBinary(), program));
         for (const QStringList &mode : {QStringList(), QStringList{"--gdb"}}) {
             QProcess process;
             process.start(program, mode + clientArguments());

@@ -5,6 +5,7 @@
 #include "support/clientsandbox.h"
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
+#include "testpaths.h"
 
 #include <QtTest>
 
@@ -62,7 +63,7 @@ private slots:
         QProcess terminal;
         terminal.setProcessChannelMode(QProcess::MergedChannels);
         TestSupport::runsUnderPtrace(terminal);
-        terminal.start(QStringLiteral("script"), {"-q", "-e", "-c", QStringLiteral("exec " ZIRKO_CLIENT_BINARY),
+        terminal.start(QStringLiteral("script"), {"-q", "-e", "-c", QStringLiteral("exec ") + TestPaths::clientBinary(),
                                                   "/dev/null"});
         const qulonglong window = ClientProcess::findWindow(QStringLiteral("Zirko Team"), 0, 60000);
         QByteArray output = terminal.readAll();

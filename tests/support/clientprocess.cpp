@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <csignal>
+#include "testpaths.h"
 
 ClientProcess::ClientProcess(QObject *parent)
     : QObject(parent)
@@ -36,7 +37,7 @@ void ClientProcess::start(const QStringList &arguments, const QString &program)
 {
     if (!arguments.contains(QStringLiteral("--gdb")))
         TestSupport::runsUnderPtrace(m_process);
-    m_process.start(program.isEmpty() ? QStringLiteral(ZIRKO_CLIENT_BINARY) : program, arguments);
+    m_process.start(program.isEmpty() ? TestPaths::clientBinary() : program, arguments);
     m_process.waitForStarted(5000);
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include "testpaths.h"
 
 namespace {
 // Each descriptor of the camera stands on a descriptor of this device
@@ -30,7 +31,7 @@ void FakeCameraNode::apply(QProcess &process) const
     if (environment.isEmpty())
         environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("ZIRKO_TEST_CAMERA"));
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZIRKO_FAKE_CAMERA));
+    environment.insert(QStringLiteral("LD_PRELOAD"), TestPaths::fakeCamera());
     static const char *const kinds[] = {"camera", "einval", "null", "file"};
     environment.insert(QStringLiteral("FAKECAM_KIND"), QLatin1String(kinds[m_kind]));
     environment.insert(QStringLiteral("FAKECAM_FILE"), m_control.filePath(QStringLiteral("node")));

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 
 #include "testsupport.h"
+#include "testpaths.h"
 
 PictureHost::PictureHost() = default;
 
@@ -14,9 +15,9 @@ PictureHost::~PictureHost()
 bool PictureHost::start()
 {
     m_port = TestSupport::startPeerScript(m_process, QStringLiteral("picture_host.py"),
-                                          {QStringLiteral("--folder"), QStringLiteral(ZIRKO_SUPPORT_DIR "/data/pictures"),
+                                          {QStringLiteral("--folder"), TestPaths::supportDir() + QStringLiteral("/data/pictures"),
                                            QStringLiteral("--folder"),
-                                           QStringLiteral(ZIRKO_SUPPORT_DIR "/data/hostile-pictures")},
+                                           TestPaths::supportDir() + QStringLiteral("/data/hostile-pictures")},
                                           &m_error);
     return m_port != 0;
 }

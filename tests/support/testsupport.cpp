@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <unistd.h>
+#include "testpaths.h"
 
 namespace TestSupport {
 void storeSetting(const QString &key, const QVariant &value)
@@ -196,7 +197,7 @@ quint16 TestSupport::startPeerScript(QProcess &process, const QString &script, c
 {
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setReadChannel(QProcess::StandardOutput);
-    process.start(QStringLiteral("python3"), QStringList{QStringLiteral(ZIRKO_SUPPORT_DIR "/") + script} + arguments);
+    process.start(QStringLiteral("python3"), QStringList{TestPaths::supportDir() + QStringLiteral("/") + script} + arguments);
     if (!process.waitForStarted(60000) || !process.waitForReadyRead(60000)) {
         *error = script + QStringLiteral(" did not start: ") + QString::fromUtf8(process.readAllStandardError());
         return 0;

@@ -10,6 +10,7 @@
 #include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QThread>
+#include "testpaths.h"
 
 WebApiStandIn::WebApiStandIn(QObject *parent)
     : QObject(parent)
@@ -34,7 +35,7 @@ bool WebApiStandIn::start(const QStringList &certificateNames, bool plain, quint
     QString python = QStringLiteral("/usr/bin/python3");
     if (!QFile::exists(python))
         python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    QStringList args{QStringLiteral(ZIRKO_SUPPORT_DIR "/webapi_standin.py"),
+    QStringList args{TestPaths::supportDir() + QStringLiteral("/webapi_standin.py"),
                      QStringLiteral("--dir"), m_dir.path(),
                      QStringLiteral("--names"), certificateNames.join(QLatin1Char(',')),
                      QStringLiteral("--port"), QString::number(port)};

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QRegularExpression>
 #include <QWindow>
+#include "testpaths.h"
 
 namespace {
 
@@ -91,8 +92,7 @@ QString grab(const QWidget *window, const QString &name)
 
 QString grab(qulonglong window, const QString &name)
 {
-    const QString folder = QFileInfo(QStringLiteral(ZIRKO_CLIENT_BINARY)).absolutePath()
-        + QStringLiteral("/test-artefacts");
+    const QString folder = TestPaths::artefacts();
     QDir().mkpath(folder);
     const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     // A window the manager is still framing can refuse one grab; try again.

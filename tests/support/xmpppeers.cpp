@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <unistd.h>
+#include "testpaths.h"
 
 namespace {
 const QString Python = QStringLiteral("/usr/bin/python3");
@@ -214,7 +215,7 @@ bool ScriptedXmppPeer::start(const QJsonArray &steps)
     }
     QFile::remove(m_dir.filePath(QStringLiteral("peer.log")));
     writeFile(m_dir.filePath(QStringLiteral("script.json")), QJsonDocument(steps).toJson());
-    m_process.start(Python, {QStringLiteral(ZIRKO_SUPPORT_DIR "/xmpp_scripted_peer.py"),
+    m_process.start(Python, {TestPaths::supportDir() + QStringLiteral("/xmpp_scripted_peer.py"),
                              QStringLiteral("--script"), m_dir.filePath(QStringLiteral("script.json")),
                              QStringLiteral("--log"), m_dir.filePath(QStringLiteral("peer.log")),
                              QStringLiteral("--cert"), m_dir.filePath(QStringLiteral("chain.pem")),
@@ -384,7 +385,7 @@ XmppContact::~XmppContact()
 
 bool XmppContact::start(const QString &jid, const QString &password, quint16 port)
 {
-    m_process.start(Python, {QStringLiteral(ZIRKO_SUPPORT_DIR "/xmpp_contact.py"), QStringLiteral("--jid"), jid,
+    m_process.start(Python, {TestPaths::supportDir() + QStringLiteral("/xmpp_contact.py"), QStringLiteral("--jid"), jid,
                              QStringLiteral("--password"), password, QStringLiteral("--port"),
                              QString::number(port)});
     if (!m_process.waitForStarted(5000)) {

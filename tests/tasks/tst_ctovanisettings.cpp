@@ -7,6 +7,7 @@
 #include "tasks/ctovanisettings.h"
 #include "core/czirko.h"
 #include "support/testsupport.h"
+#include "testpaths.h"
 
 #include <QDomDocument>
 
@@ -117,7 +118,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, value);
 
-        QFile fixture(ZIRKO_TEST_DATA "/data/tovani/config");
+        QFile fixture(TestPaths::testData() + QStringLiteral("/data/tovani/config"));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         QByteArray content = fixture.readAll();
         content.replace("@PASSWORD@", CPassword("s3cret").encrypted(CPassword::Tovani).toLatin1());
@@ -143,7 +144,7 @@ private slots:
 
     void memosOfTheFixture()
     {
-        QFile fixture(ZIRKO_TEST_DATA "/data/tovani/config");
+        QFile fixture(TestPaths::testData() + QStringLiteral("/data/tovani/config"));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         writeConfig(fixture.readAll());
         CTovaniSettings older(CTovaniSettings::configPath());
@@ -221,7 +222,7 @@ private slots:
         QFETCH(QString, value);
         // The fixture's values first, so that rows can show what stays.
         {
-            QFile fixture(ZIRKO_TEST_DATA "/data/tovani/config");
+            QFile fixture(TestPaths::testData() + QStringLiteral("/data/tovani/config"));
             QVERIFY(fixture.open(QIODevice::ReadOnly));
             writeConfig(fixture.readAll());
             QVERIFY(CTovaniSettings(CTovaniSettings::configPath()).importTovaniConfig());

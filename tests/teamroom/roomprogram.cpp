@@ -10,6 +10,7 @@
 
 #include "support/browserstub.h"
 #include "support/testsupport.h"
+#include "testpaths.h"
 
 namespace {
 const char *const ReceiverPath = "/client/receiver/";
@@ -55,7 +56,7 @@ void RoomProgram::presetRoom()
 
 QString RoomProgram::trail() const
 {
-    QFile copy(QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/teamroom-client.log"));
+    QFile copy(TestPaths::artefacts() + QStringLiteral("/teamroom-client.log"));
     if (QDir().mkpath(QFileInfo(copy).path()) && copy.open(QIODevice::WriteOnly))
         copy.write(log().toUtf8());
     QStringList lines = log().split('\n').filter(
@@ -111,7 +112,7 @@ bool RoomProgram::logHas(qint64 pid, const QString &text, int timeoutMs) const
 
 QString RoomProgram::grab(qulonglong window, const QString &name) const
 {
-    const QString file = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/teamroom-%1.png").arg(name);
+    const QString file = TestPaths::artefacts() + QStringLiteral("/teamroom-%1.png").arg(name);
     QDir().mkpath(QFileInfo(file).path());
     QProcess import;
     import.start(QStringLiteral("import"), {"-window", QString::number(window), file});

@@ -12,6 +12,7 @@
 #include "roomprogram.h"
 #include "support/testsupport.h"
 #include "support/xmpppeers.h"
+#include "testpaths.h"
 
 namespace {
 const QString MemberPassword = TeamServer::memberPassword();
@@ -37,7 +38,7 @@ QList<QJsonObject> records(const QString &jid)
         return {};
     QProcess python;
     python.start(QStringLiteral("python3"),
-                 QStringList{QStringLiteral(ZIRKO_SOURCE_DIR "/tests/teamroom/history/read_history.py")} + files);
+                 QStringList{TestPaths::sourceDir() + QStringLiteral("/tests/teamroom/history/read_history.py")} + files);
     python.waitForFinished(30000);
     QList<QJsonObject> result;
     for (const QByteArray &line : python.readAllStandardOutput().split('\n')) {

@@ -27,6 +27,7 @@
 #include "teamroom/history/historypage.h"
 #include "teamroom/history/jidhistorypath.h"
 #include "teamroom/history/messageformat.h"
+#include "testpaths.h"
 
 #include <memory>
 
@@ -54,7 +55,7 @@ QList<QJsonObject> records(const QStringList &files)
 {
     QProcess python;
     python.start(QStringLiteral("python3"),
-                 QStringList{QStringLiteral(ZIRKO_SOURCE_DIR "/tests/teamroom/history/read_history.py")} + files);
+                 QStringList{TestPaths::sourceDir() + QStringLiteral("/tests/teamroom/history/read_history.py")} + files);
     python.waitForFinished(30000);
     QList<QJsonObject> result;
     const QList<QByteArray> lines = python.readAllStandardOutput().split('\n');

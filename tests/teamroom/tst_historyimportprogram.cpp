@@ -11,6 +11,7 @@
 #include <QJsonObject>
 
 #include "roomprogram.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ private slots:
         }
         QProcess python;
         python.start(QStringLiteral("python3"),
-                     {QStringLiteral(ZIRKO_TEST_DATA "/history/read_history.py"), storedConversation()});
+                     {TestPaths::testData() + QStringLiteral("/history/read_history.py"), storedConversation()});
         QVERIFY(python.waitForFinished(60000));
         QCOMPARE(python.exitCode(), 0);
         const QList<QByteArray> lines = python.readAllStandardOutput().trimmed().split('\n');

@@ -17,6 +17,7 @@
 #include "support/tracecapture.h"
 #include "teamroom/cimageloader.h"
 #include "shared/cpicturereader.h"
+#include "testpaths.h"
 
 // The roster's picture loader against a picture host of the test's own:
 // answers are read up to the bound and no further, and only raster pictures
@@ -32,7 +33,7 @@ const qint64 PeakKiB = 100 * 1024;
 #endif
 QByteArray fixture(const QString &name)
 {
-    QFile file(QStringLiteral(ZIRKO_SUPPORT_DIR "/data/") + name);
+    QFile file(TestPaths::supportDir() + QStringLiteral("/data/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -256,7 +257,7 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<qint64>("maxFileBytes");
         QTest::addColumn<QString>("refusal");
-        const QString data = QStringLiteral(ZIRKO_SUPPORT_DIR "/data/");
+        const QString data = TestPaths::supportDir() + QStringLiteral("/data/");
         const qint64 bound = PictureBounds().maxFileBytes;
         QTest::newRow("8 x 8 PNG") << data + "pictures/bob.png" << bound << "";
         QTest::newRow("larger than the bound") << data + "pictures/bob.png" << qint64(100)

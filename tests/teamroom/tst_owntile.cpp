@@ -19,6 +19,7 @@
 #include "teamroom/owntile.h"
 #include "teamroom/owntileimageprovider.h"
 #include "teamroom/qmlcombobox.h"
+#include "testpaths.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -305,7 +306,7 @@ private Q_SLOTS:
         fixture.setProcessEnvironment(env);
         // faketime preloads its library ahead of the sanitizer runtime.
         TestSupport::addSanitizerOptions(fixture, QStringLiteral("verify_asan_link_order=0"));
-        fixture.start(QStringLiteral("faketime"), {now, QStringLiteral(OWNTILE_FIXTURE)});
+        fixture.start(QStringLiteral("faketime"), {now, TestPaths::programDir() + QStringLiteral("/owntile_fixture")});
         QVERIFY(fixture.waitForFinished(60000));
         QCOMPARE(fixture.exitCode(), 0);
         const QStringList lines = QString::fromUtf8(fixture.readAllStandardOutput()).split(QLatin1Char('\n'));

@@ -14,6 +14,7 @@
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
+#include "testpaths.h"
 
 namespace {
 const char *const ReceiverPath = "/client/receiver/";
@@ -71,7 +72,7 @@ class OwnTileProgramTest : public QObject
     }
     QImage grab(qulonglong window, const QString &name)
     {
-        const QString file = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts/owntile-%1-%2.png")
+        const QString file = TestPaths::artefacts() + QStringLiteral("/owntile-%1-%2.png")
                                  .arg(name)
                                  .arg(++m_grabs);
         QDir().mkpath(QFileInfo(file).path());

@@ -11,6 +11,7 @@
 #include "support/procmemory.h"
 #include "support/testsupport.h"
 #include "support/xmpppeers.h"
+#include "testpaths.h"
 
 namespace {
 const QString ServicePassword = QStringLiteral("servicepw");
@@ -107,7 +108,7 @@ private slots:
     {
         const QString cache = CZirko::location(CZirko::RosterPixmapsLocation);
         QVERIFY(QDir().mkpath(cache));
-        QVERIFY(QFile::copy(QStringLiteral(ZIRKO_SUPPORT_DIR "/data/hostile-pictures/declares-20000.jpg"),
+        QVERIFY(QFile::copy(TestPaths::supportDir() + QStringLiteral("/data/hostile-pictures/declares-20000.jpg"),
                             cache + QStringLiteral("/alice.jpeg")));
         ClientProcess client;
         QVERIFY2(signedIn(client), qPrintable(trail()));

@@ -9,6 +9,7 @@
 #include "support/pulseserver.h"
 #include "support/xmpppeers.h"
 #include "teamroom/crosternotification.h"
+#include "testpaths.h"
 
 namespace {
 // The rules file of the signed-in user, alice, in the program's storage
@@ -102,7 +103,7 @@ private slots:
         // the team room's fixture has it.
         WebApiStandIn pictures;
         QVERIFY2(pictures.start(WebApiStandIn::defaultNames(), true), qPrintable(pictures.errorString()));
-        QString room = ClientSandbox::readText(ZIRKO_SUPPORT_DIR "/data/teamrooms/room-acme.xml");
+        QString room = ClientSandbox::readText(TestPaths::supportDir() + QStringLiteral("/data/teamrooms/room-acme.xml"));
         QVERIFY(room.contains("<webcam_url>file:///etc/passwd</webcam_url>"));
         room.replace("${base}", pictures.url("").toString());
         QVERIFY(m_server.addRule({{"path", "/api/team/v1/teamrooms/acme.xml"},

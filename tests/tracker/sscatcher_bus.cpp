@@ -10,6 +10,7 @@
 #include "support/webapistandin.h"
 #include "tracker/csscatcher.h"
 #include "tracker/ctimetracker.h"
+#include "testpaths.h"
 
 namespace {
 const QString kFreedesktop = QStringLiteral("org.freedesktop.ScreenSaver");
@@ -34,7 +35,7 @@ public:
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(ZIRKO_SUPPORT_DIR "/screensaver_standin.py")});
+                        {TestPaths::supportDir() + QStringLiteral("/screensaver_standin.py")});
         return m_process.waitForStarted(10000) && readLine() == "ready";
     }
     ~DesktopServices()

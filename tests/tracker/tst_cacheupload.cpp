@@ -31,6 +31,7 @@
 #include "tracker/ccachemanager.h"
 #include "tracker/ccachepresencedialog.h"
 #include "tracker/ctrackingtimes.h"
+#include "testpaths.h"
 
 using TestSupport::visibleTopLevel;
 
@@ -535,7 +536,7 @@ private slots:
         for (int run = 0; run < 60 && !ended; ++run) {
             QProcess client;
             client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            client.start(QStringLiteral(CACHEUPLOAD_FIXTURE), arguments);
+            client.start(TestPaths::programDir() + QStringLiteral("/cacheupload_fixture"), arguments);
             QVERIFY(client.waitForStarted());
             if (kills < 10 && !onDisk().isEmpty()) {
                 QTest::qWait(100 + QRandomGenerator::global()->bounded(400));

@@ -11,6 +11,7 @@
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
+#include "testpaths.h"
 
 namespace {
 const char *const ReceiverPath = "/client/receiver/";
@@ -154,7 +155,7 @@ private slots:
     // The client's log stays with the build's test artefacts.
     void cleanup()
     {
-        const QString folder = QStringLiteral(ZIRKO_BINARY_DIR "/test-artefacts");
+        const QString folder = TestPaths::artefacts();
         QDir().mkpath(folder);
         QString name = QString::fromLatin1(QTest::currentTestFunction());
         if (QTest::currentDataTag())

@@ -14,6 +14,7 @@
 #include "support/testsupport.h"
 
 #include <time.h>
+#include "testpaths.h"
 
 void HistoryFixture::setUp(const QString &settingsFile)
 {
@@ -98,7 +99,7 @@ QStringList HistoryFixture::filesBelow(const QString &folder)
 QList<QJsonObject> HistoryFixture::readWithPython(const QStringList &files, QString *error)
 {
     QProcess python;
-    python.start(QStringLiteral("python3"), QStringList{QStringLiteral(ZIRKO_TEST_DATA "/read_history.py")} + files);
+    python.start(QStringLiteral("python3"), QStringList{TestPaths::testData() + QStringLiteral("/read_history.py")} + files);
     if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
         *error = QStringLiteral("reader exit %1: %2").arg(python.exitCode()).arg(QString::fromUtf8(python.readAllStandardError()));
         return {};

@@ -5,6 +5,7 @@
 #include "core/csettingsv2rw.h"
 #include "historyfixture.h"
 #include "teamroom/history/messageformat.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ class MessageFormatTest : public QObject
 private slots:
     void initTestCase()
     {
-        HistoryFixture::setUp(QStringLiteral(ZIRKO_TEST_DATA "/data/colors.conf"));
+        HistoryFixture::setUp(TestPaths::testData() + QStringLiteral("/data/colors.conf"));
     }
 
     // The first line formatted fills the table from the settings file.

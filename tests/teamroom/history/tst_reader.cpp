@@ -17,6 +17,7 @@
 #include "teamroom/history/chistoryrecorddecoder.h"
 #include "teamroom/history/historypage.h"
 #include "teamroom/history/messageformat.h"
+#include "testpaths.h"
 
 using namespace HistoryFixture;
 
@@ -150,7 +151,7 @@ class HistoryReaderTest : public QObject
 private slots:
     void initTestCase()
     {
-        setUp(QStringLiteral(ZIRKO_TEST_DATA "/data/colors.conf"));
+        setUp(TestPaths::testData() + QStringLiteral("/data/colors.conf"));
         CHistoryReader::setCreationTimeSource([](const QFileInfo &file) { return g_created.value(file.fileName()); });
     }
 
