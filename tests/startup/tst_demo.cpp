@@ -273,9 +273,13 @@ private slots:
         QVERIFY(demo.waitForFinished(30000));
         output += demo.readAll();
         QCOMPARE(QFileInfo::exists(folder), keep);
+        // The terminal carries the demo's own lines; what the peers print
+        // (slixmpp's warnings among it) goes to their logs.
+        for (const QString &line : QString::fromLocal8Bit(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            QVERIFY2(line.startsWith(QLatin1String("zirko-demo: ")), qPrintable(line));
         if (!keep)
             return;
-        for (const char *name : {"zirko.log", "client.out", "prosody.log", "requests.jsonl"}) {
+        for (const char *name : {"zirko.log", "client.out", "prosody.log", "requests.jsonl", "webapi.log", "member.log"}) {
             const QString file = folder + QLatin1Char('/') + QLatin1String(name);
             QVERIFY2(output.contains(QFile::encodeName(file)), output.constData());
             QVERIFY2(QFileInfo::exists(file), name);

@@ -43,6 +43,13 @@ public:
     // For the next start(): the handshake carries the CA certificate after
     // the server's own.
     void setSendCa(bool sendCa) { m_sendCa = sendCa; }
+    // For the next start(): its diagnostics go to file instead of this
+    // process's error output.
+    void setErrorLog(const QString &file)
+    {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setStandardErrorFile(file);
+    }
     // The stand-in's own certificate.
     QSslCertificate certificate() const;
 

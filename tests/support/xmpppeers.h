@@ -121,6 +121,13 @@ public:
 
     bool start(const QString &jid, const QString &password, quint16 port);
     void stop();
+    // For the next start(): what slixmpp prints goes to file instead of this
+    // process's error output.
+    void setErrorLog(const QString &file)
+    {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setStandardErrorFile(file);
+    }
     // A chat message, or any stanza as raw XML.
     bool sendMessage(const QString &to, const QString &body);
     // Chat messages sent in one go, in this order.

@@ -192,6 +192,9 @@ int main(int argc, char **argv)
     WebApiStandIn webApi;
     NtpResponder timeServer;
     XmppContact helper;
+    // The terminal is the demo's: what the peers print goes to their logs.
+    webApi.setErrorLog(root.filePath(QStringLiteral("webapi.log")));
+    helper.setErrorLog(root.filePath(QStringLiteral("member.log")));
     bool started = chat.start() && chat.addUser(User, Password);
     for (const char *member : {"m1", "m2", "m3"})
         started = started && chat.addUser(QString::fromLatin1(member), MemberPassword);
@@ -324,9 +327,10 @@ int main(int argc, char **argv)
         QFile::copy(webApi.folder() + QStringLiteral("/requests.jsonl"),
                     root.filePath(QStringLiteral("requests.jsonl")));
         say(QStringLiteral("kept %1: the client's log %2, its output %3, prosody's log %4, the web API's "
-                           "requests %5")
+                           "requests %5, the peers' output %6 and %7")
                 .arg(root.path(), logFile, root.filePath(QStringLiteral("client.out")),
-                     root.filePath(QStringLiteral("prosody.log")), root.filePath(QStringLiteral("requests.jsonl"))));
+                     root.filePath(QStringLiteral("prosody.log")), root.filePath(QStringLiteral("requests.jsonl")),
+                     root.filePath(QStringLiteral("webapi.log")), root.filePath(QStringLiteral("member.log"))));
     }
     return status;
 }
