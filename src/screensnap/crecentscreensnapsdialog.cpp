@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -27,17 +26,25 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const char *const Group = "CRecentScreensnapsDialog";
 const QSize PreviewSize(200, 200);
 // The store's title column.
 const int TitleColumn = 2;
+// The columns whose widths the user set, as column numbers between blanks.
+// A header state stored without it is an earlier version's: all its widths
+// were the user's then.
+const char *const UserColumnsKey = "headerViewUserColumns";
 
 QPushButton *namedButton(const QString &text, const QString &toolTip, const QString &icon, const char *name,
                          QWidget *parent)
@@ -71,7 +78,7 @@ CRecentScreensnapsDialog::CRecentScreensnapsDialog(QWidget *parent)
             &CRecentScreensnapsDialog::handleSectionClicked);
     connect(mpTable->horizontalHeader(), &QHeaderView::sectionResized, this,
             &CRecentScreensnapsDialog::handleSectionResized);
-    // Fitted columns follow the table's width until the user sets one.
+    // The fitted columns follow the table's width.
     mpTable->viewport()->installEventFilter(this);
     connect(mpSearchColumns, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CRecentScreensnapsDialog::handleSearchColumnChanged);
@@ -234,6 +241,8 @@ void CRecentScreensnapsDialog::setModel(CRecentScreensnapsModel *model)
                 &CRecentScreensnapsDialog::handleSelectionCleared);
         connect(model, &QAbstractItemModel::dataChanged, this, &CRecentScreensnapsDialog::handleDataChanged);
     }
+    // The columns the model brings and the stored widths are not the user's.
+    const QScopedValueRollback<bool> sizing(mSizingColumns, true);
     mpProxy->setSourceModel(model);
 
     {
@@ -251,7 +260,7 @@ void CRecentScreensnapsDialog::setModel(CRecentScreensnapsModel *model)
     QHeaderView *header = mpTable->horizontalHeader();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
-    if (mFitColumns && mpTable->isVisible())
+    if (mpTable->isVisible())
         fitColumns();
     mpTable->selectionModel()->select(
         QItemSelection(mpProxy->index(0, 0), mpProxy->index(0, mpProxy->columnCount() - 1)),
@@ -280,13 +289,31 @@ void CRecentScreensnapsDialog::restoreState()
     const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
-    // Stored widths win; without them, or when they cannot be read, the
-    // columns are fitted.
+    // The widths the user set win; the other columns are fitted, all of them
+    // when no header is stored or it cannot be read.
+    mUserColumns.clear();
+    QHeaderView *header = mpTable->horizontalHeader();
     const QByteArray state = settings.value(QStringLiteral("headerViewState")).toByteArray();
-    mFitColumns = state.isEmpty() || !mpTable->horizontalHeader()->restoreState(state);
-    if (!state.isEmpty() && mFitColumns)
+    const bool restored = !state.isEmpty() && header->restoreState(state);
+    if (!state.isEmpty() && !restored)
         qWarning() << Z_FUNC << ": at [1] stored column widths are unreadable," << state.size()
                    << "bytes; the columns are fitted to their contents";
+    if (restored && !settings.contains(QLatin1String(UserColumnsKey))) {
+        for (int column = 0; column < header->count(); ++column)
+            mUserColumns.insert(column);
+    } else if (restored) {
+        const QString stored = settings.value(QLatin1String(UserColumnsKey)).toString();
+        const QStringList columns = stored.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString &text : columns.mid(0, header->count())) {
+            bool ok = false;
+            const int column = text.toInt(&ok);
+            if (ok && column >= 0 && column < header->count())
+                mUserColumns.insert(column);
+        }
+        if (mUserColumns.size() != columns.size())
+            qWarning() << Z_FUNC << ": at [2] stored user-set columns" << stored.left(40)
+                       << "are not all columns of the table; the others are fitted to their contents";
+    }
     const QByteArray headerGeometry = settings.value(QStringLiteral("headerViewGeometry")).toByteArray();
     if (!headerGeometry.isEmpty())
         mpTable->horizontalHeader()->restoreGeometry(headerGeometry);
@@ -303,9 +330,14 @@ void CRecentScreensnapsDialog::fitColumns()
 {
     // The check boxes, dates and teams as wide as they need, the title
     // what is left.
-    mFittingColumns = true;
-    mpTable->resizeColumnsToContents();
+    const QScopedValueRollback<bool> sizing(mSizingColumns, true);
     QHeaderView *header = mpTable->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        if (!mUserColumns.contains(column))
+            mpTable->resizeColumnToContents(column);
+    }
+    if (mUserColumns.contains(TitleColumn) || TitleColumn >= header->count())
+        return;
     int others = 0;
     for (int column = 0; column < header->count(); ++column) {
         if (column != TitleColumn)
@@ -314,14 +346,13 @@ void CRecentScreensnapsDialog::fitColumns()
     const int rest = mpTable->viewport()->width() - others;
     if (rest > header->sectionSize(TitleColumn))
         header->resizeSection(TitleColumn, rest);
-    mFittingColumns = false;
 }
 
-void CRecentScreensnapsDialog::handleSectionResized()
+void CRecentScreensnapsDialog::handleSectionResized(int column)
 {
-    // A column the user resized ends the fitting.
-    if (!mFittingColumns)
-        mFitColumns = false;
+    // Not a fitting: the user's width, kept from now on.
+    if (!mSizingColumns)
+        mUserColumns.insert(column);
 }
 
 void CRecentScreensnapsDialog::saveState()
@@ -329,20 +360,24 @@ void CRecentScreensnapsDialog::saveState()
     CSettingsV2RW settings;
     settings.beginGroup(QLatin1String(Group));
     settings.setValue(QStringLiteral("headerViewState"), mpTable->horizontalHeader()->saveState());
+    // Only these widths are the user's; the others are fitted again.
+    QList<int> columns = mUserColumns.values();
+    std::sort(columns.begin(), columns.end());
+    QStringList texts;
+    for (int column : qAsConst(columns))
+        texts << QString::number(column);
+    settings.setValue(QLatin1String(UserColumnsKey), texts.join(QLatin1Char(' ')));
     settings.setValue(QStringLiteral("headerViewGeometry"), mpTable->horizontalHeader()->saveGeometry());
     settings.setValue(QStringLiteral("searchColumn"), mpSearchColumns->currentIndex());
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
     settings.endGroup();
 }
 
-void CRecentScreensnapsDialog::closeEvent(QCloseEvent *event)
-{
-    saveState();
-    QDialog::closeEvent(event);
-}
-
 void CRecentScreensnapsDialog::done(int result)
 {
+    // Every close comes here: the window's own, Close, and Escape.
+    if (isVisible())
+        saveState();
     // Not the toolkit's deleteLater() on close: the loop that runs now may
     // be a box's above one of this window's dialogs.
     const bool deleteOnClose = testAttribute(Qt::WA_DeleteOnClose);
@@ -563,8 +598,13 @@ void CRecentScreensnapsDialog::handleProcessFinished(int exitCode, QProcess::Exi
 
 bool CRecentScreensnapsDialog::eventFilter(QObject *object, QEvent *event)
 {
-    if (object == mpTable->viewport() && event->type() == QEvent::Resize && mFitColumns)
-        fitColumns();
+    if (object == mpTable->viewport() && event->type() == QEvent::Resize) {
+        // Only when the width changes: a scroll bar that comes or goes with
+        // a column the user widened takes the height.
+        auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            fitColumns();
+    }
     if (object == mpPixmap && event->type() == QEvent::MouseButtonRelease && mpModel) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton) {

@@ -5,6 +5,7 @@
 #include <QModelIndex>
 #include <QPointer>
 #include <QProcess>
+#include <QSet>
 
 #include "screensnap/cpermissions.h"
 
@@ -20,8 +21,8 @@ class CRecentScreensnapsModel;
 class CSearchLineEdit;
 
 // The recent screensnaps window: a sortable table of the store's entries
-// (columns the user resizes; until the user has set their widths, they fit
-// their contents and the title takes the rest) with
+// (columns the user resizes; a column whose width the user has not set fits
+// its contents, and the title, unless set, takes the rest) with
 // a quick search over one chosen column, the details of the current
 // entry (preview, description, short URL, saved copy) and the actions on
 // them: Browse the user's screensnaps page, Copy links or paths, Upload the
@@ -38,8 +39,10 @@ class CSearchLineEdit;
 // or refused is listed without it and cannot be drawn. A viewer keeps
 // running when the dialog closes.
 //
-// Its geometry, header and search column are kept in group
-// "CRecentScreensnapsDialog".
+// Its geometry, header, the columns whose widths the user set and search
+// column are kept in group "CRecentScreensnapsDialog", on any close (Escape
+// too). A header stored without that list, by an earlier version, counts
+// as set by the user throughout.
 class CRecentScreensnapsDialog : public QDialog
 {
     Q_OBJECT
@@ -77,9 +80,6 @@ public slots:
 
     void done(int result) override;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void buildForm();
     // The table's current row as a store index (invalid without one).
@@ -92,16 +92,19 @@ private:
     void showErrorBox(const QString &text, bool withPreferences);
     void restoreState();
     void saveState();
+    // The columns the user has not set fitted to their contents, the title
+    // (unless set) taking the rest of the table's width.
     void fitColumns();
-    void handleSectionResized();
+    void handleSectionResized(int column);
 
     QPointer<CRecentScreensnapsModel> mpModel;
     QSortFilterProxyModel *mpProxy;
     CRecentPreviewLoader *mpPreviewLoader;
     CPermissions mPermissions;
-    // No column widths stored or set by the user yet.
-    bool mFitColumns = true;
-    bool mFittingColumns = false;
+    // The columns whose widths the user set, now or in an earlier opening.
+    QSet<int> mUserColumns;
+    // The program sizes the columns itself: not the user's widths.
+    bool mSizingColumns = false;
 
     QLabel *mpUserInfo;
     CSearchLineEdit *mpSearch;

@@ -12,8 +12,10 @@
 #include "support/tracecapture.h"
 #include "testpaths.h"
 
+#include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -247,20 +249,31 @@ void tst_Capture::snapshotDuringLiveCapture()
     CapturePeer::useTestPicture(320, 240);
     auto *camera = qobject_cast<CFFmpegCamera *>(CCameraFactory::instance()->camera(FakeCam));
     QVERIFY(camera);
-    QSignalSpy live(camera->videoCaptureThread(), &CFFmpegVideoCaptureThread::frameAvailable);
+    // Counted in the capture thread as each frame goes out, while the
+    // windows' thread is busy too; the counting goes with this object.
+    QAtomicInt live;
+    QObject counting;
+    connect(camera->videoCaptureThread(), &CFFmpegVideoCaptureThread::frameAvailable, &counting,
+            [&live] { live.ref(); }, Qt::DirectConnection);
+    // Stopped before the counter goes, also when a check fails.
+    const auto stop = qScopeGuard([camera] { camera->stop(); });
     QSignalSpy pictures(camera, &CAbstractWebCam::frameAvailable);
     QSignalSpy off(camera, &CAbstractWebCam::turnedOff);
     camera->start();
-    QVERIFY(live.wait(10000));
-    const int asked = live.size();
+    QTRY_VERIFY_WITH_TIMEOUT(live.loadAcquire() > 0, 10000);
     camera->createSnapshot();
+    const int asked = live.loadAcquire();
     // Frames queue up while the windows' thread is busy: still one picture.
     QDeadlineTimer busy(10000);
-    while (live.size() < asked + 3 && !busy.hasExpired())
+    while (live.loadAcquire() < asked + 3 && !busy.hasExpired())
         QThread::msleep(5);
+    QVERIFY2(live.loadAcquire() >= asked + 3,
+             qPrintable(QStringLiteral("%1 frames came after the snapshot was asked for, not 3")
+                            .arg(live.loadAcquire() - asked)));
+    QCOMPARE(pictures.size(), 0);
     QTRY_COMPARE(pictures.size(), 1);
-    const int seen = live.size();
-    QTRY_VERIFY_WITH_TIMEOUT(live.size() >= seen + 2, 10000);
+    const int seen = live.loadAcquire();
+    QTRY_VERIFY_WITH_TIMEOUT(live.loadAcquire() >= seen + 2, 10000);
     QCOMPARE(pictures.size(), 1);
     QCOMPARE(off.size(), 0);
     QVERIFY(camera->videoCaptureThread()->isRunning());

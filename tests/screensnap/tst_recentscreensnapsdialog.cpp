@@ -92,12 +92,20 @@ QByteArray warnedPicture(quint32 width, quint32 height)
     return bytes;
 }
 
-// A header's state as QHeaderView writes it, for four columns.
-QByteArray headerState()
+// A header's state as QHeaderView writes it, for four columns: with these
+// widths when given, and with the sizing modes of the earlier layout (all
+// fitted to their contents, the title stretched) when asked.
+QByteArray headerState(const QList<int> &widths = {}, bool earlierModes = false)
 {
     QStandardItemModel model(1, 4);
     QHeaderView header(Qt::Horizontal);
     header.setModel(&model);
+    for (int column = 0; column < widths.size(); ++column)
+        header.resizeSection(column, widths.at(column));
+    if (earlierModes) {
+        header.setSectionResizeMode(QHeaderView::ResizeToContents);
+        header.setSectionResizeMode(2, QHeaderView::Stretch);
+    }
     return header.saveState();
 }
 
@@ -171,21 +179,42 @@ class RecentScreensnapsDialogTest : public QObject
         QTest::mouseMove(window, at(edge + delta));
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(edge + delta));
     }
-    // The columns as wide as their contents and their headers, the title
-    // taking the rest; empty when so, else what is not.
-    static QString unfitted(QWidget *dialog)
+    // The columns but the kept ones as wide as their contents and their
+    // headers, the title, unless kept, taking the rest; empty when so, else
+    // what is not.
+    static QString unfitted(QWidget *dialog, const QList<int> &kept = {})
     {
         QTableView *view = table(dialog);
         QHeaderView *header = columns(dialog);
         QStringList sizes;
-        bool fitted = header->length() == view->viewport()->width();
+        bool fitted = kept.contains(2) || header->length() == view->viewport()->width();
         for (int column = 0; column < header->count(); ++column) {
             const int needed = qMax(header->sectionSizeHint(column),
                                     static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column));
-            fitted = fitted && header->sectionSize(column) >= needed && (column == 2 || header->sectionSize(column) == needed);
+            if (!kept.contains(column))
+                fitted = fitted && header->sectionSize(column) >= needed
+                         && (column == 2 || header->sectionSize(column) == needed);
             sizes << QStringLiteral("%1/%2").arg(header->sectionSize(column)).arg(needed);
         }
         return fitted ? QString() : sizes.join(' ') + QStringLiteral(" in %1").arg(view->viewport()->width());
+    }
+    // An entry whose team is far wider than the others': columns fitted
+    // before it came are too narrow for it.
+    void addWideTeam()
+    {
+        store()->addScreensnap(QString(), QStringLiteral("a-team-with-a-far-longer-name"), QStringLiteral("Gamma"),
+                               QString(), picture(Qt::cyan));
+        store()->submit();
+    }
+    // Closes the dialog as the user does: with Close, or with Escape.
+    static void closeDialog(QWidget *dialog, bool escape)
+    {
+        // The press alone: the window goes with it, and the release would
+        // go to a window that no longer exists.
+        if (escape)
+            QTest::keyPress(dialog->windowHandle(), Qt::Key_Escape);
+        else
+            namedChild<QPushButton>(dialog, "closeButton")->click();
     }
     // Makes the shown row with this title current; its proxy row.
     static int makeCurrent(QWidget *dialog, const QString &title)
@@ -812,31 +841,18 @@ private slots:
         QTRY_COMPARE(widths(dialog), expected);
     }
 
-    // Widths stored on close come back on the next opening, also from a
-    // header stored with the earlier layout's sizing, and stay when the
-    // window grows; the columns are still the user's.
-    void keptColumnWidths_data()
-    {
-        QTest::addColumn<bool>("earlierLayout");
-        QTest::newRow("set by the user") << false;
-        QTest::newRow("stored with fitting modes") << true;
-    }
+    // Widths the user set, all of them, come back on the next opening and
+    // stay when the window grows; the columns are still the user's.
     void keptColumnWidths()
     {
-        QFETCH(bool, earlierLayout);
         fillStore();
         QPointer<CRecentScreensnapsDialog> dialog = openDialog();
         QVERIFY(dialog);
         QTRY_VERIFY2(unfitted(dialog).isEmpty(), qPrintable(unfitted(dialog)));
-        if (earlierLayout) {
-            columns(dialog)->setSectionResizeMode(QHeaderView::ResizeToContents);
-            columns(dialog)->setSectionResizeMode(2, QHeaderView::Stretch);
-        } else {
-            const QList<int> set{44, 150, 125, 95};
-            for (int column = 0; column < set.size(); ++column)
-                columns(dialog)->resizeSection(column, set.at(column));
-            QCOMPARE(widths(dialog), set);
-        }
+        const QList<int> set{44, 150, 125, 95};
+        for (int column = 0; column < set.size(); ++column)
+            columns(dialog)->resizeSection(column, set.at(column));
+        QCOMPARE(widths(dialog), set);
         const QList<int> kept = widths(dialog);
         dialog->close();
         QTRY_VERIFY(!dialog);
@@ -851,6 +867,118 @@ private slots:
         dragged[1] += 25;
         dragColumn(dialog, 1, 25);
         QTRY_COMPARE(widths(dialog), dragged);
+    }
+
+    // Closed without a column touched, with Close or Escape: the next
+    // opening fits the columns to what they hold then, and the title
+    // follows the window's width.
+    void fittedAgain_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Close") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void fittedAgain()
+    {
+        QFETCH(bool, escape);
+        fillStore();
+        QPointer<CRecentScreensnapsDialog> dialog = openDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY2(unfitted(dialog).isEmpty(), qPrintable(unfitted(dialog)));
+        closeDialog(dialog, escape);
+        QTRY_VERIFY(!dialog);
+        QVERIFY(!TestSupport::storedSetting(QStringLiteral("CRecentScreensnapsDialog/headerViewState"))
+                     .toByteArray()
+                     .isEmpty());
+        addWideTeam();
+        dialog = openDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY2(unfitted(dialog).isEmpty(), qPrintable(unfitted(dialog)));
+        const int before = table(dialog)->viewport()->width();
+        dialog->resize(dialog->width() + 120, dialog->height());
+        QTRY_VERIFY(table(dialog)->viewport()->width() > before);
+        QTRY_VERIFY2(unfitted(dialog).isEmpty(), qPrintable(unfitted(dialog)));
+    }
+
+    // A column the user dragged keeps its width at the next opening, after
+    // Escape as after Close; the others are fitted to what they hold then,
+    // the title, unless dragged, taking the rest.
+    void keptDraggedWidth_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("dates wider, Escape") << 1 << 30 << true;
+        QTest::newRow("title narrower, Escape") << 2 << -30 << true;
+        QTest::newRow("teams wider, Close") << 3 << 20 << false;
+        QTest::newRow("dates wider, Close") << 1 << 30 << false;
+    }
+    void keptDraggedWidth()
+    {
+        QFETCH(int, column);
+        QFETCH(int, delta);
+        QFETCH(bool, escape);
+        fillStore();
+        QPointer<CRecentScreensnapsDialog> dialog = openDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY2(unfitted(dialog).isEmpty(), qPrintable(unfitted(dialog)));
+        const int dragged = widths(dialog).at(column) + delta;
+        dragColumn(dialog, column, delta);
+        QTRY_COMPARE(widths(dialog).at(column), dragged);
+        closeDialog(dialog, escape);
+        QTRY_VERIFY(!dialog);
+        addWideTeam();
+        dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(widths(dialog).at(column), dragged);
+        QTRY_VERIFY2(unfitted(dialog, {column}).isEmpty(), qPrintable(unfitted(dialog, {column})));
+        QCOMPARE(widths(dialog).at(column), dragged);
+    }
+
+    // A header stored by the earlier version, without the list of the
+    // columns the user set: all its widths are the user's, also when it
+    // carries that layout's fitting modes, and stay so at the next close.
+    // With the list, only the columns it names keep theirs; a list that
+    // names what is not a column is logged and the rest of it kept.
+    void storedColumnWidths_data()
+    {
+        QTest::addColumn<bool>("earlierModes");
+        QTest::addColumn<QVariant>("userColumns");
+        QTest::addColumn<QList<int>>("kept");
+        QTest::addColumn<bool>("logged");
+        const QList<int> all{0, 1, 2, 3};
+        QTest::newRow("earlier version") << false << QVariant() << all << false;
+        QTest::newRow("earlier version, fitting modes") << true << QVariant() << all << false;
+        QTest::newRow("none set") << false << QVariant(QString()) << QList<int>() << false;
+        QTest::newRow("dates and teams set") << false << QVariant(QStringLiteral("1 3")) << QList<int>{1, 3} << false;
+        QTest::newRow("title set") << false << QVariant(QStringLiteral("2")) << QList<int>{2} << false;
+        QTest::newRow("not all columns") << false << QVariant(QStringLiteral("x 1 4 -1")) << QList<int>{1} << true;
+    }
+    void storedColumnWidths()
+    {
+        QFETCH(bool, earlierModes);
+        QFETCH(QVariant, userColumns);
+        QFETCH(QList<int>, kept);
+        QFETCH(bool, logged);
+        const QList<int> stored{44, 150, 125, 95};
+        TestSupport::storeSetting(QStringLiteral("CRecentScreensnapsDialog/headerViewState"),
+                                  headerState(stored, earlierModes));
+        if (userColumns.isValid())
+            TestSupport::storeSetting(QStringLiteral("CRecentScreensnapsDialog/headerViewUserColumns"), userColumns);
+        fillStore();
+        TraceCapture trace;
+        QPointer<CRecentScreensnapsDialog> dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(trace.contains(QStringLiteral("stored user-set columns")), logged);
+        for (int round = 0; round < 2; ++round) {
+            QTRY_VERIFY2(unfitted(dialog, kept).isEmpty(), qPrintable(unfitted(dialog, kept)));
+            for (int column : kept)
+                QCOMPARE(widths(dialog).at(column), stored.at(column));
+            closeDialog(dialog, false);
+            QTRY_VERIFY(!dialog);
+            dialog = openDialog();
+            QVERIFY(dialog);
+        }
     }
 
     // Stored widths that cannot be read: a log line, the columns fitted as

@@ -208,7 +208,8 @@ private slots:
     // The loader goes while its thread decodes, with a picture queued behind
     // that: it does not wait for the decode, and the thread, with the queued
     // picture dropped, is awaited, and gone, before the application object
-    // goes.
+    // goes. The queued picture is a GIF whose screen is 4096 x 4096, which
+    // its decoder makes whole: decoded, it would take 64 MiB at once.
     void destroyedWhileDecoding()
     {
         auto *loader = new CImageLoader;
@@ -228,8 +229,15 @@ private slots:
             },
             Qt::QueuedConnection);
         QVERIFY(held.tryAcquire(1, 10000));
-        loader->appendUrls({{QStringLiteral("m1_avatar"), m_host.url(QStringLiteral("/bob.png"))}});
+        const QString queued = QStringLiteral("/screen-4096.gif");
+        TraceCapture trace;
+        loader->appendUrls({{QStringLiteral("m1_avatar"), m_host.url(queued)}});
         QTRY_COMPARE_WITH_TIMEOUT(loader->activeCount(), 0, 30000);
+        // All of it came and went to the thread, behind the held decode.
+        QTRY_COMPARE_WITH_TIMEOUT(m_host.sent(queued), qint64(fixture(QStringLiteral("pictures") + queued).size()),
+                                  30000);
+        QVERIFY2(!trace.contains(QStringLiteral("picture refused")), qPrintable(trace.lines().join('\n')));
+        AllocationProbe probe;
 
         // A loader that waits for its thread is let through after a while,
         // and the test fails rather than hangs.
@@ -246,6 +254,8 @@ private slots:
 
         CGivenUpThreads::awaitAll();
         QVERIFY(thread.isNull());
+        QVERIFY2(probe.largest() < 1024 * 1024,
+                 qPrintable(QStringLiteral("%1 bytes at once: the queued picture was decoded").arg(probe.largest())));
     }
 
     // A file is read as far as it holds, never the whole bound (a cached
