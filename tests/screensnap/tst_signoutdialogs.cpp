@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "account/cuserdata.h"
 #include "app/startup.h"
@@ -50,13 +51,41 @@ QAction *entry(QMenu *menu, const QString &text)
 
 // How one dialog comes up: what opens the first one, what a shown dialog
 // does to open the next (none when it is the last), and the class of the
-// dialog that runs when the sign-out comes.
+// dialog that runs when the sign-out comes. When a popup menu opens on the
+// way, inMenu picks the entry in it.
 struct Opening
 {
     std::function<void()> open;
     std::function<void(QWidget *)> next;
     QByteArray last;
+    std::function<void(QMenu *)> inMenu = {};
 };
+
+// Pressed as the user does: the press on a tool button of instant popup
+// returns only once its menu's loop has; the release goes to the button
+// only if it is still there.
+void pressMenuButton(QWidget *owner)
+{
+    QPointer<QToolButton> button = namedChild<QToolButton>(owner, "menuButton");
+    const QPoint at(button->width() / 2, button->height() / 2);
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, at);
+    if (button)
+        QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// An entry of the open menu, clicked or reached with the arrow keys.
+void clickEntry(QMenu *menu, const QString &text)
+{
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry(menu, text)).center());
+}
+void keyToEntry(QMenu *menu, const QString &text)
+{
+    QAction *wanted = entry(menu, text);
+    for (int step = 0; step < menu->actions().size() && menu->activeAction() != wanted; ++step)
+        QTest::keyClick(menu, Qt::Key_Down);
+    if (menu->activeAction() == wanted)
+        QTest::keyClick(menu, Qt::Key_Return);
+}
 } // namespace
 
 class SignOutDialogsTest : public QObject
@@ -128,6 +157,16 @@ class SignOutDialogsTest : public QObject
         if (row == QLatin1String("custom pen width"))
             return {[=] { entry(window->lineWidthWidget()->menu(), QStringLiteral("Custom..."))->trigger(); }, {},
                     "QInputDialog"};
+        // Opened from inside the tool button's menu: the dialog's loop runs
+        // in the menu's, and the press on the button waits for both.
+        for (const QString &way : {QStringLiteral(", menu click"), QStringLiteral(", menu keys")}) {
+            const auto pick = way.endsWith(QLatin1String("click")) ? clickEntry : keyToEntry;
+            const auto inMenu = [pick](QMenu *menu) { pick(menu, QStringLiteral("Custom...")); };
+            if (row == QLatin1String("custom colour") + way)
+                return {[=] { pressMenuButton(window->colorWidget()); }, {}, "QColorDialog", inMenu};
+            if (row == QLatin1String("custom pen width") + way)
+                return {[=] { pressMenuButton(window->lineWidthWidget()); }, {}, "QInputDialog", inMenu};
+        }
         if (row == QLatin1String("pen width preview")) {
             window->setCurrentTool(QStringLiteral("Pen"));
             auto *preview = namedChild<QLabel>(window->lineWidthWidget(), "drawLabel");
@@ -196,13 +235,16 @@ private slots:
     {
         QTest::addColumn<QString>("row");
         for (const char *row : {"properties", "upload password", "ready dialog", "ready dialog Set...",
-                                "ready dialog empty password", "custom colour", "custom pen width", "pen width preview",
+                                "ready dialog empty password", "custom colour", "custom pen width",
+                                "custom colour, menu click", "custom colour, menu keys", "custom pen width, menu click",
+                                "custom pen width, menu keys", "pen width preview",
                                 "text tool", "callout text", "save locally", "save error", "recent: upload",
                                 "recent: upload, Set...", "recent: draw without a picture"})
             QTest::newRow(row) << QString::fromLatin1(row);
         // The dialogs whose caller goes on in the window's code after the
         // loop (a tool, the scene, the preview's press), with a box above.
-        for (const char *row : {"text tool", "callout text", "pen width preview"})
+        for (const char *row : {"text tool", "callout text", "pen width preview", "custom colour, menu click",
+                                "custom pen width, menu keys"})
             QTest::newRow(qPrintable(QString::fromLatin1(row) + BoxAbove)) << QString::fromLatin1(row) + BoxAbove;
     }
     void signOutDuringDialog()
@@ -235,6 +277,8 @@ private slots:
         bool ownerUnderBox = false;
         QList<QWidget *> seen;
         QByteArray shownClass;
+        bool inMenuLoop = false;
+        bool returned = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
             if (box) {
@@ -254,8 +298,21 @@ private slots:
                 return;
             }
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || seen.contains(modal))
+            if (!modal || !modal->isVisible() || seen.contains(modal)) {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (opening.inMenu && menu && !seen.contains(menu)) {
+                    seen << menu;
+                    QTimer::singleShot(0, menu, [menu, inMenu = opening.inMenu] {
+                        const QPointer<QMenu> shown(menu);
+                        inMenu(menu);
+                        // An entry that did not take leaves the menu open:
+                        // closed, the row fails instead of hanging.
+                        if (shown && shown->isVisible())
+                            shown->close();
+                    });
+                }
                 return;
+            }
             seen << modal;
             shownClass = modal->metaObject()->className();
             if (shownClass != opening.last) {
@@ -264,6 +321,9 @@ private slots:
                 return;
             }
             running = modal;
+            // The press that opened the menu has not returned: the
+            // dialog runs inside the menu's loop.
+            inMenuLoop = !returned;
             if (!boxAbove) {
                 watch.stop();
                 ZirkoEventManager::instance()->sendEvent(new ExitRequestEvent(1));
@@ -281,13 +341,14 @@ private slots:
             });
         });
         watch.start(20);
-        bool returned = false;
         QTimer::singleShot(0, this, [&] {
             opening.open();
             returned = true;
         });
         // The ready dialog runs from a queued call, after close() returned.
         QTRY_COMPARE(shownClass, opening.last);
+        if (opening.inMenu)
+            QVERIFY(inMenuLoop);
         if (boxAbove) {
             QTRY_VERIFY(boxClosed);
             QVERIFY(ownerUnderBox);

@@ -4,11 +4,14 @@
 // start-up snapshot with S_AUTHERR. The dialog and its window close, the
 // user is signed out, and the program goes on until told to quit; so too
 // when the ShortURL box of Ctrl+Alt+U was open above the dialog, and is
-// closed only after the sign-out.
+// closed only after the sign-out, and when the dialog was opened from the
+// menu of a tool bar button, its loop inside the menu's.
 #include <QtTest>
 
 #include <csignal>
 
+#include <QColor>
+#include <QImage>
 #include <QJsonObject>
 
 #include "screensnaptools.h"
@@ -17,6 +20,7 @@
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/webapistandin.h"
+#include "support/windowprobe.h"
 #include "testpaths.h"
 
 using ScreensnapTools::chooseScreensnap;
@@ -26,6 +30,28 @@ const QString ReceiverPath = QStringLiteral("/client/receiver/");
 const QString SaveLocally = QStringLiteral("Save locally - Zirko Screensnap");
 const QString Drawing = QStringLiteral("Zirko Screensnap - Whole desktop");
 const QString ShortUrl = QStringLiteral("Zirko ShortURL");
+// The drawing colour the client starts with: its swatch in the tool bar is
+// found by it.
+const QColor Swatch(255, 0, 255);
+
+// The colour swatch's menu button, just right of the swatch, in the drawing
+// window; null when the swatch is not seen in the window's top band (menu
+// and tool bars, above the picture).
+QPoint colourMenuButton(qulonglong drawing)
+{
+    const QImage shot(WindowProbe::grab(drawing, QStringLiteral("signoutprogram-toolbar")));
+    QRect swatch;
+    for (int y = 0; y < qMin(shot.height(), 120); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixel(x, y) == Swatch.rgb())
+                swatch |= QRect(x, y, 1, 1);
+        }
+    }
+    if (swatch.isEmpty() || swatch.width() > 80 || swatch.height() > 80)
+        return {};
+    // The button is 16 wide, after the layout's spacing.
+    return QPoint(swatch.right() + 10, swatch.center().y());
+}
 } // namespace
 
 class SignOutProgramTest : public QObject
@@ -54,6 +80,7 @@ class SignOutProgramTest : public QObject
         m_sandbox.presetStandIn(m_server.url(ReceiverPath), m_server.url("/api/auth/v1/login"));
         ClientProcess::presetSetting(m_sandbox.configDir(), QStringLiteral("Screensnap/setupTool"), true);
         ClientProcess::presetSetting(m_sandbox.configDir(), QStringLiteral("Screensnap/currentTool"), tool);
+        ClientProcess::presetSetting(m_sandbox.configDir(), QStringLiteral("CToolBarColorWidget/currentColor"), Swatch);
         if (!m_server.clearRules())
             return 0;
         // Whole stacks for the leak check, so that the waived allocations of
@@ -150,6 +177,7 @@ private slots:
         QTest::newRow("text tool") << "Text" << "click" << "Text - Zirko Screensnap";
         QTest::newRow("callout") << "Callout" << "drag" << "Text - Zirko Screensnap";
         QTest::newRow("custom pen width") << "Pen" << "w" << "Pen width - Zirko screensnap";
+        QTest::newRow("custom colour from the tool bar menu") << "Pen" << "colour menu" << "Select color";
     }
     void signOutUnderShortUrlBox()
     {
@@ -173,7 +201,13 @@ private slots:
         qulonglong dialog = 0;
         for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
             ClientProcess::xdotool({"windowactivate", "--sync", at});
-            if (opening == QLatin1String("click")) {
+            if (opening == QLatin1String("colour menu")) {
+                const QPoint button = colourMenuButton(drawing);
+                QVERIFY2(!button.isNull(), "no colour swatch in the tool bar");
+                // Its last entry but one, the Highlighter being the last.
+                QVERIFY2(ClientProcess::chooseFromMenu(client.pid(), drawing, button, QStringLiteral("Up Up Return"), 1),
+                         qPrintable(trail(client)));
+            } else if (opening == QLatin1String("click")) {
                 ClientProcess::click(drawing, centre, 1);
             } else if (opening == QLatin1String("drag")) {
                 const QPoint end = centre + QPoint(80, 40);
