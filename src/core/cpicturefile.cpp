@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include "core/jpegscans.h"
 #include "core/pngchunks.h"
 #include "core/regularfile.h"
 
@@ -42,6 +43,17 @@ bool CPictureFile::checkPngChunks(QIODevice *device, QString *refusal)
     return ok;
 }
 
+bool CPictureFile::checkJpegScans(QIODevice *device, QString *refusal)
+{
+    const qint64 start = device->pos();
+    JpegScans scans(device);
+    const bool ok = scans.walk();
+    if (!ok)
+        *refusal = scans.refusal();
+    device->seek(start);
+    return ok;
+}
+
 QSize CPictureFile::declaredSize(QImageReader *reader)
 {
     // Peeked before the handler reads: "GIF87a" or "GIF89a", then the
@@ -63,7 +75,8 @@ QImage CPictureFile::read(const QString &path, const QByteArray &format, const L
     refusal->clear();
     QFile file(path);
     QString problem;
-    // Unbuffered: the chunk walk reads a few bytes here and there.
+    // Unbuffered: the chunk walk reads a few bytes here and there, the scan
+    // walk blocks of its own.
     if (!openRegularFile(&file, &problem, QIODevice::Unbuffered)) {
         *refusal = problem == QLatin1String("not a regular file") ? problem : QStringLiteral("can't open it: %1").arg(problem);
         return QImage();
@@ -73,6 +86,8 @@ QImage CPictureFile::read(const QString &path, const QByteArray &format, const L
         return QImage();
     }
     if (format == "png" && !checkPngChunks(&file, refusal))
+        return QImage();
+    if ((format == "jpeg" || format == "jpg") && !checkJpegScans(&file, refusal))
         return QImage();
     QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(false);

@@ -14,8 +14,9 @@ class QImageReader;
 // waiting on it), no larger than the caller allows, whose header declares
 // a size within the caller's bounds. For a PNG every chunk must also fit in
 // the file, and every chunk but the pixel data stay small, since the
-// decoder allocates what a chunk declares before reading it. All of this
-// is checked before a single pixel is decoded.
+// decoder allocates what a chunk declares before reading it. A JPEG may
+// have no more scans than JpegScans allows, since each is a pass over the
+// whole picture. All of this is checked before a single pixel is decoded.
 //
 // No state: any thread may read.
 class CPictureFile
@@ -39,6 +40,10 @@ public:
     // chunks from IHDR to IEND that each fit in the device's bytes (see
     // PngChunks), within the bound above; the position is kept.
     static bool checkPngChunks(QIODevice *device, QString *refusal);
+
+    // Whether the JPEG on device, from its current position, has no more
+    // scans than JpegScans::MaxScans; the position is kept.
+    static bool checkJpegScans(QIODevice *device, QString *refusal);
 
     // The size the decoder of reader's picture will allocate, as its header
     // declares it, before anything is decoded; invalid when the header gives

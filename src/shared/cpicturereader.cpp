@@ -113,6 +113,10 @@ QImage CPictureReader::read(const QByteArray &data, QString *refusal, const Pict
         *refusal = QStringLiteral("format %1 is not decoded").arg(QString::fromLatin1(format));
         return QImage();
     }
+    // Each scan of a JPEG is a pass over the whole picture for a few bytes
+    // of file: they are counted before the first.
+    if ((format == "jpeg" || format == "jpg") && !CPictureFile::checkJpegScans(&buffer, refusal))
+        return QImage();
     // The header's size, before a single pixel is allocated.
     const QSize declared = CPictureFile::declaredSize(&reader);
     if (!declared.isValid()) {

@@ -14,7 +14,9 @@
 #include <sys/types.h>
 
 #include "core/cpicturefile.h"
+#include "core/jpegscans.h"
 #include "support/craftedgif.h"
+#include "support/craftedjpeg.h"
 #include "support/craftedpng.h"
 
 namespace {
@@ -102,6 +104,15 @@ private slots:
                    return jpeg;
                }()
             << QByteArray("jpeg") << QSize() << "it declares 20000 x 20000, more than allowed";
+        // Each scan is a pass over the whole picture, a few bytes of file.
+        QTest::newRow("progressive jpeg") << Bytes << CraftedJpeg::progressive(QSize(30, 20), 10) << QByteArray("jpeg")
+                                          << QSize(30, 20) << "";
+        QTest::newRow("jpeg of as many scans as allowed")
+            << Bytes << CraftedJpeg::progressive(QSize(30, 20), JpegScans::MaxScans) << QByteArray("jpeg")
+            << QSize(30, 20) << "";
+        QTest::newRow("jpeg of a scan more")
+            << Bytes << CraftedJpeg::progressive(QSize(30, 20), JpegScans::MaxScans + 1) << QByteArray("jpeg")
+            << QSize() << QStringLiteral("more than %1 scans, each a pass over the whole picture").arg(JpegScans::MaxScans);
         // The decoder makes the whole logical screen for the first frame.
         QTest::newRow("gif") << Bytes << CraftedGif::picture(QSize(300, 200), QRect(10, 20, 2, 3))
                              << QByteArray("gif") << QSize(300, 200) << "";
