@@ -186,6 +186,10 @@ w('picturefile', 'text-beyond-file', b'\0' + png(1, 1)[:33] + png_chunk(b'tEXt',
 w('picturefile', 'no-end', b'\0' + png(4, 4)[:-12])
 w('picturefile', 'png-named-jpeg', b'\1' + open('tests/support/data/pictures/alice.png', 'rb').read())
 w('picturefile', 'gif-screen-13000', b'\2' + open('tests/support/data/hostile-pictures/screen-13000.gif', 'rb').read())
+# A 1 x 1 PNG whose pixel data inflate to 1 MiB, far more than its row.
+inflating = png(1, 1)[:33] + png_chunk(b'IDAT', zlib.compress(bytes(1 << 20), 9)) + png_chunk(b'IEND', b'')
+w('picturefile', 'png-inflating-1m', b'\0' + inflating)
+w('picturereader', 'inflating-1m.png', inflating)
 w('picturefile', 'jpeg-scans-100', b'\1' + open('tests/support/data/hostile-pictures/scans-100.jpg', 'rb').read())
 # Camera streams: the capture test's recorded streams, Motion-JPEG and raw.
 for name in ('three-frames.mjpeg', 'wide-frames.mjpeg', 'tiny-frame.y4m'):

@@ -4,8 +4,11 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <memory>
+
 #include "core/jpegscans.h"
 #include "core/pngchunks.h"
+#include "core/pngpixeldata.h"
 #include "core/regularfile.h"
 
 namespace {
@@ -25,6 +28,7 @@ bool CPictureFile::checkPngChunks(QIODevice *device, QString *refusal)
 {
     const qint64 start = device->pos();
     PngChunks chunks(device);
+    std::unique_ptr<PngPixelData> pixels;
     bool ok = true;
     while (ok && chunks.next()) {
         if (chunks.type() != "IDAT" && chunks.length() > MaxPngChunkBytes) {
@@ -33,6 +37,20 @@ bool CPictureFile::checkPngChunks(QIODevice *device, QString *refusal)
                            .arg(chunks.length())
                            .arg(MaxPngChunkBytes);
             ok = false;
+        } else if (chunks.type() == "IHDR") {
+            pixels.reset(new PngPixelData(device->read(chunks.length())));
+        } else if (chunks.type() == "IDAT" && pixels) {
+            // The walk left the device at the chunk's data.
+            for (qint64 left = chunks.length(); ok && left > 0;) {
+                const QByteArray piece = device->read(qMin<qint64>(left, 64 * 1024));
+                if (piece.isEmpty())
+                    break;
+                left -= piece.size();
+                if (!pixels->add(piece)) {
+                    *refusal = pixels->refusal();
+                    ok = false;
+                }
+            }
         }
     }
     if (ok && !chunks.refusal().isEmpty()) {

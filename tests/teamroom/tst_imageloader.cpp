@@ -14,6 +14,7 @@
 #include "support/allocationprobe.h"
 #include "support/craftedgif.h"
 #include "support/craftedjpeg.h"
+#include "support/craftedpng.h"
 #include "support/picturehost.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
@@ -105,6 +106,12 @@ private slots:
             << fixture("hostile-pictures/screen-13000.gif") << "it declares 13000 x 13000, more than 4096 x 4096";
         QTest::newRow("GIF whose screen is a line too wide")
             << CraftedGif::picture(QSize(4097, 1), QRect(0, 0, 1, 1)) << "it declares 4097 x 1, more than 4096 x 4096";
+        // The decoder inflates all the pixel data, a thousand bytes for each
+        // byte of file, whatever the rows take.
+        QTest::newRow("1 x 1 PNG whose pixel data inflate to 64 MiB")
+            << CraftedPng::inflating(1, 1, 64 * 1024 * 1024)
+            << "its pixel data inflates to more than the 2 bytes of its rows";
+        QTest::newRow("interlaced PNG whose pixel data fill its rows") << CraftedPng::inflating(8, 8, 30, true) << "";
         // Each scan is a pass over every block of the picture, a few bytes
         // of file each; no header says how many follow.
         const QString scans = QStringLiteral("more than %1 scans").arg(JpegScans::MaxScans);
