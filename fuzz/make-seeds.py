@@ -169,7 +169,8 @@ for folder in ('tests/support/data/pictures', 'tests/support/data/hostile-pictur
 # Picture files (tests/core/tst_picturefile.cpp): a format byte (0 PNG,
 # 1 JPEG, 2 GIF), then the file; a whole picture, one declaring 20000 x
 # 20000, a text chunk claiming more than the file holds, one without its
-# end, a GIF whose screen is far larger than its frame.
+# end, a GIF whose screen is far larger than its frame, a JPEG of more scans
+# than allowed.
 def png_chunk(kind, data, length=None):
     body = kind + data
     return struct.pack('>I', len(data) if length is None else length) + body + struct.pack('>I', zlib.crc32(body))
@@ -185,6 +186,11 @@ w('picturefile', 'text-beyond-file', b'\0' + png(1, 1)[:33] + png_chunk(b'tEXt',
 w('picturefile', 'no-end', b'\0' + png(4, 4)[:-12])
 w('picturefile', 'png-named-jpeg', b'\1' + open('tests/support/data/pictures/alice.png', 'rb').read())
 w('picturefile', 'gif-screen-13000', b'\2' + open('tests/support/data/hostile-pictures/screen-13000.gif', 'rb').read())
+# A 1 x 1 PNG whose pixel data inflate to 1 MiB, far more than its row.
+inflating = png(1, 1)[:33] + png_chunk(b'IDAT', zlib.compress(bytes(1 << 20), 9)) + png_chunk(b'IEND', b'')
+w('picturefile', 'png-inflating-1m', b'\0' + inflating)
+w('picturereader', 'inflating-1m.png', inflating)
+w('picturefile', 'jpeg-scans-100', b'\1' + open('tests/support/data/hostile-pictures/scans-100.jpg', 'rb').read())
 # Camera streams: the capture test's recorded streams, Motion-JPEG and raw.
 for name in ('three-frames.mjpeg', 'wide-frames.mjpeg', 'tiny-frame.y4m'):
     w('capturestream', name, open(os.path.join('tests/camera/data', name), 'rb').read())

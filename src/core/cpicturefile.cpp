@@ -4,7 +4,11 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <memory>
+
+#include "core/jpegscans.h"
 #include "core/pngchunks.h"
+#include "core/pngpixeldata.h"
 #include "core/regularfile.h"
 
 namespace {
@@ -24,6 +28,7 @@ bool CPictureFile::checkPngChunks(QIODevice *device, QString *refusal)
 {
     const qint64 start = device->pos();
     PngChunks chunks(device);
+    std::unique_ptr<PngPixelData> pixels;
     bool ok = true;
     while (ok && chunks.next()) {
         if (chunks.type() != "IDAT" && chunks.length() > MaxPngChunkBytes) {
@@ -32,12 +37,37 @@ bool CPictureFile::checkPngChunks(QIODevice *device, QString *refusal)
                            .arg(chunks.length())
                            .arg(MaxPngChunkBytes);
             ok = false;
+        } else if (chunks.type() == "IHDR") {
+            pixels.reset(new PngPixelData(device->read(chunks.length())));
+        } else if (chunks.type() == "IDAT" && pixels) {
+            // The walk left the device at the chunk's data.
+            for (qint64 left = chunks.length(); ok && left > 0;) {
+                const QByteArray piece = device->read(qMin<qint64>(left, 64 * 1024));
+                if (piece.isEmpty())
+                    break;
+                left -= piece.size();
+                if (!pixels->add(piece)) {
+                    *refusal = pixels->refusal();
+                    ok = false;
+                }
+            }
         }
     }
     if (ok && !chunks.refusal().isEmpty()) {
         *refusal = chunks.refusal();
         ok = false;
     }
+    device->seek(start);
+    return ok;
+}
+
+bool CPictureFile::checkJpegScans(QIODevice *device, QString *refusal)
+{
+    const qint64 start = device->pos();
+    JpegScans scans(device);
+    const bool ok = scans.walk();
+    if (!ok)
+        *refusal = scans.refusal();
     device->seek(start);
     return ok;
 }
@@ -63,7 +93,8 @@ QImage CPictureFile::read(const QString &path, const QByteArray &format, const L
     refusal->clear();
     QFile file(path);
     QString problem;
-    // Unbuffered: the chunk walk reads a few bytes here and there.
+    // Unbuffered: the chunk walk reads a few bytes here and there, the scan
+    // walk blocks of its own.
     if (!openRegularFile(&file, &problem, QIODevice::Unbuffered)) {
         *refusal = problem == QLatin1String("not a regular file") ? problem : QStringLiteral("can't open it: %1").arg(problem);
         return QImage();
@@ -73,6 +104,8 @@ QImage CPictureFile::read(const QString &path, const QByteArray &format, const L
         return QImage();
     }
     if (format == "png" && !checkPngChunks(&file, refusal))
+        return QImage();
+    if ((format == "jpeg" || format == "jpg") && !checkJpegScans(&file, refusal))
         return QImage();
     QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(false);

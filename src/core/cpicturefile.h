@@ -14,8 +14,10 @@ class QImageReader;
 // waiting on it), no larger than the caller allows, whose header declares
 // a size within the caller's bounds. For a PNG every chunk must also fit in
 // the file, and every chunk but the pixel data stay small, since the
-// decoder allocates what a chunk declares before reading it. All of this
-// is checked before a single pixel is decoded.
+// decoder allocates what a chunk declares before reading it, and the pixel
+// data inflate to no more than the rows (see PngPixelData). A JPEG may
+// have no more scans than JpegScans allows, since each is a pass over the
+// whole picture. All of this is checked before a single pixel is decoded.
 //
 // No state: any thread may read.
 class CPictureFile
@@ -37,8 +39,13 @@ public:
 
     // Whether the PNG on device, from its current position, is a chain of
     // chunks from IHDR to IEND that each fit in the device's bytes (see
-    // PngChunks), within the bound above; the position is kept.
+    // PngChunks), within the bound above, whose pixel data inflate to no
+    // more than its rows (see PngPixelData); the position is kept.
     static bool checkPngChunks(QIODevice *device, QString *refusal);
+
+    // Whether the JPEG on device, from its current position, has no more
+    // scans than JpegScans::MaxScans; the position is kept.
+    static bool checkJpegScans(QIODevice *device, QString *refusal);
 
     // The size the decoder of reader's picture will allocate, as its header
     // declares it, before anything is decoded; invalid when the header gives

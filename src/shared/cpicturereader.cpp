@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <memory>
+
 #include "core/cpicturefile.h"
 #include "core/pngchunks.h"
+#include "core/pngpixeldata.h"
 #include "core/regularfile.h"
 #include "core/trace.h"
 
@@ -41,17 +44,27 @@ bool pixelChunk(const char *type)
 }
 
 // The PNG with only its pixel chunks; empty, with the reason, when the
-// chunks do not walk from IHDR to IEND within the bytes there are.
+// chunks do not walk from IHDR to IEND within the bytes there are, or its
+// pixel data inflate to more than its rows.
 QByteArray pixelChunks(const QByteArray &png, QString *refusal)
 {
     QBuffer buffer;
     buffer.setData(png);
     buffer.open(QIODevice::ReadOnly);
     PngChunks chunks(&buffer);
+    std::unique_ptr<PngPixelData> pixels;
     QByteArray kept = PngSignature;
     while (chunks.next()) {
-        if (pixelChunk(chunks.type().constData()))
-            kept.append(png.constData() + chunks.offset(), int(chunks.size()));
+        if (!pixelChunk(chunks.type().constData()))
+            continue;
+        kept.append(png.constData() + chunks.offset(), int(chunks.size()));
+        const QByteArray data = QByteArray::fromRawData(png.constData() + chunks.offset() + 8, int(chunks.length()));
+        if (chunks.type() == "IHDR") {
+            pixels.reset(new PngPixelData(data));
+        } else if (chunks.type() == "IDAT" && pixels && !pixels->add(data)) {
+            *refusal = pixels->refusal();
+            return QByteArray();
+        }
     }
     if (!chunks.refusal().isEmpty()) {
         *refusal = chunks.refusal();
@@ -113,6 +126,10 @@ QImage CPictureReader::read(const QByteArray &data, QString *refusal, const Pict
         *refusal = QStringLiteral("format %1 is not decoded").arg(QString::fromLatin1(format));
         return QImage();
     }
+    // Each scan of a JPEG is a pass over the whole picture for a few bytes
+    // of file: they are counted before the first.
+    if ((format == "jpeg" || format == "jpg") && !CPictureFile::checkJpegScans(&buffer, refusal))
+        return QImage();
     // The header's size, before a single pixel is allocated.
     const QSize declared = CPictureFile::declaredSize(&reader);
     if (!declared.isValid()) {

@@ -14,7 +14,9 @@
 #include <sys/types.h>
 
 #include "core/cpicturefile.h"
+#include "core/jpegscans.h"
 #include "support/craftedgif.h"
+#include "support/craftedjpeg.h"
 #include "support/craftedpng.h"
 
 namespace {
@@ -102,6 +104,31 @@ private slots:
                    return jpeg;
                }()
             << QByteArray("jpeg") << QSize() << "it declares 20000 x 20000, more than allowed";
+        // The decoder inflates all the pixel data, whatever its rows take:
+        // 8 x 8 at a bit a pixel is 16 bytes with the filter bytes, 30
+        // interlaced.
+        QTest::newRow("png whose pixel data fill its rows") << Bytes << CraftedPng::inflating(8, 8, 16) << QByteArray("png")
+                                                           << QSize(8, 8) << "";
+        QTest::newRow("interlaced png whose pixel data fill its rows")
+            << Bytes << CraftedPng::inflating(8, 8, 30, true) << QByteArray("png") << QSize(8, 8) << "";
+        QTest::newRow("png whose pixel data hold a byte more")
+            << Bytes << CraftedPng::inflating(8, 8, 17) << QByteArray("png") << QSize()
+            << "its pixel data inflates to more than the 16 bytes of its rows";
+        QTest::newRow("interlaced png whose pixel data hold a byte more")
+            << Bytes << CraftedPng::inflating(8, 8, 31, true) << QByteArray("png") << QSize()
+            << "its pixel data inflates to more than the 30 bytes of its rows";
+        QTest::newRow("1 x 1 png whose pixel data inflate to 64 MiB")
+            << Bytes << CraftedPng::inflating(1, 1, 64 * 1024 * 1024) << QByteArray("png") << QSize()
+            << "its pixel data inflates to more than the 2 bytes of its rows";
+        // Each scan is a pass over the whole picture, a few bytes of file.
+        QTest::newRow("progressive jpeg") << Bytes << CraftedJpeg::progressive(QSize(30, 20), 10) << QByteArray("jpeg")
+                                          << QSize(30, 20) << "";
+        QTest::newRow("jpeg of as many scans as allowed")
+            << Bytes << CraftedJpeg::progressive(QSize(30, 20), JpegScans::MaxScans) << QByteArray("jpeg")
+            << QSize(30, 20) << "";
+        QTest::newRow("jpeg of a scan more")
+            << Bytes << CraftedJpeg::progressive(QSize(30, 20), JpegScans::MaxScans + 1) << QByteArray("jpeg")
+            << QSize() << QStringLiteral("more than %1 scans, each a pass over the whole picture").arg(JpegScans::MaxScans);
         // The decoder makes the whole logical screen for the first frame.
         QTest::newRow("gif") << Bytes << CraftedGif::picture(QSize(300, 200), QRect(10, 20, 2, 3))
                              << QByteArray("gif") << QSize(300, 200) << "";

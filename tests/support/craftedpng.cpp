@@ -46,3 +46,10 @@ QByteArray CraftedPng::blank(quint32 width, quint32 height)
     const QByteArray pixels = qCompress(rows, 9).mid(4);
     return signature() + header(width, height) + chunk("IDAT", pixels) + chunk("IEND", QByteArray());
 }
+
+QByteArray CraftedPng::inflating(quint32 width, quint32 height, int inflated, bool interlaced)
+{
+    QByteArray head = bigEndian(width) + bigEndian(height) + QByteArray("\x01\0\0\0", 4) + char(interlaced ? 1 : 0);
+    const QByteArray pixels = qCompress(QByteArray(inflated, '\0'), 9).mid(4);
+    return signature() + chunk("IHDR", head) + chunk("IDAT", pixels) + chunk("IEND", QByteArray());
+}

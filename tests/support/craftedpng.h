@@ -16,6 +16,9 @@ QByteArray header(quint32 width, quint32 height, int depth = 1, int colourType =
 // A whole, valid black picture of one bit a pixel: a few bytes a row on
 // disk however large it is.
 QByteArray blank(quint32 width, quint32 height);
+// A black picture of one bit a pixel, interlaced or not, whose pixel data
+// inflate to that many bytes of zeros, however many its rows take.
+QByteArray inflating(quint32 width, quint32 height, int inflated, bool interlaced = false);
 } // namespace CraftedPng
 
 #endif // CRAFTEDPNG_H

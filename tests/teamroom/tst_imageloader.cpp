@@ -10,8 +10,11 @@
 
 #include "core/cgivenupthreads.h"
 #include "core/configv2.h"
+#include "core/jpegscans.h"
 #include "support/allocationprobe.h"
 #include "support/craftedgif.h"
+#include "support/craftedjpeg.h"
+#include "support/craftedpng.h"
 #include "support/picturehost.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
@@ -104,6 +107,24 @@ private slots:
             << fixture("hostile-pictures/screen-13000.gif") << "it declares 13000 x 13000, more than 4096 x 4096";
         QTest::newRow("GIF whose screen is a line too wide")
             << CraftedGif::picture(QSize(4097, 1), QRect(0, 0, 1, 1)) << "it declares 4097 x 1, more than 4096 x 4096";
+        // The decoder inflates all the pixel data, a thousand bytes for each
+        // byte of file, whatever the rows take.
+        QTest::newRow("1 x 1 PNG whose pixel data inflate to 64 MiB")
+            << CraftedPng::inflating(1, 1, 64 * 1024 * 1024)
+            << "its pixel data inflates to more than the 2 bytes of its rows";
+        QTest::newRow("interlaced PNG whose pixel data fill its rows") << CraftedPng::inflating(8, 8, 30, true) << "";
+        // Each scan is a pass over every block of the picture, a few bytes
+        // of file each; no header says how many follow.
+        const QString scans = QStringLiteral("more than %1 scans").arg(JpegScans::MaxScans);
+        QTest::newRow("progressive JPEG") << CraftedJpeg::progressive(QSize(64, 48), 10) << "";
+        QTest::newRow("progressive JPEG of as many scans as allowed")
+            << CraftedJpeg::progressive(QSize(64, 48), JpegScans::MaxScans) << "";
+        QTest::newRow("progressive JPEG of a scan more") << CraftedJpeg::progressive(QSize(64, 48), JpegScans::MaxScans + 1)
+                                                          << scans;
+        QTest::newRow("blank 4096 x 4096 progressive JPEG, its AC scans repeated 430 times")
+            << CraftedJpeg::progressive(QSize(4096, 4096), 10 + 430 * 7) << scans;
+        QTest::newRow("16 x 16 progressive JPEG of 100 scans")
+            << fixture("hostile-pictures/scans-100.jpg") << scans;
     }
     void reader()
     {
@@ -176,6 +197,8 @@ private slots:
             << "/text-chunk-1g.png" << "its tEXt chunk declares 1157627904 bytes";
         QTest::newRow("35-byte GIF whose screen is 13000 x 13000")
             << "/screen-13000.gif" << "it declares 13000 x 13000, more than 4096 x 4096";
+        QTest::newRow("3489-byte progressive JPEG of 100 scans")
+            << "/scans-100.jpg" << QStringLiteral("more than %1 scans").arg(JpegScans::MaxScans);
         QTest::newRow("a page") << "/page" << "not a picture";
     }
     void hostilePictures()

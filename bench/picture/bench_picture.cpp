@@ -1,0 +1,109 @@
+// The largest pictures the roster's bound accepts, through CPictureReader at
+// the roster's shown size, against a bare QImageReader decoding the same
+// bytes to the same size: a 4096 x 4096 baseline JPEG, the same progressive
+// as the toolkit writes it, and a blank progressive one of as many scans as
+// the bound allows (the most passes over the picture an accepted JPEG
+// costs); then the time to refuse the many-scan file of the reader's tests.
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include "core/jpegscans.h"
+#include "shared/cpicturereader.h"
+#include "support/benchutil.h"
+#include "support/craftedjpeg.h"
+
+namespace {
+const QSize Shown(43, 43);
+
+QByteArray jpeg(const QImage &image, bool progressive)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+double ms(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double ours(const QByteArray &bytes, QString *refusal)
+{
+    PictureBounds bounds;
+    bounds.shown = Shown;
+    QElapsedTimer timer;
+    timer.start();
+    const QImage image = CPictureReader::read(bytes, refusal, bounds);
+    const double took = ms(timer);
+    if (image.isNull() == refusal->isEmpty())
+        qFatal("a picture and a refusal disagree");
+    return took;
+}
+
+// The same decode with nothing judged first: the reader at the size the
+// roster keeps, decoded smaller by the JPEG decoder as ours is.
+double reference(const QByteArray &bytes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setScaledSize(Shown);
+    const QImage image = reader.read();
+    const double took = ms(timer);
+    if (image.isNull())
+        qFatal("the reference decoded nothing");
+    return took;
+}
+
+void row(const char *name, const QByteArray &bytes, int runs)
+{
+    QVector<double> mine, theirs;
+    QString refusal;
+    for (int round = 0; round < runs; ++round)
+        Bench::inTurns(round, [&] { mine.append(ours(bytes, &refusal)); }, [&] { theirs.append(reference(bytes)); });
+    if (!refusal.isEmpty())
+        qFatal("refused: %s", qPrintable(refusal));
+    const double a = Bench::median(mine), b = Bench::median(theirs);
+    printf("%-58s %8d bytes %3d scans  %9.1f ms  reference %9.1f ms  ratio %.2f\n", name, bytes.size(),
+           CraftedJpeg::scanCount(bytes), a, b, a / b);
+    fflush(stdout);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    qInstallMessageHandler(Bench::quiet);
+    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
+    const QSize bound = CPictureReader::maxSize();
+    printf("median of %d runs, shown at %d x %d\n", runs, Shown.width(), Shown.height());
+
+    const QImage busy = Bench::busyPicture(bound);
+    row("baseline JPEG, busy, at the bound", jpeg(busy, false), runs);
+    row("progressive JPEG, busy, at the bound", jpeg(busy, true), runs);
+    row("progressive JPEG, blank, at the bound, most scans allowed",
+        CraftedJpeg::progressive(bound, JpegScans::MaxScans), runs);
+
+    // Refused: ours only, the decode it spares took over a minute.
+    const QByteArray hostile = CraftedJpeg::progressive(bound, 10 + 430 * 7);
+    QVector<double> refusing;
+    for (int round = 0; round < runs; ++round) {
+        QString refusal;
+        refusing.append(ours(hostile, &refusal));
+        if (refusal.isEmpty())
+            qFatal("the many-scan file was decoded");
+    }
+    printf("%-58s %8d bytes %3d scans  %9.1f ms  (refused)\n", "progressive JPEG, blank, AC scans repeated 430 times",
+           hostile.size(), CraftedJpeg::scanCount(hostile), Bench::median(refusing));
+    return 0;
+}
