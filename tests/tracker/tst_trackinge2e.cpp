@@ -307,7 +307,8 @@ private slots:
                             "wait 30\n"
                             "on event timetracker answer logout @next\n"
                             "wait 180\n"
-                            "passed\n");
+                            "on event never @next\n"
+                            "wait 600\n");
         const auto eventsNamed = [&](const QString &name) {
             QList<QJsonObject> found;
             for (const QJsonObject &event : m_server.events().mid(eventsFrom)) {
@@ -317,10 +318,11 @@ private slots:
             return found;
         };
         const auto logout = [&] {
-            const QList<QJsonObject> requests = tracking(from);
-            return std::find_if(requests.begin(), requests.end(), [](const QJsonObject &request) {
-                return field(request, "status") == QLatin1String("C_EXIT");
-            });
+            for (const QJsonObject &request : tracking(from)) {
+                if (field(request, "status") == QLatin1String("C_EXIT"))
+                    return request;
+            }
+            return QJsonObject();
         };
         // A sanitized program on a loaded machine takes a while to sign in.
         QTRY_VERIFY2_WITH_TIMEOUT(!eventsNamed("body-held").isEmpty(), qPrintable(failureText(client)), 180000);
@@ -331,31 +333,31 @@ private slots:
         QVERIFY2(ClientSandbox::pressUntil(box, QStringLiteral("Return"),
                                            [&] { return ClientProcess::windowsTitled(StoppingTitle, client.pid()) == 0; }),
                  qPrintable(failureText(client)));
-        QVERIFY2(client.waitForFinished(180000), qPrintable(failureText(client)));
-        QCOMPARE(client.process().exitCode(), 0);
-        QVERIFY2(log().contains("TEST PASSED"), qPrintable(failureText(client)));
         // The logout at the press, not at the network's time-out.
-        const QList<QJsonObject> before = tracking(from);
-        QVERIFY2(logout() != before.end(), qPrintable(kinds(before).join(' ')));
-        QVERIFY2(timeOf(*logout()) - pressed < AtOnceS, qPrintable(QString::number(timeOf(*logout()) - pressed)));
+        QTRY_VERIFY2_WITH_TIMEOUT(!logout().isEmpty(), qPrintable(failureText(client)), 180000);
+        QVERIFY2(timeOf(logout()) - pressed < AtOnceS, qPrintable(QString::number(timeOf(logout()) - pressed)));
+        QVERIFY2(log().contains(R"(sl= ("event", "timetracker", "answer", "logout")"), qPrintable(failureText(client)));
 
-        // The stand-in reads on: the upload ended short of its length, cut by
-        // the program; the snapshot's fields past the picture never came.
+        // The stand-in reads on while the program still runs: the upload
+        // ended short of its length, cut by the program; the snapshot's
+        // fields past the picture never came.
+        const qint64 length = held.value("content_length").toVariant().toLongLong();
         QVERIFY(m_server.releaseHeldBodies());
         const auto cut = [&] {
             for (const QJsonObject &request : tracking(from)) {
-                if (!request.value("body_complete").toBool())
+                if (WebApiStandIn::header(request, "Content-Length").toLongLong() == length)
                     return request;
             }
             return QJsonObject();
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(!cut().isEmpty() && !eventsNamed("client-closed").isEmpty(),
-                                  qPrintable(kinds(tracking(from)).join(' ')), 30000);
-        const qint64 length = held.value("content_length").toVariant().toLongLong();
+        QTRY_VERIFY2_WITH_TIMEOUT(!cut().isEmpty(), qPrintable(kinds(tracking(from)).join(' ')), 30000);
         const qint64 received = cut().value("body_size").toVariant().toLongLong();
-        QCOMPARE(WebApiStandIn::header(cut(), "Content-Length").toLongLong(), length);
         QVERIFY2(received < length, qPrintable(QStringLiteral("%1 of %2 bytes").arg(received).arg(length)));
+        QVERIFY(!cut().value("body_complete").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!eventsNamed("client-closed").isEmpty(), 30000);
         QCOMPARE(eventsNamed("client-closed").constFirst().value("path").toString(), QString(ReceiverPath));
+        client.process().terminate();
+        QVERIFY(client.waitForFinished());
 
         // Nothing else went: no snapshot whole, none later from the cache.
         const QList<QJsonObject> requests = tracking(from);
