@@ -133,16 +133,23 @@ private slots:
         const qint64 early = TestSupport::memoryKiB(pid, "VmRSS");
         // Each pause within the bound the schedule gives it: the back-off
         // counts every lost connection, none proves itself.
-        QVERIFY2(waitFor(pid, [&] { return pauses(peer).size() >= CheckedPauses; }),
-                 qPrintable(secondsText(pauses(peer)) + QLatin1Char('\n') + trail()));
+        const auto boundMs = [](int n) { return (BackoffBaseMs << qMin(n, 10)) + PauseMarginMs; };
+        const auto checked = [&] {
+            const QList<double> list = pauses(peer);
+            for (int n = 0; n < list.size(); ++n) {
+                if (list.at(n) * 1000 >= boundMs(n))
+                    return true;
+            }
+            return list.size() >= CheckedPauses;
+        };
+        QVERIFY2(waitFor(pid, checked), qPrintable(secondsText(pauses(peer)) + QLatin1Char('\n') + trail()));
         const QList<double> waited = pauses(peer);
         for (int n = 0; n < waited.size(); ++n) {
-            const int boundMs = (BackoffBaseMs << qMin(n, 10)) + PauseMarginMs;
-            QVERIFY2(waited.at(n) * 1000 < boundMs,
+            QVERIFY2(waited.at(n) * 1000 < boundMs(n),
                      qPrintable(QStringLiteral("pause %1 took %2 s, its bound is %3 ms; the pauses: %4")
                                     .arg(n + 1)
                                     .arg(waited.at(n))
-                                    .arg(boundMs)
+                                    .arg(boundMs(n))
                                     .arg(secondsText(waited))));
         }
         // The schedule's ten minutes from the first lost connection, read off
