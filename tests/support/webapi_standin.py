@@ -28,6 +28,12 @@ Control: one JSON object per line on stdin, each answered by one JSON line
     {"cmd": "strict", "path": PATH, "by": FIELD, "requests": {VALUE: {"fields": [..], "optional": [..]}}}
                                               refuse what a strict server refuses (see STRICT)
     {"cmd": "strict", "path": PATH}           no more checks for PATH
+    {"cmd": "mss", "bytes": N}                the largest TCP segment announced to
+                                              connections accepted from now on (0: the
+                                              system's); small segments keep a client's
+                                              send buffers small, so that a body held
+                                              back stays mostly with the client
+    {"cmd": "release"}                        read on the bodies held (see "hold_body_at")
     {"cmd": "quit"}                           stop
 End of stdin stops the stand-in too, so it never outlives its test.
 
@@ -69,6 +75,10 @@ An ANSWER (a rule, or what a path handler returns) may hold:
   "drop_request_at": close the connection once that many bytes of the
       request's body have arrived, without an answer (matched by "path" and
       "method" only, before the body is read; the log line has "dropped_at")
+  "hold_body_at": once that many bytes of a longer request body have
+      arrived, stop reading it until {"cmd": "release"} (matched by "path"
+      and "method" only; logged as "body-held"); then the body is read on
+      and answered as if the rule were not there
 
 The account table answers the sign-in requests (see ACCOUNTS below for an
 ACCOUNT's keys): a "C_LOGIN" POST to /client/receiver/ without "contract_id"
@@ -92,6 +102,7 @@ query, version, headers, head (the raw header block), body_size, body_b64,
 fields, field_order, files (filename, size, content_type and the offset of the data in the body), sni, time, ms_accept_to_head, body_arrivals (pairs
 of ms after the header block and bytes received so far), the answer's
 "answered_by" and, for an answer of the path table, its number "table_seq"), "handshake-failed" for a TLS handshake the client broke off,
+"body-held" (path, bytes, content_length, time) when a body is held back,
 "client-closed" (path, time) when the client closed a connection that the
 stand-in was holding open ("silence", "keep_open_ms") or before the whole
 request body had come (the request's line then has "body_complete": false).
@@ -426,6 +437,7 @@ class State:
         self.log_path = log_path
         self.seq = 0
         self.table_answers = 0
+        self.released = threading.Event()
 
     def set_rules(self, rules):
         with self.lock:
@@ -449,6 +461,23 @@ class State:
                 return rule, "rule %d" % self.rules.index(entry)
         return None
 
+    def take_hold(self, method, path, length):
+        """The point at which this body is held back, its rule taken, or None."""
+        with self.lock:
+            for entry in self.rules:
+                rule, left = entry
+                if "hold_body_at" not in rule or (left is not None and left <= 0):
+                    continue
+                if rule.get("path", "*") not in ("*", path) or rule.get("method", method) != method:
+                    continue
+                if int(rule["hold_body_at"]) >= length:
+                    continue
+                if left is not None:
+                    entry[1] = left - 1
+                self.released.clear()
+                return int(rule["hold_body_at"])
+        return None
+
     def take_answer(self, request):
         refused = strict_refusal(request)
         if refused is not None:
@@ -457,7 +486,7 @@ class State:
         with self.lock:
             for entry in self.rules:
                 rule, left = entry
-                if left is not None and left <= 0:
+                if (left is not None and left <= 0) or "hold_body_at" in rule:
                     continue
                 if not matches(rule, request):
                     continue
@@ -702,9 +731,13 @@ class Handler(socketserver.BaseRequestHandler):
         drop = self.server.state.take_drop(method, split.path)
         limit = length if drop is None else min(length, int(drop[0]["drop_request_at"]))
         complete = True
+        hold = self.server.state.take_hold(method, split.path, limit)
         while len(body) < limit:
+            if hold is not None and len(body) >= hold:
+                self.hold_body(split.path, len(body), length)
+                hold = None
             try:
-                got = self.conn.recv(min(65536, limit - len(body)))
+                got = self.conn.recv(min(65536, (hold or limit) - len(body)))
             except OSError:
                 got = b""
             if not got:
@@ -737,6 +770,13 @@ class Handler(socketserver.BaseRequestHandler):
             "dropped_at": None if drop is None else limit,
             "dropped_by": None if drop is None else drop[1],
         }
+
+    def hold_body(self, path, received, length):
+        """Stops reading until released."""
+        state = self.server.state
+        state.log({"event": "body-held", "path": path, "bytes": received, "content_length": length,
+                   "time": time.time()})
+        state.released.wait()
 
     def send_answer(self, answer):
         if answer.get("silence"):
@@ -886,13 +926,18 @@ def control(servers, state):
                 set_accounts(command.get("accounts"))
             elif cmd == "strict":
                 set_strict(command)
+            elif cmd == "mss":
+                for server in servers:
+                    server.socket.setsockopt(socket.IPPROTO_TCP, socket.TCP_MAXSEG, int(command["bytes"]))
+            elif cmd == "release":
+                state.released.set()
             elif cmd == "quit":
                 reply({"ok": True})
                 break
             else:
                 raise ValueError("unknown command %r" % cmd)
             reply({"ok": True})
-        except (ValueError, KeyError, TypeError) as e:
+        except (ValueError, KeyError, TypeError, OSError) as e:
             reply({"ok": False, "error": str(e)})
     for server in servers[1:]:
         server.shutdown()

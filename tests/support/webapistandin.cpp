@@ -160,6 +160,16 @@ bool WebApiStandIn::setVersions(const QJsonObject &values)
     return command({{QStringLiteral("cmd"), QStringLiteral("versions")}, {QStringLiteral("values"), values}});
 }
 
+bool WebApiStandIn::setMaxSegment(int bytes)
+{
+    return command({{QStringLiteral("cmd"), QStringLiteral("mss")}, {QStringLiteral("bytes"), bytes}});
+}
+
+bool WebApiStandIn::releaseHeldBodies()
+{
+    return command({{QStringLiteral("cmd"), QStringLiteral("release")}});
+}
+
 QByteArray WebApiStandIn::filePart(const QJsonObject &request, const QString &field)
 {
     const QJsonObject part = request.value(QStringLiteral("files")).toObject().value(field).toObject();

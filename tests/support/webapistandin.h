@@ -89,6 +89,12 @@ public:
     // What /client/receiverPrefs answers besides "S_OK": the client versions
     // ("Linux_client", "Linux_client_minor", "Linux_client_beta").
     bool setVersions(const QJsonObject &values);
+    // The largest TCP segment announced to connections accepted from now on
+    // (0: the system's). Small segments keep a client's send buffers small:
+    // a body held back ("hold_body_at") then stays mostly with the client.
+    bool setMaxSegment(int bytes);
+    // Reads on the request bodies held back by a "hold_body_at" rule.
+    bool releaseHeldBodies();
     // A file part the ticket path kept, of the request with that
     // "table_seq" in the log.
     QString keptPart(const QJsonObject &request, const QString &field) const;

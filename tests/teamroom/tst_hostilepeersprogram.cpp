@@ -17,8 +17,14 @@ namespace {
 // bound is 10 ms instead of 500 ms, the time a session must last 600 ms
 // instead of 30 s. Ten minutes of the schedule are then 12 seconds.
 const int Speed = 50;
+const int BackoffBaseMs = 500 / Speed;
 const char *const ChatTimes = "backoffBaseMs=10,provenMs=600";
 const int ScheduleMs = 10 * 60 * 1000 / Speed;
+// The pauses checked against the schedule: the tenth waits below 5.12 s.
+const int CheckedPauses = 10;
+// What a pause may take beyond the back-off's draw: the client seeing its
+// connection end, looking the host up and connecting, the peer logging it.
+const int PauseMarginMs = 500;
 
 const QString ServicePassword = QStringLiteral("servicepw");
 
@@ -50,6 +56,34 @@ class HostilePeersProgramTest : public QObject, protected RoomProgram
         }
         return times;
     }
+    // The pause before each new attempt, in seconds: from the peer seeing
+    // the client close a connection to the client's next connection. A
+    // connection's own length (the first one waits for the certificate's
+    // "Proceed anyway") is no part of it.
+    static QList<double> pauses(const ScriptedXmppPeer &peer)
+    {
+        QMap<int, double> connected;
+        QMap<int, double> ended;
+        for (const QJsonObject &event : peer.events()) {
+            const int connection = event.value("connection").toInt();
+            const QString name = event.value("event").toString();
+            if (name == QLatin1String("connect"))
+                connected.insert(connection, event.value("t").toDouble());
+            else if (name == QLatin1String("closed"))
+                ended.insert(connection, event.value("t").toDouble());
+        }
+        QList<double> list;
+        for (int connection = 1; ended.contains(connection) && connected.contains(connection + 1); ++connection)
+            list << connected.value(connection + 1) - ended.value(connection);
+        return list;
+    }
+    static QString secondsText(const QList<double> &seconds)
+    {
+        QStringList texts;
+        for (double s : seconds)
+            texts << QString::number(s, 'f', 3);
+        return texts.join(' ');
+    }
 
 private slots:
     void initTestCase()
@@ -62,9 +96,10 @@ private slots:
     void init() { presetRoom(); }
 
     // Each of the four ways: the attempts follow the back-off's own
-    // schedule (at most 15 in its first ten minutes, where reconnecting at
-    // every connect makes hundreds), each ending is logged with its reason,
-    // and memory stays flat.
+    // schedule (the pause after the n-th lost connection below 2^(n-1) times
+    // the first bound, and at most 15 attempts in its first ten minutes,
+    // where reconnecting at every connect makes hundreds), each ending is
+    // logged with its reason, and memory stays flat.
     void chatServerEndingEveryStream_data()
     {
         QTest::addColumn<QString>("way");
@@ -96,17 +131,36 @@ private slots:
         // The first connection waits for the certificate's "Proceed anyway".
         QVERIFY2(waitFor(pid, [&] { return peer.count("connect") >= 2; }), qPrintable(trail()));
         const qint64 early = TestSupport::memoryKiB(pid, "VmRSS");
-        // The schedule's ten minutes from the first connection, read off
-        // the peer's own clock; the attempts go on after the second one.
-        const double first = connectTimes(peer).constFirst();
+        // Each pause within the bound the schedule gives it: the back-off
+        // counts every lost connection, none proves itself.
+        const auto boundMs = [](int n) { return (BackoffBaseMs << qMin(n, 10)) + PauseMarginMs; };
+        const auto checked = [&] {
+            const QList<double> list = pauses(peer);
+            for (int n = 0; n < list.size(); ++n) {
+                if (list.at(n) * 1000 >= boundMs(n))
+                    return true;
+            }
+            return list.size() >= CheckedPauses;
+        };
+        QVERIFY2(waitFor(pid, checked), qPrintable(secondsText(pauses(peer)) + QLatin1Char('\n') + trail()));
+        const QList<double> waited = pauses(peer);
+        for (int n = 0; n < waited.size(); ++n) {
+            QVERIFY2(waited.at(n) * 1000 < boundMs(n),
+                     qPrintable(QStringLiteral("pause %1 took %2 s, its bound is %3 ms; the pauses: %4")
+                                    .arg(n + 1)
+                                    .arg(waited.at(n))
+                                    .arg(boundMs(n))
+                                    .arg(secondsText(waited))));
+        }
+        // The schedule's ten minutes from the first lost connection, read off
+        // the peer's own clock.
+        const double first = connectTimes(peer).at(1) - waited.constFirst();
         const double end = first + ScheduleMs / 1000.0;
         const auto scheduleOver = [&] { return QDateTime::currentMSecsSinceEpoch() / 1000.0 > end + 1; };
-        QVERIFY2(waitFor(pid, [&] { return peer.count("connect") >= 3; }), qPrintable(trail()));
         QVERIFY(waitFor(pid, scheduleOver, ScheduleMs + StepMs));
-        const QList<double> times = connectTimes(peer);
         int inSchedule = 0;
-        for (double t : times)
-            inSchedule += t - first <= ScheduleMs / 1000.0;
+        for (double t : connectTimes(peer))
+            inSchedule += t >= first && t - first <= ScheduleMs / 1000.0;
         QVERIFY2(inSchedule <= 15, qPrintable(QStringLiteral("%1 connections in the schedule's ten minutes")
                                                   .arg(inSchedule)));
 

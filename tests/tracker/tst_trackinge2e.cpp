@@ -16,6 +16,10 @@
 namespace {
 const char *const ReceiverPath = "/client/receiver/";
 const char *const StoppingTitle = "Stopping - Zirko Team";
+// "Cancel uploading" acts at once: the logout reaches the server within
+// this many seconds of the press, where waiting for the upload would take
+// the network's time-out (180 s).
+const double AtOnceS = 15;
 
 // Tracking planned in ten-second blocks instead of ten minutes, the start-up
 // snapshot a second after the start, the cache probe soon after a failure.
@@ -155,6 +159,9 @@ private slots:
     // The client's log stays with the build's test artefacts.
     void cleanup()
     {
+        // A body held back goes on; later connections get the usual segments.
+        QVERIFY(m_server.releaseHeldBodies());
+        QVERIFY(m_server.setMaxSegment(0));
         const QString folder = TestPaths::artefacts();
         QDir().mkpath(folder);
         QString name = QString::fromLatin1(QTest::currentTestFunction());
@@ -260,8 +267,8 @@ private slots:
         const QJsonObject cancelled = requests.at(exit1 + 5);
         QVERIFY(silent.value("body_complete").toBool());
         QCOMPARE(field(silent, "trigger"), QString("sampling"));
-        // The logout at the press, not at the network's time-out (180 s).
-        QVERIFY2(timeOf(cancelled) - pressed < 60, qPrintable(QString::number(timeOf(cancelled) - pressed)));
+        // The logout at the press, not at the network's time-out.
+        QVERIFY2(timeOf(cancelled) - pressed < AtOnceS, qPrintable(QString::number(timeOf(cancelled) - pressed)));
 
         // The box closed on the answer before the stop ran; "redo" synced
         // the clock and planned the next snapshot as a first one.
@@ -277,6 +284,95 @@ private slots:
         QVERIFY(!log().contains("camera off"));
         // The time server was asked at each start and on "redo".
         QVERIFY2(logLines("CNtpThread::run : at [4]").size() >= 3, qPrintable(logLines("CNtpThread::run").join('\n')));
+    }
+
+    // "Cancel uploading" while the snapshot's body is still going out: the
+    // upload is cut off where it stands, the logout goes at once, and the
+    // snapshot is lost, as the box warns: neither kept in the offline cache
+    // nor sent again. The stand-in stops reading the start-up snapshot's body
+    // early; a bitmap screen picture (4 MB) and small TCP segments keep most
+    // of it with the program.
+    void cancelWhileTheBodyGoesOut()
+    {
+        ClientProcess::presetSetting(m_sandbox.configDir(), "Snapshots/imageFormat", "bmp");
+        QVERIFY(m_server.setMaxSegment(1200));
+        QVERIFY(m_server.setRules({QJsonObject{{"path", ReceiverPath}, {"hold_body_at", 16384}, {"times", 1}}}));
+        const int from = m_server.requestsTo(ReceiverPath).size();
+        const int eventsFrom = m_server.events().size();
+        ClientProcess client;
+        startClient(client, "on event snapshot_sent C_NORMAL login @next\n"
+                            "click timetracker start\n"
+                            "wait 60\n"
+                            "on event stopping_dialog opened @next\n"
+                            "click timetracker stop\n"
+                            "wait 30\n"
+                            "on event timetracker answer logout @next\n"
+                            "wait 180\n"
+                            "on event never @next\n"
+                            "wait 600\n");
+        const auto eventsNamed = [&](const QString &name) {
+            QList<QJsonObject> found;
+            for (const QJsonObject &event : m_server.events().mid(eventsFrom)) {
+                if (event.value("event").toString() == name)
+                    found << event;
+            }
+            return found;
+        };
+        const auto logout = [&] {
+            for (const QJsonObject &request : tracking(from)) {
+                if (field(request, "status") == QLatin1String("C_EXIT"))
+                    return request;
+            }
+            return QJsonObject();
+        };
+        // A sanitized program on a loaded machine takes a while to sign in.
+        QTRY_VERIFY2_WITH_TIMEOUT(!eventsNamed("body-held").isEmpty(), qPrintable(failureText(client)), 180000);
+        const QJsonObject held = eventsNamed("body-held").constFirst();
+        const qulonglong box = ClientProcess::findWindow(StoppingTitle, client.pid(), 120000);
+        QVERIFY2(box, qPrintable(failureText(client)));
+        const double pressed = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+        QVERIFY2(ClientSandbox::pressUntil(box, QStringLiteral("Return"),
+                                           [&] { return ClientProcess::windowsTitled(StoppingTitle, client.pid()) == 0; }),
+                 qPrintable(failureText(client)));
+        // The logout at the press, not at the network's time-out.
+        QTRY_VERIFY2_WITH_TIMEOUT(!logout().isEmpty(), qPrintable(failureText(client)), 180000);
+        QVERIFY2(timeOf(logout()) - pressed < AtOnceS, qPrintable(QString::number(timeOf(logout()) - pressed)));
+        QVERIFY2(log().contains(R"(sl= ("event", "timetracker", "answer", "logout")"), qPrintable(failureText(client)));
+
+        // The stand-in reads on while the program still runs: the upload
+        // ended short of its length, cut by the program; the snapshot's
+        // fields past the picture never came.
+        const qint64 length = held.value("content_length").toVariant().toLongLong();
+        QVERIFY(m_server.releaseHeldBodies());
+        const auto cut = [&] {
+            for (const QJsonObject &request : tracking(from)) {
+                if (WebApiStandIn::header(request, "Content-Length").toLongLong() == length)
+                    return request;
+            }
+            return QJsonObject();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(!cut().isEmpty(), qPrintable(kinds(tracking(from)).join(' ')), 30000);
+        const qint64 received = cut().value("body_size").toVariant().toLongLong();
+        QVERIFY2(received < length, qPrintable(QStringLiteral("%1 of %2 bytes").arg(received).arg(length)));
+        QVERIFY(!cut().value("body_complete").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!eventsNamed("client-closed").isEmpty(), 30000);
+        QCOMPARE(eventsNamed("client-closed").constFirst().value("path").toString(), QString(ReceiverPath));
+        client.process().terminate();
+        QVERIFY(client.waitForFinished());
+
+        // Nothing else went: no snapshot whole, none later from the cache.
+        const QList<QJsonObject> requests = tracking(from);
+        QStringList whole;
+        for (const QJsonObject &request : requests) {
+            if (request.value("body_complete").toBool())
+                whole << field(request, "status");
+        }
+        QCOMPARE(whole, (QStringList{"C_LOGIN", "C_LOGIN", "C_EXIT"}));
+        QCOMPARE(requests.size(), 4);
+        QVERIFY(!log().contains(R"(("event", "snapshot_cached"))"));
+        const QString cacheFolder = QDir::homePath() + QStringLiteral("/.zirko/cache/snapshots/alice");
+        QVERIFY2(QDir(cacheFolder).entryList(QDir::Files).isEmpty(),
+                 qPrintable(QDir(cacheFolder).entryList(QDir::Files).join(' ')));
     }
 
     // A login held back is not cached; a snapshot held back is, and the tray
