@@ -18,17 +18,6 @@
 namespace {
 const QSize Shown(43, 43);
 
-QByteArray jpeg(const QImage &image, bool progressive)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
-    return bytes;
-}
-
 double ms(const QElapsedTimer &timer)
 {
     return timer.nsecsElapsed() / 1e6;
@@ -89,8 +78,8 @@ int main(int argc, char **argv)
     printf("median of %d runs, shown at %d x %d\n", runs, Shown.width(), Shown.height());
 
     const QImage busy = Bench::busyPicture(bound);
-    row("baseline JPEG, busy, at the bound", jpeg(busy, false), runs);
-    row("progressive JPEG, busy, at the bound", jpeg(busy, true), runs);
+    row("baseline JPEG, busy, at the bound", CraftedJpeg::written(busy, false), runs);
+    row("progressive JPEG, busy, at the bound", CraftedJpeg::written(busy, true), runs);
     row("progressive JPEG, blank, at the bound, most scans allowed",
         CraftedJpeg::progressive(bound, JpegScans::MaxScans), runs);
 

@@ -40,16 +40,22 @@ int spectralStart(const QByteArray &jpeg, const Segment &scan)
 }
 } // namespace
 
-QByteArray CraftedJpeg::progressive(const QSize &size, int scans)
+QByteArray CraftedJpeg::written(const QImage &image, bool progressive)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
+    writer.setProgressiveScanWrite(progressive);
     writer.write(image);
+    return jpeg;
+}
+
+QByteArray CraftedJpeg::progressive(const QSize &size, int scans)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QByteArray jpeg = written(image, true);
 
     // Each AC scan with the tables written just before it.
     const QVector<Segment> parts = segments(jpeg);
