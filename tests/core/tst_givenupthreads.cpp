@@ -5,6 +5,9 @@
 
 #include <QSemaphore>
 #include <atomic>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // Runs until its gate opens, then takes a moment more, as a hung host
@@ -31,6 +34,36 @@ GatedWorker *s_atExitWorker = nullptr;
 void openAtExitGate()
 {
     s_atExitWorker->gate.release();
+}
+
+// Runs until told to stop through the function it is given up with.
+class StoppableWorker : public QThread
+{
+public:
+    std::atomic_bool stopped{false};
+
+protected:
+    void run() override
+    {
+        while (!stopped)
+            msleep(5);
+    }
+};
+
+QCoreApplication *makeApplication()
+{
+    static int argc = 1;
+    static char name[] = "tst_givenupthreads";
+    static char *argv[] = {name, nullptr};
+    return new QCoreApplication(argc, argv);
+}
+
+// Writes to the test through a pipe if static data goes at the child's end.
+int s_staticEndFd = -1;
+void reportStaticEnd()
+{
+    if (s_staticEndFd >= 0 && ::write(s_staticEndFd, "x", 1) < 0)
+        return;
 }
 } // namespace
 
@@ -80,6 +113,123 @@ private slots:
         qAddPostRoutine(openAtExitGate);
         delete app;
         QVERIFY(GatedWorker::s_endedBeforeAppWent);
+    }
+
+    // A thread leaves as it ends, whenever that is: none stays behind.
+    void holdsOnlyRunningThreads_data()
+    {
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<bool>("endsFirst");
+        QTest::newRow("ends after it is given up") << true << false;
+        QTest::newRow("ended before") << true << true;
+        QTest::newRow("never started") << false << false;
+    }
+    void holdsOnlyRunningThreads()
+    {
+        QFETCH(bool, started);
+        QFETCH(bool, endsFirst);
+        auto *worker = new GatedWorker;
+        if (started)
+            worker->start();
+        if (endsFirst) {
+            worker->gate.release();
+            QVERIFY(worker->wait(10000));
+        }
+        CGivenUpThreads::giveUp(worker);
+        QCOMPARE(CGivenUpThreads::running(), started && !endsFirst ? 1 : 0);
+        if (started && !endsFirst) {
+            worker->gate.release();
+            // Without an application its deleteLater never comes: still here.
+            QVERIFY(worker->wait(10000));
+        }
+        QCOMPARE(CGivenUpThreads::running(), 0);
+    }
+
+    // A thread running until the end is told to stop by the end itself.
+    void theEndTellsThreadsToStop()
+    {
+        auto *worker = new StoppableWorker;
+        QPointer<QThread> guard(worker);
+        worker->start();
+        CGivenUpThreads::giveUp(worker, [worker] { worker->stopped = true; });
+        QCOMPARE(CGivenUpThreads::running(), 1);
+        QVERIFY(CGivenUpThreads::awaitAll(10000));
+        QCOMPARE(CGivenUpThreads::running(), 0);
+        QVERIFY(!guard);
+    }
+
+    // Threads that never end hold the end for one bound, measured once:
+    // not once more as the application object goes, nor per thread, nor
+    // again for a window's own wait.
+    void theEndWaitsOnceForAll_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<bool>("windowWaits");
+        QTest::newRow("one thread") << 1 << false;
+        QTest::newRow("three threads") << 3 << false;
+        QTest::newRow("a window waits first") << 1 << true;
+    }
+    void theEndWaitsOnceForAll()
+    {
+        QFETCH(int, threads);
+        QFETCH(bool, windowWaits);
+        const int bound = 600;
+        QCoreApplication *app = makeApplication();
+        CGivenUpThreads::setEndBound(bound);
+        QVector<GatedWorker *> workers;
+        for (int i = 0; i < threads; ++i) {
+            workers << new GatedWorker;
+            workers.last()->start();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        CGivenUpThreads::beginEnd();
+        for (int i = 0; i < threads; ++i) {
+            if (windowWaits)
+                QVERIFY(!CGivenUpThreads::waitOrGiveUp(workers.at(i), 60000));
+            else
+                CGivenUpThreads::giveUp(workers.at(i));
+        }
+        QVERIFY(!CGivenUpThreads::awaitEnd());
+        delete app;
+        const qint64 elapsed = timer.elapsed();
+        for (GatedWorker *worker : qAsConst(workers))
+            worker->gate.release();
+        QVERIFY(CGivenUpThreads::awaitAll(10000));
+        CGivenUpThreads::setEndBound(CGivenUpThreads::DefaultEndBoundMs);
+        QVERIFY2(elapsed >= bound - 5 && elapsed < bound * 3 / 2, qPrintable(QString::number(elapsed)));
+    }
+
+    // Past the bound the program ends at once with its exit code; no static
+    // data is destroyed under the thread still running.
+    void endNowKeepsTheExitCode()
+    {
+        int fds[2];
+        QVERIFY(::pipe(fds) == 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            s_staticEndFd = fds[1];
+            std::atexit(reportStaticEnd);
+            makeApplication();
+            CGivenUpThreads::setEndBound(100);
+            auto *worker = new GatedWorker;
+            worker->start();
+            CGivenUpThreads::giveUp(worker);
+            if (!CGivenUpThreads::awaitEnd())
+                CGivenUpThreads::endNow(7);
+            std::exit(1);
+        }
+        ::close(fds[1]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        char byte;
+        const ssize_t read = ::read(fds[0], &byte, 1);
+        ::close(fds[0]);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 7);
+        QCOMPARE(read, ssize_t(0));
     }
 };
 
