@@ -46,7 +46,6 @@ public slots:
 private:
     CBiasedTime();
     ~CBiasedTime() override;
-    static void stopAtExit();
 
     QPointer<QThread> mspThread;
     CCorrectedTime *mpTicker = nullptr;
