@@ -28,6 +28,9 @@ struct Registry
 {
     QMutex mutex;
     QVector<Entry> threads;
+    // Ended, their deleteLater not delivered yet: at the end no event loop
+    // may deliver it. Pruned as they go.
+    QVector<QPointer<QThread>> ended;
     bool postRoutineAdded = false;
     int endBoundMs = CGivenUpThreads::DefaultEndBoundMs;
     bool endBegan = false;
@@ -51,6 +54,7 @@ void leave(QThread *thread)
         for (int i = 0; i < r.threads.size(); ++i) {
             if (r.threads.at(i).thread == thread) {
                 stop.swap(r.threads[i].stop);
+                r.ended.append(r.threads.at(i).guard);
                 r.threads.removeAt(i);
                 break;
             }
@@ -88,13 +92,18 @@ bool awaitUntil(const QDeadlineTimer &deadline, const char *what)
         if (!thread)
             continue;
         // One deadline for all: each wait takes only what is left of it.
-        if (thread->wait(deadline)) {
-            // Its deleteLater may never be delivered now: it goes here.
-            delete thread;
+        if (thread->wait(deadline))
             continue;
-        }
         stillRunning << (thread->objectName().isEmpty() ? QStringLiteral("?") : thread->objectName());
     }
+    QVector<QPointer<QThread>> ended;
+    {
+        QMutexLocker locker(&r.mutex);
+        ended.swap(r.ended);
+    }
+    // Their deleteLater may never be delivered now: they go here.
+    for (const QPointer<QThread> &thread : qAsConst(ended))
+        delete thread.data();
     if (!stillRunning.isEmpty())
         qWarning().noquote() << Z_FUNC << ": at [1]" << stillRunning.size() << "thread(s) still running at" << what
                              << "(" + stillRunning.join(QStringLiteral(", ")) + ")";
@@ -109,13 +118,16 @@ void CGivenUpThreads::giveUp(QThread *thread, std::function<void()> stop)
         return;
     thread->setParent(nullptr);
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater, Qt::UniqueConnection);
+    Registry &r = registry();
     if (!thread->isRunning()) {
         // Ended already, or never started.
         thread->deleteLater();
+        QMutexLocker locker(&r.mutex);
+        r.ended.removeAll(nullptr);
+        r.ended.append(thread);
         return;
     }
     QObject::connect(thread, &QThread::finished, thread, [thread] { leave(thread); }, Qt::DirectConnection);
-    Registry &r = registry();
     {
         QMutexLocker locker(&r.mutex);
         Entry entry;
@@ -123,6 +135,7 @@ void CGivenUpThreads::giveUp(QThread *thread, std::function<void()> stop)
         entry.guard = thread;
         entry.stop = std::move(stop);
         r.threads.append(entry);
+        r.ended.removeAll(nullptr);
         if (!r.postRoutineAdded && QCoreApplication::instance()) {
             // Post routines run while the application object is destroyed,
             // before anything it owns goes.

@@ -10,8 +10,9 @@ class QThread;
 // a decode that does not end), and threads that run on their own until the
 // end (the clock's tick, a proxy tunnel being built), each with how to tell
 // it to stop. Either way the thread has no parent and deletes itself when it
-// ends; it leaves the registry in its own finished(), so the registry holds
-// only threads that still run.
+// ends (the end's wait deletes those whose deleteLater no event loop
+// delivers any more); it leaves the registry in its own finished(), so the
+// registry holds only threads that still run.
 //
 // The end of the program begins as its event loop ends (beginEnd()); from
 // then on one bound holds for every wait: waitOrGiveUp() in the windows'

@@ -129,6 +129,7 @@ private slots:
         QFETCH(bool, started);
         QFETCH(bool, endsFirst);
         auto *worker = new GatedWorker;
+        QPointer<QThread> guard(worker);
         if (started)
             worker->start();
         if (endsFirst) {
@@ -143,6 +144,10 @@ private slots:
             QVERIFY(worker->wait(10000));
         }
         QCOMPARE(CGivenUpThreads::running(), 0);
+        // Nor does it come at the end: the end's wait deletes it.
+        QVERIFY(guard);
+        QVERIFY(CGivenUpThreads::awaitAll(10000));
+        QVERIFY(!guard);
     }
 
     // A thread running until the end is told to stop by the end itself.

@@ -243,7 +243,9 @@ private slots:
         watchdog.join();
         QVERIFY(!forced);
 
-        CGivenUpThreads::awaitAll();
+        // As when the application object goes: no event loop runs.
+        QVERIFY(CGivenUpThreads::awaitAll());
+        QCOMPARE(CGivenUpThreads::running(), 0);
         QVERIFY(thread.isNull());
     }
 
