@@ -189,7 +189,7 @@ int submain(int argc, char **argv)
 
     qDebug() << Z_FUNC << ": at [1] event loop ended with" << result;
     // From here one bound holds for all the waits for threads.
-    CGivenUpThreads::beginEnd();
+    CGivenUpThreads::beginEnd(result);
     delete mainWindow;
     qDebug() << Z_FUNC << ": at [2] main window deleted";
     // Threads the windows gave up may still read the settings and the

@@ -104,10 +104,6 @@ void CBiasedTime::quit()
     emit bang_stop();
 }
 
-void CBiasedTime::wait()
-{
-}
-
 void CBiasedTime::start()
 {
     qDebug() << Z_FUNC << ": at [1] the tick runs since the clock was made";

@@ -38,8 +38,8 @@ signals:
     void bang_stop();
 
 public slots:
+    // The end of the program awaits the tick (CGivenUpThreads).
     void quit();
-    void wait();
     void start();
     void updateTime();
 

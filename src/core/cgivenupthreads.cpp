@@ -35,6 +35,7 @@ struct Registry
     int endBoundMs = CGivenUpThreads::DefaultEndBoundMs;
     bool endBegan = false;
     QDeadlineTimer endDeadline;
+    int exitCode = 0;
 };
 
 // Never destroyed: a thread still running past the end leaves it as it ends.
@@ -70,7 +71,16 @@ void awaitAtExit()
         QMutexLocker locker(&registry().mutex);
         registry().postRoutineAdded = false;
     }
-    CGivenUpThreads::awaitEnd();
+    // Past the bound nothing more may go: what still runs would find the
+    // application object, the settings and static data destroyed under it.
+    if (!CGivenUpThreads::awaitEnd()) {
+        int exitCode = 0;
+        {
+            QMutexLocker locker(&registry().mutex);
+            exitCode = registry().exitCode;
+        }
+        CGivenUpThreads::endNow(exitCode);
+    }
 }
 
 bool awaitUntil(const QDeadlineTimer &deadline, const char *what)
@@ -171,12 +181,13 @@ bool CGivenUpThreads::awaitAll(unsigned long ms)
     return awaitUntil(QDeadlineTimer(static_cast<qint64>(ms)), "the bound");
 }
 
-void CGivenUpThreads::beginEnd()
+void CGivenUpThreads::beginEnd(int exitCode)
 {
     Registry &r = registry();
     QMutexLocker locker(&r.mutex);
     if (!r.endBegan) {
         r.endBegan = true;
+        r.exitCode = exitCode;
         r.endDeadline = QDeadlineTimer(r.endBoundMs);
     }
 }
@@ -210,6 +221,7 @@ void CGivenUpThreads::setEndBound(int ms)
     QMutexLocker locker(&registry().mutex);
     registry().endBoundMs = ms;
     registry().endBegan = false;
+    registry().exitCode = 0;
 }
 
 int CGivenUpThreads::endBound()

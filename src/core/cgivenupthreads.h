@@ -23,7 +23,9 @@ class QThread;
 // process's end: the program then ends at once (endNow()) with its exit
 // code, without destroying the application object, the settings or static
 // data, so the thread finds them all as they were until the process is
-// gone. The only state it touches on its own way out is the registry, which
+// gone; as the application object goes that happens here, with the code
+// given to beginEnd(). Post routines that stop threads of their own hand
+// them over with giveUp() instead of waiting: the end waits for them here. The only state it touches on its own way out is the registry, which
 // is never destroyed.
 class CGivenUpThreads
 {
@@ -41,8 +43,9 @@ public:
     // ms; true when none runs.
     static bool awaitAll(unsigned long ms = DefaultEndBoundMs);
     // The end of the program begins: its one bound is measured from the
-    // first call (of this or awaitEnd()).
-    static void beginEnd();
+    // first call (of this or awaitEnd()). exitCode is the process's, should
+    // a thread outlast the bound as the application object goes.
+    static void beginEnd(int exitCode = 0);
     // The end of the program: as awaitAll(), within the end's one bound.
     // Runs by itself as the application object goes, and may be called
     // earlier.

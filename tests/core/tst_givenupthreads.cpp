@@ -1,10 +1,13 @@
 // Threads an owner could no longer wait for, awaited in one place at the end.
 #include "core/cgivenupthreads.h"
+#include "core/csignalhelper.h"
 
 #include <QtTest>
 
 #include <QSemaphore>
 #include <atomic>
+#include <csignal>
+#include <functional>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +67,54 @@ void reportStaticEnd()
 {
     if (s_staticEndFd >= 0 && ::write(s_staticEndFd, "x", 1) < 0)
         return;
+}
+
+// How a child process ended: its status, how long it took, and whether its
+// static data went.
+struct ChildEnd
+{
+    int status = -1;
+    qint64 elapsedMs = 0;
+    bool staticDataWent = false;
+};
+
+// Runs body in a child process, which ends with what body returns unless
+// something ends it earlier. One that hangs is killed after a generous
+// bound that only limits the failure.
+ChildEnd runChild(const std::function<int()> &body)
+{
+    ChildEnd end;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return end;
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return end;
+    if (child == 0) {
+        ::close(fds[0]);
+        s_staticEndFd = fds[1];
+        std::atexit(reportStaticEnd);
+        std::exit(body());
+    }
+    ::close(fds[1]);
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && timer.elapsed() < 60000)
+        QThread::msleep(5);
+    end.elapsedMs = timer.elapsed();
+    if (ended != child) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        ::close(fds[0]);
+        return end;
+    }
+    char byte;
+    end.staticDataWent = ::read(fds[0], &byte, 1) == 1;
+    ::close(fds[0]);
+    end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return end;
 }
 } // namespace
 
@@ -165,44 +216,67 @@ private slots:
 
     // Threads that never end hold the end for one bound, measured once:
     // not once more as the application object goes, nor per thread, nor
-    // again for a window's own wait.
+    // again for a window's own wait. Past it the process ends with the exit
+    // code the end began with, nothing destroyed under the threads.
     void theEndWaitsOnceForAll_data()
     {
         QTest::addColumn<int>("threads");
         QTest::addColumn<bool>("windowWaits");
-        QTest::newRow("one thread") << 1 << false;
-        QTest::newRow("three threads") << 3 << false;
-        QTest::newRow("a window waits first") << 1 << true;
+        QTest::addColumn<bool>("endAwaited");
+        QTest::newRow("one thread") << 1 << false << true;
+        QTest::newRow("three threads") << 3 << false << true;
+        QTest::newRow("a window waits first") << 1 << true << true;
+        QTest::newRow("only as the application goes") << 3 << false << false;
     }
     void theEndWaitsOnceForAll()
     {
         QFETCH(int, threads);
         QFETCH(bool, windowWaits);
+        QFETCH(bool, endAwaited);
         const int bound = 600;
-        QCoreApplication *app = makeApplication();
-        CGivenUpThreads::setEndBound(bound);
-        QVector<GatedWorker *> workers;
-        for (int i = 0; i < threads; ++i) {
-            workers << new GatedWorker;
-            workers.last()->start();
-        }
-        QElapsedTimer timer;
-        timer.start();
-        CGivenUpThreads::beginEnd();
-        for (int i = 0; i < threads; ++i) {
-            if (windowWaits)
-                QVERIFY(!CGivenUpThreads::waitOrGiveUp(workers.at(i), 60000));
-            else
-                CGivenUpThreads::giveUp(workers.at(i));
-        }
-        QVERIFY(!CGivenUpThreads::awaitEnd());
-        delete app;
-        const qint64 elapsed = timer.elapsed();
-        for (GatedWorker *worker : qAsConst(workers))
-            worker->gate.release();
-        QVERIFY(CGivenUpThreads::awaitAll(10000));
-        CGivenUpThreads::setEndBound(CGivenUpThreads::DefaultEndBoundMs);
-        QVERIFY2(elapsed >= bound - 5 && elapsed < bound * 3 / 2, qPrintable(QString::number(elapsed)));
+        const ChildEnd end = runChild([=] {
+            QCoreApplication *app = makeApplication();
+            CGivenUpThreads::setEndBound(bound);
+            QVector<GatedWorker *> workers;
+            for (int i = 0; i < threads; ++i) {
+                workers << new GatedWorker;
+                workers.last()->start();
+            }
+            CGivenUpThreads::beginEnd(5);
+            for (int i = 0; i < threads; ++i) {
+                if (windowWaits) {
+                    if (CGivenUpThreads::waitOrGiveUp(workers.at(i), 60000))
+                        return 2;
+                } else {
+                    CGivenUpThreads::giveUp(workers.at(i));
+                }
+            }
+            if (CGivenUpThreads::running() != threads)
+                return 3;
+            if (endAwaited && CGivenUpThreads::awaitEnd())
+                return 4;
+            delete app;
+            return 1;
+        });
+        QCOMPARE(end.status, 5);
+        QVERIFY(!end.staticDataWent);
+        QVERIFY2(end.elapsedMs >= bound - 5 && end.elapsedMs < bound * 3 / 2, qPrintable(QString::number(end.elapsedMs)));
+    }
+
+    // The signal relay runs until the end: the registry has it and the end
+    // stops it, as the application object goes.
+    void theSignalRelayEndsWithTheEnd()
+    {
+        const ChildEnd end = runChild([] {
+            QCoreApplication *app = makeApplication();
+            CSignalHelper::instance();
+            if (CGivenUpThreads::running() != 1)
+                return 2;
+            delete app;
+            return CGivenUpThreads::running() == 0 ? 0 : 3;
+        });
+        QCOMPARE(end.status, 0);
+        QVERIFY(end.staticDataWent);
     }
 
     // Past the bound the program ends at once with its exit code; no static
