@@ -133,16 +133,22 @@ CMainWindow::~CMainWindow()
     CUserPrompts::cancelAll();
     if (isVisible())
         writeGeometry();
+    // The end of the program has begun: these waits share its one bound.
+    // One that does not end within it is given up (no longer ours, deleted
+    // as it ends) and left to the end of the program.
     if (mpIdleThread && mpIdleThread->isRunning()) {
-        mpIdleThread->quit();
-        mpIdleThread->wait();
+        CIdleThread *thread = mpIdleThread;
+        thread->disconnect(this);
+        thread->quit();
+        if (!CGivenUpThreads::waitOrGiveUp(thread, CZirko::threadStopTimeout()))
+            qWarning() << Z_FUNC << ": at [1] the idle watch did not stop in time, given up";
     }
     stopHistoryImport();
-    if (mpAutoUpdater) {
-        mpAutoUpdater->quit();
-        qDebug() << Z_FUNC << ": at [1] before mpAutoUpdater->wait();";
-        mpAutoUpdater->wait();
-        qDebug() << Z_FUNC << ": at [2] after mpAutoUpdater->wait();";
+    if (CAutoUpdaterThread *thread = mpAutoUpdater.data()) {
+        thread->disconnect(this);
+        thread->quit();
+        if (!CGivenUpThreads::waitOrGiveUp(thread, CZirko::threadStopTimeout()))
+            qWarning() << Z_FUNC << ": at [2] the update check did not stop in time, given up";
     }
     delete ui;
     qDebug() << Z_FUNC << ": main window destroyed";

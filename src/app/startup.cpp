@@ -188,11 +188,16 @@ int submain(int argc, char **argv)
     const int result = QApplication::exec();
 
     qDebug() << Z_FUNC << ": at [1] event loop ended with" << result;
+    // From here one bound holds for all the waits for threads.
+    CGivenUpThreads::beginEnd(result);
     delete mainWindow;
     qDebug() << Z_FUNC << ": at [2] main window deleted";
     // Threads the windows gave up may still read the settings and the
-    // application object: they end first.
-    CGivenUpThreads::awaitAll();
+    // application object: they end first, under the end's one bound. One
+    // that does not is left to the process's end: nothing it may read is
+    // destroyed under it.
+    if (!CGivenUpThreads::awaitEnd())
+        CGivenUpThreads::endNow(result);
     qDebug() << Z_FUNC << ": at [3] given-up threads awaited";
     delete xErrorHandler;
     qDebug() << Z_FUNC << ": at [4] X error handler deleted";

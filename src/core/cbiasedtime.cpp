@@ -6,7 +6,7 @@
 #include <QThread>
 
 #include "core/ccorrectedtime.h"
-#include "core/czirko.h"
+#include "core/cgivenupthreads.h"
 #include "core/trace.h"
 
 namespace {
@@ -54,23 +54,12 @@ CBiasedTime::CBiasedTime()
     }
     connect(mspThread, &QThread::finished, mspThread, &QObject::deleteLater);
     mspThread->start(QThread::InheritPriority);
-    // A thread still ticking when the application object goes would outlive
-    // the toolkit's globals.
-    qAddPostRoutine(stopAtExit);
+    // The tick runs until the end of the program, which stops it and waits
+    // for it with every other thread still running.
+    CGivenUpThreads::giveUp(mspThread, [this] { emit bang_stop(); });
 }
 
 CBiasedTime::~CBiasedTime() = default;
-
-void CBiasedTime::stopAtExit()
-{
-    if (!s_instance || !s_instance->mspThread)
-        return;
-    if (s_instance->mspThread->isRunning()) {
-        emit s_instance->bang_stop();
-        if (!s_instance->mspThread->wait(CZirko::threadStopTimeout()))
-            qWarning() << Z_FUNC << ": at [1] the tick thread did not end";
-    }
-}
 
 QDateTime CBiasedTime::currentDateTime()
 {
@@ -113,10 +102,6 @@ void CBiasedTime::quit()
 {
     qDebug() << Z_FUNC << ": at [1]";
     emit bang_stop();
-}
-
-void CBiasedTime::wait()
-{
 }
 
 void CBiasedTime::start()

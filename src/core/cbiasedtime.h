@@ -38,15 +38,14 @@ signals:
     void bang_stop();
 
 public slots:
+    // The end of the program awaits the tick (CGivenUpThreads).
     void quit();
-    void wait();
     void start();
     void updateTime();
 
 private:
     CBiasedTime();
     ~CBiasedTime() override;
-    static void stopAtExit();
 
     QPointer<QThread> mspThread;
     CCorrectedTime *mpTicker = nullptr;

@@ -10,92 +10,222 @@
 #include <QThread>
 #include <QVector>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
-QMutex s_mutex;
-// Guarded pointers: a thread that ended was deleted on its own.
-QVector<QPointer<QThread>> s_threads;
-bool s_postRoutineAdded = false;
+struct Entry
+{
+    // Compared only: the thread leaves by this pointer from its own end.
+    QThread *thread = nullptr;
+    // Read in the thread that gave it up, where its deleteLater runs.
+    QPointer<QThread> guard;
+    std::function<void()> stop;
+};
+
+struct Registry
+{
+    QMutex mutex;
+    QVector<Entry> threads;
+    // Ended, their deleteLater not delivered yet: at the end no event loop
+    // may deliver it. Pruned as they go.
+    QVector<QPointer<QThread>> ended;
+    bool postRoutineAdded = false;
+    int endBoundMs = CGivenUpThreads::DefaultEndBoundMs;
+    bool endBegan = false;
+    QDeadlineTimer endDeadline;
+    int exitCode = 0;
+};
+
+// Never destroyed: a thread still running past the end leaves it as it ends.
+Registry &registry()
+{
+    static Registry *r = new Registry;
+    return *r;
+}
+
+// From the thread's own finished(): the registry holds only running threads.
+void leave(QThread *thread)
+{
+    Registry &r = registry();
+    std::function<void()> stop;
+    {
+        QMutexLocker locker(&r.mutex);
+        for (int i = 0; i < r.threads.size(); ++i) {
+            if (r.threads.at(i).thread == thread) {
+                stop.swap(r.threads[i].stop);
+                r.ended.append(r.threads.at(i).guard);
+                r.threads.removeAt(i);
+                break;
+            }
+        }
+    }
+    // Its captures go outside the lock.
+}
 
 void awaitAtExit()
 {
     {
         // Post routines run once: an application object made later adds it again.
-        QMutexLocker locker(&s_mutex);
-        s_postRoutineAdded = false;
+        QMutexLocker locker(&registry().mutex);
+        registry().postRoutineAdded = false;
     }
-    CGivenUpThreads::awaitAll();
+    // Past the bound nothing more may go: what still runs would find the
+    // application object, the settings and static data destroyed under it.
+    if (!CGivenUpThreads::awaitEnd()) {
+        int exitCode = 0;
+        {
+            QMutexLocker locker(&registry().mutex);
+            exitCode = registry().exitCode;
+        }
+        CGivenUpThreads::endNow(exitCode);
+    }
 }
 
-QVector<QPointer<QThread>> takeAll()
+bool awaitUntil(const QDeadlineTimer &deadline, const char *what)
 {
-    QMutexLocker locker(&s_mutex);
-    QVector<QPointer<QThread>> threads;
-    threads.swap(s_threads);
-    return threads;
+    Registry &r = registry();
+    QVector<Entry> threads;
+    {
+        QMutexLocker locker(&r.mutex);
+        threads = r.threads;
+    }
+    // Told outside the lock: a stop may end its thread at once.
+    for (const Entry &entry : qAsConst(threads)) {
+        if (entry.stop)
+            entry.stop();
+    }
+    QStringList stillRunning;
+    for (const Entry &entry : qAsConst(threads)) {
+        QThread *thread = entry.guard.data();
+        if (!thread)
+            continue;
+        // One deadline for all: each wait takes only what is left of it.
+        if (thread->wait(deadline))
+            continue;
+        stillRunning << (thread->objectName().isEmpty() ? QStringLiteral("?") : thread->objectName());
+    }
+    QVector<QPointer<QThread>> ended;
+    {
+        QMutexLocker locker(&r.mutex);
+        ended.swap(r.ended);
+    }
+    // Their deleteLater may never be delivered now: they go here.
+    for (const QPointer<QThread> &thread : qAsConst(ended))
+        delete thread.data();
+    if (!stillRunning.isEmpty())
+        qWarning().noquote() << Z_FUNC << ": at [1]" << stillRunning.size() << "thread(s) still running at" << what
+                             << "(" + stillRunning.join(QStringLiteral(", ")) + ")";
+    return stillRunning.isEmpty();
 }
 
 } // namespace
 
-void CGivenUpThreads::giveUp(QThread *thread)
+void CGivenUpThreads::giveUp(QThread *thread, std::function<void()> stop)
 {
     if (!thread)
         return;
     thread->setParent(nullptr);
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater, Qt::UniqueConnection);
-    if (thread->isFinished() && !thread->isRunning()) {
+    Registry &r = registry();
+    if (!thread->isRunning()) {
+        // Ended already, or never started.
         thread->deleteLater();
+        QMutexLocker locker(&r.mutex);
+        r.ended.removeAll(nullptr);
+        r.ended.append(thread);
         return;
     }
-    QMutexLocker locker(&s_mutex);
-    s_threads.append(thread);
-    if (!s_postRoutineAdded && QCoreApplication::instance()) {
-        // Post routines run while the application object is destroyed, before
-        // anything it owns goes.
-        qAddPostRoutine(awaitAtExit);
-        s_postRoutineAdded = true;
+    QObject::connect(thread, &QThread::finished, thread, [thread] { leave(thread); }, Qt::DirectConnection);
+    {
+        QMutexLocker locker(&r.mutex);
+        Entry entry;
+        entry.thread = thread;
+        entry.guard = thread;
+        entry.stop = std::move(stop);
+        r.threads.append(entry);
+        r.ended.removeAll(nullptr);
+        if (!r.postRoutineAdded && QCoreApplication::instance()) {
+            // Post routines run while the application object is destroyed,
+            // before anything it owns goes.
+            qAddPostRoutine(awaitAtExit);
+            r.postRoutineAdded = true;
+        }
     }
+    // Its finished() may have come before it was here: it leaves now.
+    if (thread->isFinished())
+        leave(thread);
 }
 
 bool CGivenUpThreads::waitOrGiveUp(QThread *thread, unsigned long ms)
 {
     if (!thread)
         return true;
-    if (thread->wait(ms))
+    QDeadlineTimer deadline(static_cast<qint64>(ms));
+    {
+        // Once the end began, no wait goes past its bound.
+        Registry &r = registry();
+        QMutexLocker locker(&r.mutex);
+        if (r.endBegan && r.endDeadline < deadline)
+            deadline = r.endDeadline;
+    }
+    if (thread->wait(deadline))
         return true;
     giveUp(thread);
     return false;
 }
 
-void CGivenUpThreads::awaitAll(unsigned long ms)
+bool CGivenUpThreads::awaitAll(unsigned long ms)
 {
-    const QDeadlineTimer deadline(static_cast<qint64>(ms));
-    const QVector<QPointer<QThread>> threads = takeAll();
-    int leftRunning = 0;
-    for (const QPointer<QThread> &thread : threads) {
-        if (!thread)
-            continue;
-        if (thread->wait(deadline)) {
-            // Its deleteLater may never be delivered now: it goes here.
-            delete thread.data();
-            continue;
-        }
-        ++leftRunning;
-        // A running thread must not be destroyed; it is kept for a later call.
-        QMutexLocker locker(&s_mutex);
-        s_threads.append(thread);
+    return awaitUntil(QDeadlineTimer(static_cast<qint64>(ms)), "the bound");
+}
+
+void CGivenUpThreads::beginEnd(int exitCode)
+{
+    Registry &r = registry();
+    QMutexLocker locker(&r.mutex);
+    if (!r.endBegan) {
+        r.endBegan = true;
+        r.exitCode = exitCode;
+        r.endDeadline = QDeadlineTimer(r.endBoundMs);
     }
-    if (leftRunning)
-        qWarning() << Z_FUNC << ": at [1]" << leftRunning << "thread(s) still running after" << ms << "ms";
+}
+
+bool CGivenUpThreads::awaitEnd()
+{
+    beginEnd();
+    QDeadlineTimer deadline;
+    {
+        QMutexLocker locker(&registry().mutex);
+        deadline = registry().endDeadline;
+    }
+    return awaitUntil(deadline, "the end of the program");
+}
+
+void CGivenUpThreads::endNow(int exitCode)
+{
+    qWarning() << Z_FUNC << ": at [1] the program ends now, with" << exitCode;
+    std::fflush(nullptr);
+    ::_exit(exitCode);
 }
 
 int CGivenUpThreads::running()
 {
-    QMutexLocker locker(&s_mutex);
-    int count = 0;
-    for (const QPointer<QThread> &thread : s_threads) {
-        if (thread && thread->isRunning())
-            ++count;
-    }
-    return count;
+    QMutexLocker locker(&registry().mutex);
+    return registry().threads.size();
+}
+
+void CGivenUpThreads::setEndBound(int ms)
+{
+    QMutexLocker locker(&registry().mutex);
+    registry().endBoundMs = ms;
+    registry().endBegan = false;
+    registry().exitCode = 0;
+}
+
+int CGivenUpThreads::endBound()
+{
+    QMutexLocker locker(&registry().mutex);
+    return registry().endBoundMs;
 }

@@ -1,26 +1,65 @@
 #ifndef CGIVENUPTHREADS_H
 #define CGIVENUPTHREADS_H
 
+#include <functional>
+
 class QThread;
 
-// Threads whose owner could no longer wait for them (a host lookup or a bus
-// call that does not end): the owner has told the thread to stop and hands it
-// over here. Each one deletes itself when it ends; those still running when
-// the application object goes are awaited once more, with one bound for all,
-// so that none reads settings or the application after they are gone.
+// The one place the end of the program waits for threads. Two kinds come
+// here: threads whose owner could no longer wait for them (a host lookup or
+// a decode that does not end), and threads that run on their own until the
+// end (the clock's tick, a proxy tunnel being built), each with how to tell
+// it to stop. Either way the thread has no parent and deletes itself when it
+// ends (the end's wait deletes those whose deleteLater no event loop
+// delivers any more); it leaves the registry in its own finished(), so the
+// registry holds only threads that still run.
+//
+// The end of the program begins as its event loop ends (beginEnd()); from
+// then on one bound holds for every wait: waitOrGiveUp() in the windows'
+// destructors waits no longer than what is left of it, and awaitEnd() tells
+// each thread here to stop and waits for all of them once, within it; a
+// later call, such as the one made as the application object goes, waits
+// only for what is still left. A thread still running past it is left to the
+// process's end: the program then ends at once (endNow()) with its exit
+// code, without destroying the application object, the settings or static
+// data, so the thread finds them all as they were until the process is
+// gone; as the application object goes that happens here, with the code
+// given to beginEnd(). Post routines that stop threads of their own hand
+// them over with giveUp() instead of waiting: the end waits for them here. The only state it touches on its own way out is the registry, which
+// is never destroyed.
 class CGivenUpThreads
 {
 public:
-    // Takes thread (told to stop already): no parent, deleted when it ends.
-    static void giveUp(QThread *thread);
-    // Waits up to ms for thread; true when it ended (the caller still owns
-    // it), otherwise it is given up and false comes back.
+    static const int DefaultEndBoundMs = 10000;
+
+    // Takes thread (told to stop already, or running until stop is called):
+    // no parent, deleted when it ends.
+    static void giveUp(QThread *thread, std::function<void()> stop = {});
+    // Waits up to ms for thread (never past the end's bound once the end
+    // began); true when it ended (the caller still owns it), otherwise it is
+    // given up and false comes back.
     static bool waitOrGiveUp(QThread *thread, unsigned long ms);
-    // Awaits every thread given up, for at most ms in all; runs by itself as
-    // the application object goes, and may be called earlier.
-    static void awaitAll(unsigned long ms = 10000);
-    // How many given-up threads still run.
+    // Tells every thread here to stop and waits until none runs, for at most
+    // ms; true when none runs.
+    static bool awaitAll(unsigned long ms = DefaultEndBoundMs);
+    // The end of the program begins: its one bound is measured from the
+    // first call (of this or awaitEnd()). exitCode is the process's, should
+    // a thread outlast the bound as the application object goes.
+    static void beginEnd(int exitCode = 0);
+    // The end of the program: as awaitAll(), within the end's one bound.
+    // Runs by itself as the application object goes, and may be called
+    // earlier.
+    static bool awaitEnd();
+    // Ends the process at once with exitCode, after flushing the standard
+    // streams: for an end that awaitEnd() could not bring about.
+    [[noreturn]] static void endNow(int exitCode);
+    // How many threads here still run.
     static int running();
+
+    // The end's bound (DefaultEndBoundMs); tests make it short. Setting it
+    // also forgets an end already begun.
+    static void setEndBound(int ms);
+    static int endBound();
 };
 
 #endif // CGIVENUPTHREADS_H

@@ -1,5 +1,6 @@
 #include "csignalhelper.h"
 
+#include "core/cgivenupthreads.h"
 #include "core/csignalhelperthread.h"
 #include "core/trace.h"
 
@@ -13,18 +14,6 @@
 #include <unistd.h>
 
 int CSignalHelper::sigFd[2] = {-1, -1};
-
-namespace {
-
-// The relay thread must not outlive the application object: a process that
-// ends soon after start-up (a hand-over to the running instance) would
-// otherwise tear the toolkit down under a thread that is still starting.
-void stopRelayThread()
-{
-    CSignalHelper::instance()->stopThread();
-}
-
-} // namespace
 
 CSignalHelper *CSignalHelper::instance()
 {
@@ -44,19 +33,19 @@ CSignalHelper::CSignalHelper(QObject *parent)
     m_thread->setSocket(sigFd[1]);
     connect(m_thread, &CSignalHelperThread::bang_posix_signal, this, &CSignalHelper::bang_exit);
     m_thread->start(QThread::InheritPriority);
-    qAddPostRoutine(stopRelayThread);
-}
-
-void CSignalHelper::stopThread()
-{
-    m_thread->quit();
-    m_thread->wait();
+    // The relay runs until the end of the program, which tells it to quit
+    // and waits for it with every other thread, under the end's one bound:
+    // it must not outlive the application object, also in a process that
+    // ends soon after start-up (a hand-over to the running instance).
+    QThread *thread = m_thread;
+    CGivenUpThreads::giveUp(thread, [thread] { thread->quit(); });
 }
 
 CSignalHelper::~CSignalHelper()
 {
-    stopThread();
-    delete m_thread;
+    // Never destroyed but as the process goes: the end has the thread.
+    if (m_thread)
+        m_thread->quit();
 }
 
 void CSignalHelper::installHandler(int sig)

@@ -2,6 +2,7 @@
 #define CSIGNALHELPER_H
 
 #include <QObject>
+#include <QPointer>
 
 class CSignalHelperThread;
 
@@ -23,9 +24,6 @@ public:
 
     static void handler(int sig);
 
-    // Ends the (idle) relay thread; run when the application object goes.
-    void stopThread();
-
     // The socket pair: the handler writes to 0, the relay watches 1.
     static int sigFd[2];
 
@@ -35,7 +33,8 @@ signals:
 private:
     explicit CSignalHelper(QObject *parent = nullptr);
 
-    CSignalHelperThread *m_thread;
+    // The end of the program has it (CGivenUpThreads): it deletes itself.
+    QPointer<CSignalHelperThread> m_thread;
 };
 
 #endif // CSIGNALHELPER_H

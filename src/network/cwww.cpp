@@ -1,5 +1,6 @@
 #include "cwww.h"
 
+#include "core/cgivenupthreads.h"
 #include "core/csettingsv2ro.h"
 #include "core/czirko.h"
 #include "core/trace.h"
@@ -12,8 +13,6 @@
 #include <QAtomicInt>
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QHash>
 #include <QHostAddress>
 #include <QMutex>
 #include <QThread>
@@ -30,56 +29,6 @@ const int PieceSize = 1024;
 // record's worth, so that the buffers of every layer under it stay small
 // (each fresh page costs more than the extra turns of the loop).
 const qint64 UnpacedWindow = 16 * 1024;
-
-// Threads still building a tunnel, each with its getter. None may outlive
-// the application object: as it goes, each is given up and awaited.
-struct TunnelBuilders
-{
-    QMutex mutex;
-    QHash<QThread *, std::shared_ptr<CProxyConnectionGetter>> running;
-    bool awaitedAtExit = false;
-};
-
-TunnelBuilders &tunnelBuilders()
-{
-    static TunnelBuilders builders;
-    return builders;
-}
-
-// The lock stays held while waiting: a finished builder is removed (and
-// then deleted) only after the wait.
-void stopTunnelBuilders()
-{
-    TunnelBuilders &builders = tunnelBuilders();
-    QMutexLocker locker(&builders.mutex);
-    for (const auto &getter : qAsConst(builders.running))
-        getter->abort();
-    const QDeadlineTimer deadline(CZirko::threadStopTimeout());
-    for (auto it = builders.running.constBegin(); it != builders.running.constEnd(); ++it) {
-        if (!it.key()->wait(deadline))
-            qWarning() << "CWww: a proxy tunnel still being built did not stop in time";
-    }
-    builders.running.clear();
-    builders.awaitedAtExit = false;
-}
-
-void addTunnelBuilder(QThread *builder, const std::shared_ptr<CProxyConnectionGetter> &getter)
-{
-    TunnelBuilders &builders = tunnelBuilders();
-    QMutexLocker locker(&builders.mutex);
-    builders.running.insert(builder, getter);
-    if (!builders.awaitedAtExit) {
-        qAddPostRoutine(stopTunnelBuilders);
-        builders.awaitedAtExit = true;
-    }
-}
-
-void removeTunnelBuilder(QThread *builder)
-{
-    TunnelBuilders &builders = tunnelBuilders();
-    QMutexLocker locker(&builders.mutex);
-    builders.running.remove(builder);
-}
 
 // The client's trace lines carry its instance number after the function name.
 Trace::Name tag(int id)
@@ -311,13 +260,11 @@ void CWww::startTunnel(const QUrl &target)
         locker.unlock();
         connectSocket();
     });
-    connect(builder, &QThread::finished, builder, [builder] {
-        removeTunnelBuilder(builder);
-        builder->deleteLater();
-    });
     builder->setObjectName(QStringLiteral("proxy tunnel"));
-    addTunnelBuilder(builder, handOver->getter);
     builder->start();
+    // It deletes itself as it ends; the end of the program stops it.
+    std::shared_ptr<CProxyConnectionGetter> getter = handOver->getter;
+    CGivenUpThreads::giveUp(builder, [getter] { getter->abort(); });
 }
 
 // Gives up a tunnel still being built: its thread ends soon and closes

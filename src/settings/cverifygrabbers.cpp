@@ -1,7 +1,10 @@
 #include "cverifygrabbers.h"
 #include "ui_cverifygrabbers.h"
 
+#include "core/cgivenupthreads.h"
+#include "core/czirko.h"
 #include "core/imagehelpers.h"
+#include "core/trace.h"
 #include "network/cnetworkconfig.h"
 #include "shared/czirkoservice.h"
 #include "tracker/xihook.h"
@@ -23,9 +26,14 @@ CVerifyGrabbers::CVerifyGrabbers(QWidget *parent)
 CVerifyGrabbers::~CVerifyGrabbers()
 {
     if (mpHook) {
+        // It wakes at once when told; the wait still shares the end of the
+        // program's one bound when the window goes with the program.
+        mpHook->disconnect(this);
         mpHook->stop();
-        mpHook->wait();
-        delete mpHook;
+        if (CGivenUpThreads::waitOrGiveUp(mpHook, CZirko::threadStopTimeout()))
+            delete mpHook;
+        else
+            qWarning() << Z_FUNC << ": at [1] the reader did not stop in time, given up";
     }
     delete ui;
 }

@@ -2,6 +2,8 @@
 
 #include "account/cuserdata.h"
 #include "account/teamcache.h"
+#include "core/cgivenupthreads.h"
+#include "core/czirko.h"
 #include "core/trace.h"
 #include "tasks/tasksloadthread.h"
 
@@ -26,9 +28,15 @@ CTasksModel::CTasksModel(QObject *parent)
 CTasksModel::~CTasksModel()
 {
     if (TasksLoadThread *thread = mpLoaderThread.data()) {
+        // A load under way may hold its loop: the wait never goes past the
+        // stop bound, nor the end of the program's; one that outlasts it is
+        // the end's to await.
+        thread->disconnect(this);
         thread->quit();
-        thread->wait();
-        delete thread;
+        if (CGivenUpThreads::waitOrGiveUp(thread, CZirko::threadStopTimeout()))
+            delete thread;
+        else
+            qWarning() << Z_FUNC << ": at [1] the task load did not stop in time, given up";
     }
 }
 

@@ -2,6 +2,7 @@
 #include "tickets/cticketmanager_p.h"
 
 #include "account/cuserdata.h"
+#include "core/cgivenupthreads.h"
 #include "core/czirko.h"
 #include "core/trace.h"
 #include "log/logcompressthread.h"
@@ -29,9 +30,12 @@ CTicketManagerPrivate::CTicketManagerPrivate(CTicketManager *q)
 
 CTicketManagerPrivate::~CTicketManagerPrivate()
 {
+    // The archiver is killed; its thread is not waited for here, but by the
+    // end of the program.
     if (mCompressor && mCompressor->isRunning()) {
+        mCompressor->disconnect(q_ptr);
         mCompressor->stop();
-        mCompressor->wait();
+        CGivenUpThreads::giveUp(mCompressor);
     }
     if (mSurface) {
         mSurface->setParent(nullptr);

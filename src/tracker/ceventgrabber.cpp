@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 
 #include "core/atcommandevent.h"
+#include "core/cgivenupthreads.h"
+#include "core/czirko.h"
 #include "core/trace.h"
 #include "core/zirkoeventmanager.h"
 #include "tracker/ctrackingtimes.h"
@@ -11,11 +13,13 @@
 namespace {
 CEventGrabber *s_grabber = nullptr;
 
-// The reader thread must not outlive the application object.
+// The reader thread must not outlive the application object: it is told to
+// stop and handed to the end of the program, which waits for it with every
+// other thread under its one bound.
 void stopAtExit()
 {
     if (s_grabber)
-        s_grabber->stop_collect();
+        s_grabber->stopReader(false);
 }
 } // namespace
 
@@ -63,14 +67,29 @@ void CEventGrabber::start_collect()
 
 void CEventGrabber::stop_collect()
 {
+    stopReader(true);
+}
+
+void CEventGrabber::stopReader(bool wait)
+{
     m_minuteTimer.stop();
     m_active = false;
-    if (m_reader) {
-        m_reader->stop();
-        m_reader->wait();
-        delete m_reader;
-        m_reader = nullptr;
+    XIHook *reader = m_reader;
+    if (!reader)
+        return;
+    m_reader = nullptr;
+    reader->disconnect(this);
+    reader->stop();
+    if (!wait) {
+        CGivenUpThreads::giveUp(reader);
+        return;
     }
+    // It wakes at once when told; during the end of the program the wait
+    // still never goes past the end's bound.
+    if (CGivenUpThreads::waitOrGiveUp(reader, CZirko::threadStopTimeout()))
+        delete reader;
+    else
+        qWarning() << Z_FUNC << ": at [1] the reader did not stop in time, given up";
 }
 
 void CEventGrabber::keyb_event()

@@ -38,6 +38,11 @@ public slots:
     void mous_event();
     void per_minute_issue();
 
+    // Stops collecting; the reader is awaited (within the stop bound, and
+    // never past the end of the program's) or, without wait, handed over to
+    // the end of the program at once.
+    void stopReader(bool wait);
+
 protected:
     void customEvent(QEvent *event) override;
 

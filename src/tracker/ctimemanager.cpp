@@ -23,8 +23,8 @@ CTimeManager::CTimeManager(QObject *parent)
 CTimeManager::~CTimeManager()
 {
     stopNtpThread();
+    // The tick is the end of the program's to await, with every other thread.
     CBiasedTime::instance()->quit();
-    CBiasedTime::instance()->wait();
 }
 
 void CTimeManager::syncWithNtp()

@@ -112,9 +112,16 @@ CTimeTrackerPrivate::~CTimeTrackerPrivate()
     if (mspContractVerificator) {
         // A check still waiting for its answer is given up; the thread ends
         // at once even when its loop has yet to start.
-        mspContractVerificator->cancel();
-        mspContractVerificator->wait();
-        delete mspContractVerificator.data();
+        // At the end of the program the wait shares the end's one bound; one
+        // that outlasts it is the end's to await.
+        CContractVerificator *verificator = mspContractVerificator.data();
+        mspContractVerificator = nullptr;
+        verificator->disconnect(q_ptr);
+        verificator->cancel();
+        if (CGivenUpThreads::waitOrGiveUp(verificator, CZirko::threadStopTimeout()))
+            delete verificator;
+        else
+            qWarning() << Z_FUNC << ": at [1] the contract check did not stop in time, given up";
     }
     stopScreenSaverWatcher();
 }

@@ -2,6 +2,7 @@
 
 #include "core/cbiasedtime.h"
 #include "core/ccorrectedtime.h"
+#include "core/cgivenupthreads.h"
 #include "support/testsupport.h"
 #include "testpaths.h"
 
@@ -164,6 +165,8 @@ private slots:
     {
         CBiasedTime::setCorrectDateTime(utc("2031-03-04T05:06:07"));
         QVERIFY(CBiasedTime::isRunning());
+        // The end of the program awaits the tick, until it ends.
+        QCOMPARE(CGivenUpThreads::running(), 1);
         CBiasedTime::instance()->quit();
         // The tick thread ends by itself, this thread's events unprocessed:
         // at exit this thread waits on it.
@@ -171,6 +174,7 @@ private slots:
         while (CBiasedTime::isRunning() && !deadline.hasExpired())
             QThread::msleep(10);
         QVERIFY(!CBiasedTime::isRunning());
+        QCOMPARE(CGivenUpThreads::running(), 0);
         const QDateTime frozen = CBiasedTime::currentDateTimeUtc();
         QTest::qWait(2500);
         QCOMPARE(CBiasedTime::currentDateTimeUtc(), frozen);

@@ -10,6 +10,7 @@
 
 #include "update/cautoupdaterthread.h"
 #include "app/cmainwindow.h"
+#include "core/cgivenupthreads.h"
 #include "core/configv2.h"
 #include "network/cnetworkreply.h"
 #include "network/cproxyconnectiongetter.h"
@@ -92,7 +93,8 @@ int runningTunnels()
 // The child of exitWhileTunnelling: a request through a proxy that keeps
 // its tunnel waiting (argument: the listener's queue fillers), then the
 // client and the application object go. Prints "tunnel" once the tunnel's
-// thread runs and, after the application object, how many still run.
+// thread runs, with how many threads the end of the program awaits, and,
+// after the application object, how many tunnels still run.
 int exitWhileTunnelling(int argc, char **argv)
 {
     // The proxy outlives the application object: its end would end the wait.
@@ -107,7 +109,8 @@ int exitWhileTunnelling(int argc, char **argv)
         www.get(QNetworkRequest(QUrl(QStringLiteral("https://localhost:9/"))));
         if (!QTest::qWaitFor([] { return runningTunnels() > 0; }, 10000))
             return 1;
-        std::printf("tunnel\n");
+        // The end of the program waits for it with every other thread.
+        std::printf("tunnel, awaited %d\n", CGivenUpThreads::running());
     }
     // An awaited thread leaves the system's list a moment after its end.
     const QDeadlineTimer grace(1000);
@@ -403,7 +406,7 @@ private slots:
         child.start(QCoreApplication::applicationFilePath(), {ExitChildOption, QString::number(fillers)});
         QVERIFY(child.waitForFinished(120000));
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
-        QVERIFY2(out == QLatin1String("tunnel\nleft 0\n"),
+        QVERIFY2(out == QLatin1String("tunnel, awaited 1\nleft 0\n"),
                  qPrintable(out + QString::fromUtf8(child.readAllStandardError()).right(3000)));
     }
 

@@ -275,7 +275,9 @@ private slots:
         watchdog.join();
         QVERIFY(!forced);
 
-        CGivenUpThreads::awaitAll();
+        // As when the application object goes: no event loop runs.
+        QVERIFY(CGivenUpThreads::awaitAll());
+        QCOMPARE(CGivenUpThreads::running(), 0);
         QVERIFY(thread.isNull());
         QVERIFY2(probe.largest() < 1024 * 1024,
                  qPrintable(QStringLiteral("%1 bytes at once: the queued picture was decoded").arg(probe.largest())));

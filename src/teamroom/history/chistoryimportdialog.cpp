@@ -7,7 +7,9 @@
 #include <QFileSystemModel>
 #include <QPushButton>
 
+#include "core/cgivenupthreads.h"
 #include "core/czirko.h"
+#include "core/trace.h"
 #include "shared/cfilesystemcompleter.h"
 #include "teamroom/history/chistoryimportthread.h"
 
@@ -70,6 +72,11 @@ void CHistoryImportDialog::stopImportThread()
 {
     if (!m_importThread)
         return;
-    m_importThread->stop();
-    m_importThread->wait();
+    // Stopped between two records; a record that takes long is left to end
+    // on its own, awaited by the end of the program.
+    CHistoryImportThread *thread = m_importThread;
+    m_importThread.clear();
+    thread->stop();
+    if (!CGivenUpThreads::waitOrGiveUp(thread, CZirko::threadStopTimeout()))
+        qWarning() << Z_FUNC << ": at [1] the history import did not stop in time, given up";
 }

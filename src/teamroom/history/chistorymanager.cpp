@@ -23,11 +23,6 @@
 namespace {
 const QString Group = QStringLiteral("HistoryManager");
 const QString FieldStyle = QStringLiteral("QLineEdit { background-color: %1; }");
-// How long the window's end waits for its searches before leaving them to
-// end on their own (a search stops before its next record, and one record
-// may be long).
-const unsigned long SearchStopMs = 2000;
-
 // The check boxes and radio buttons kept in the settings, in their order.
 QList<QAbstractButton *> keptButtons(Ui::CHistoryManager *ui)
 {
@@ -103,16 +98,9 @@ CHistoryManager::CHistoryManager(QWidget *parent)
 
 CHistoryManager::~CHistoryManager()
 {
-    // The current search and those dropped but still running: all told to
-    // stop first, then awaited.
-    const QList<CHistorySearchThread *> searches =
-        findChildren<CHistorySearchThread *>(QString(), Qt::FindDirectChildrenOnly);
-    for (CHistorySearchThread *search : searches) {
-        search->disconnect(this);
-        search->stop();
-    }
-    for (CHistorySearchThread *search : searches)
-        CGivenUpThreads::waitOrGiveUp(search, SearchStopMs);
+    // Searches dropped before went to the registry already; the current one
+    // follows them. None is waited for here: the end of the program does.
+    giveUpSearch();
 }
 
 void CHistoryManager::tracePartners() const
@@ -326,15 +314,20 @@ void CHistoryManager::dropSearch()
     ui->textBrowser->clearHigihlightedMatches();
     ui->textBrowser->rehighlightMatches();
     ui->progressBar->hide();
+    giveUpSearch();
+}
+
+// A search stops before its next record, and one record may be long: it is
+// told to stop and left to end on its own.
+void CHistoryManager::giveUpSearch()
+{
     CHistorySearchThread *search = m_searchThread;
     m_searchThread = nullptr;
     if (!search)
         return;
+    search->disconnect(this);
     search->stop();
-    // Its finished() may already be on its way: then it goes from here.
-    connect(search, &QThread::finished, search, &QObject::deleteLater);
-    if (search->isFinished())
-        search->deleteLater();
+    CGivenUpThreads::giveUp(search);
 }
 
 void CHistoryManager::handleBigSearchButton()

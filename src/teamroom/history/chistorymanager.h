@@ -57,6 +57,7 @@ protected:
 
 private:
     void dropSearch();
+    void giveUpSearch();
     void writeSettings();
     QTextDocument::FindFlags findFlags() const;
     QString partnerName() const;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include "core/cgivenupthreads.h"
 #include "core/czirko.h"
 #include "core/trace.h"
 #include "teamroom/history/jidhistorypath.h"
@@ -38,9 +39,14 @@ CHistoryReaderPrivate::CHistoryReaderPrivate(CHistoryReader *q)
 
 CHistoryReaderPrivate::~CHistoryReaderPrivate()
 {
+    // The chat windows go with the program: the wait shares the end's one
+    // bound, and a read that outlasts it is the end's to await.
+    engine->disconnect(q_ptr);
     engine->stop();
-    engine->wait();
-    delete engine;
+    if (CGivenUpThreads::waitOrGiveUp(engine, CZirko::threadStopTimeout()))
+        delete engine;
+    else
+        qWarning() << Z_FUNC << ": at [1] the history read did not stop in time, given up";
 }
 
 QFileInfoList CHistoryReaderPrivate::conversationFiles(const QString &jid) const
