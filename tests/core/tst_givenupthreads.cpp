@@ -236,7 +236,9 @@ private slots:
         QFETCH(int, threads);
         QFETCH(bool, windowWaits);
         QFETCH(bool, endAwaited);
-        const int bound = 600;
+        // Long beside what the child takes to start (a sanitized build on a
+        // busy machine), short beside two bounds.
+        const int bound = 2000;
         const ChildEnd end = runChild([=] {
             QCoreApplication *app = makeApplication();
             CGivenUpThreads::setEndBound(bound);

@@ -23,8 +23,11 @@ const int ScheduleMs = 10 * 60 * 1000 / Speed;
 // The pauses checked against the schedule: the tenth waits below 5.12 s.
 const int CheckedPauses = 10;
 // What a pause may take beyond the back-off's draw: the client seeing its
-// connection end, looking the host up and connecting, the peer logging it.
-const int PauseMarginMs = 500;
+// connection end, looking the host up and connecting, the peer logging it,
+// a sanitized client on two busy cores included. Each delay is drawn below
+// its bound, so a back-off far too slow (its bounds 50 times the schedule's)
+// shows within the ten pauses, where 5 s go past the margin.
+const int PauseMarginMs = 1000;
 
 const QString ServicePassword = QStringLiteral("servicepw");
 

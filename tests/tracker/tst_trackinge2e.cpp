@@ -337,7 +337,10 @@ private slots:
         // The logout at the press, not at the network's time-out.
         QTRY_VERIFY2_WITH_TIMEOUT(!logout().isEmpty(), qPrintable(failureText(client)), 180000);
         QVERIFY2(timeOf(logout()) - pressed < AtOnceS, qPrintable(QString::number(timeOf(logout()) - pressed)));
-        QVERIFY2(log().contains(R"(sl= ("event", "timetracker", "answer", "logout")"), qPrintable(failureText(client)));
+        // The program has the answer once it has read it: after the stand-in
+        // logged the request.
+        QTRY_VERIFY2_WITH_TIMEOUT(log().contains(R"(sl= ("event", "timetracker", "answer", "logout")"),
+                                  qPrintable(failureText(client)), 60000);
 
         // The stand-in reads on while the program still runs: the upload
         // ended short of its length, cut by the program; the snapshot's
