@@ -454,6 +454,11 @@ private slots:
         QVERIFY(ClientSandbox::pressUntil(properties, QStringLiteral("Escape"), [&] {
             return !ClientProcess::windowsOf(m_client->pid(), true).contains(properties);
         }));
+        // The drawing window takes the focus back once the box has gone; on a
+        // slow run that came while the next case typed into the recent
+        // window, and its keys went to the drawing window.
+        QTRY_COMPARE_WITH_TIMEOUT(ClientProcess::activeWindowTitle(), QStringLiteral("Zirko Screensnap - ") + MarkupTitle,
+                                  30000);
     }
 
     // A viewer program that is gone: the box, whose Preferences opens the
@@ -467,7 +472,8 @@ private slots:
         pick(QStringLiteral("Third"));
         const qulonglong box = keysOpen(repeated("Tab", TabsToView) << "space");
         QVERIFY2(box, qPrintable(trail()));
-        QCOMPARE(ClientProcess::windowsTitled(QStringLiteral("Zirko Screensnap - Error"), m_client->pid()), 1);
+        QVERIFY2(ClientProcess::windowsTitled(QStringLiteral("Zirko Screensnap - Error"), m_client->pid()) == 1,
+                 qPrintable(ClientProcess::xdotool({"getwindowname", QString::number(box)}) + QLatin1Char('\n') + trail()));
         WindowProbe::grab(box, QStringLiteral("recent-missing-viewer"));
         // Preferences is the box's first button in the tab order.
         ClientProcess::sendKeys(box, {"Return"});
