@@ -210,6 +210,9 @@ private slots:
         const auto send = [&](const QString &body) {
             manager.setMessage(QStringLiteral("Member m5"), message("m5@localhost/desk", "alice@localhost", body));
         };
+        // Not the active window: the window manager may still give it the
+        // focus when the last case's window goes, late on a loaded machine.
+        QApplication::setActiveWindow(nullptr);
         for (int i = 0; i < 3; ++i)
             send(QStringLiteral("burst %1").arg(i));
         QVERIFY(trace.lines().size() >= 1);
