@@ -350,11 +350,7 @@ void CMainWindow::stopHistoryImport()
     mpHistoryImportThread.clear();
     thread->disconnect(this);
     thread->stop();
-    if (!CGivenUpThreads::waitOrGiveUp(thread, CZirko::threadStopTimeout())) {
-        qWarning() << Z_FUNC << ": at [1] the history import did not stop in time, given up";
-        return;
-    }
-    delete thread;
+    CGivenUpThreads::deleteOrGiveUp(thread, "the history import");
 }
 
 void CMainWindow::handleLoggedInSuccessfully()

@@ -1,5 +1,6 @@
 #include "cgivenupthreads.h"
 
+#include "czirko.h"
 #include "trace.h"
 
 #include <QCoreApplication>
@@ -174,6 +175,18 @@ bool CGivenUpThreads::waitOrGiveUp(QThread *thread, unsigned long ms)
         return true;
     giveUp(thread);
     return false;
+}
+
+bool CGivenUpThreads::deleteOrGiveUp(QThread *thread, const char *what)
+{
+    if (!thread)
+        return true;
+    if (!waitOrGiveUp(thread, CZirko::threadStopTimeout())) {
+        qWarning() << Z_FUNC << ": at [1]" << what << "did not stop in time, given up";
+        return false;
+    }
+    delete thread;
+    return true;
 }
 
 bool CGivenUpThreads::awaitAll(unsigned long ms)

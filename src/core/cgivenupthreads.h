@@ -25,8 +25,9 @@ class QThread;
 // data, so the thread finds them all as they were until the process is
 // gone; as the application object goes that happens here, with the code
 // given to beginEnd(). Post routines that stop threads of their own hand
-// them over with giveUp() instead of waiting: the end waits for them here. The only state it touches on its own way out is the registry, which
-// is never destroyed.
+// them over with giveUp() instead of waiting: the end waits for them here.
+// The only state such a thread touches on its own way out is the registry,
+// which is never destroyed.
 class CGivenUpThreads
 {
 public:
@@ -39,6 +40,11 @@ public:
     // began); true when it ended (the caller still owns it), otherwise it is
     // given up and false comes back.
     static bool waitOrGiveUp(QThread *thread, unsigned long ms);
+    // The usual end of a thread its owner has told to stop: awaited for the
+    // stop bound (CZirko::threadStopTimeout(), never past the end's), then
+    // deleted; one still running is given up instead, with a log line naming
+    // what, and false comes back.
+    static bool deleteOrGiveUp(QThread *thread, const char *what);
     // Tells every thread here to stop and waits until none runs, for at most
     // ms; true when none runs.
     static bool awaitAll(unsigned long ms = DefaultEndBoundMs);

@@ -2,9 +2,7 @@
 #include "ui_cverifygrabbers.h"
 
 #include "core/cgivenupthreads.h"
-#include "core/czirko.h"
 #include "core/imagehelpers.h"
-#include "core/trace.h"
 #include "network/cnetworkconfig.h"
 #include "shared/czirkoservice.h"
 #include "tracker/xihook.h"
@@ -30,10 +28,7 @@ CVerifyGrabbers::~CVerifyGrabbers()
         // program's one bound when the window goes with the program.
         mpHook->disconnect(this);
         mpHook->stop();
-        if (CGivenUpThreads::waitOrGiveUp(mpHook, CZirko::threadStopTimeout()))
-            delete mpHook;
-        else
-            qWarning() << Z_FUNC << ": at [1] the reader did not stop in time, given up";
+        CGivenUpThreads::deleteOrGiveUp(mpHook, "the input reader");
     }
     delete ui;
 }

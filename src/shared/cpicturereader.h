@@ -34,10 +34,10 @@ struct PictureBounds
 // whose chunks all fit in its bytes only the chunks that make its pixels
 // (libpng allocates what the others declare, a text chunk of a gigabyte in a
 // 41-byte file included) and whose pixel data inflate to no more than its
-// rows (libpng inflates all of them), and of a JPEG only one with no more scans than
-// encoders write (each a pass over the whole picture for a few bytes of
-// file). A picture is kept at the size it is shown at, so what is held
-// follows what is drawn.
+// rows (libpng inflates all of them), and of a JPEG only one with no more
+// scans than encoders write (each a pass over the whole picture for a few
+// bytes of file). A picture is kept at the size it is shown at, so what is
+// held follows what is drawn.
 //
 // The roster's picture loader keeps one in a thread of its own and hands it
 // the bodies through decode(), and stop()s it as it goes; read() and

@@ -3,7 +3,6 @@
 #include "account/cuserdata.h"
 #include "account/teamcache.h"
 #include "core/cgivenupthreads.h"
-#include "core/czirko.h"
 #include "core/trace.h"
 #include "tasks/tasksloadthread.h"
 
@@ -33,10 +32,7 @@ CTasksModel::~CTasksModel()
         // the end's to await.
         thread->disconnect(this);
         thread->quit();
-        if (CGivenUpThreads::waitOrGiveUp(thread, CZirko::threadStopTimeout()))
-            delete thread;
-        else
-            qWarning() << Z_FUNC << ": at [1] the task load did not stop in time, given up";
+        CGivenUpThreads::deleteOrGiveUp(thread, "the task load");
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include "core/atcommandevent.h"
 #include "core/cgivenupthreads.h"
-#include "core/czirko.h"
 #include "core/trace.h"
 #include "core/zirkoeventmanager.h"
 #include "tracker/ctrackingtimes.h"
@@ -86,10 +85,7 @@ void CEventGrabber::stopReader(bool wait)
     }
     // It wakes at once when told; during the end of the program the wait
     // still never goes past the end's bound.
-    if (CGivenUpThreads::waitOrGiveUp(reader, CZirko::threadStopTimeout()))
-        delete reader;
-    else
-        qWarning() << Z_FUNC << ": at [1] the reader did not stop in time, given up";
+    CGivenUpThreads::deleteOrGiveUp(reader, "the input reader");
 }
 
 void CEventGrabber::keyb_event()

@@ -118,10 +118,7 @@ CTimeTrackerPrivate::~CTimeTrackerPrivate()
         mspContractVerificator = nullptr;
         verificator->disconnect(q_ptr);
         verificator->cancel();
-        if (CGivenUpThreads::waitOrGiveUp(verificator, CZirko::threadStopTimeout()))
-            delete verificator;
-        else
-            qWarning() << Z_FUNC << ": at [1] the contract check did not stop in time, given up";
+        CGivenUpThreads::deleteOrGiveUp(verificator, "the contract check");
     }
     stopScreenSaverWatcher();
 }
@@ -230,12 +227,8 @@ void CTimeTrackerPrivate::stopScreenSaverWatcher()
     mspSSCatcher = nullptr;
     watcher->disconnect(q_ptr);
     watcher->quit();
-    if (!CGivenUpThreads::waitOrGiveUp(watcher, CZirko::threadStopTimeout())) {
-        // A bus that does not answer its subscriptions.
-        qWarning() << Z_FUNC << ": at [1] the screen-saver watcher did not stop in time, given up";
-        return;
-    }
-    delete watcher;
+    // Given up when a bus does not answer its subscriptions.
+    CGivenUpThreads::deleteOrGiveUp(watcher, "the screen-saver watcher");
 }
 
 void CTimeTrackerPrivate::_q_switchTimeTrackerState()

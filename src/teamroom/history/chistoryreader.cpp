@@ -43,10 +43,7 @@ CHistoryReaderPrivate::~CHistoryReaderPrivate()
     // bound, and a read that outlasts it is the end's to await.
     engine->disconnect(q_ptr);
     engine->stop();
-    if (CGivenUpThreads::waitOrGiveUp(engine, CZirko::threadStopTimeout()))
-        delete engine;
-    else
-        qWarning() << Z_FUNC << ": at [1] the history read did not stop in time, given up";
+    CGivenUpThreads::deleteOrGiveUp(engine, "the history read");
 }
 
 QFileInfoList CHistoryReaderPrivate::conversationFiles(const QString &jid) const
