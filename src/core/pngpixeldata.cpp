@@ -41,12 +41,14 @@ qint64 declaredRows(const QByteArray &header)
     // Adam7: seven passes, each a picture of its own rows.
     static const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    // Each term and the sum held to half the range: adding two never wraps.
+    const qint64 most = std::numeric_limits<qint64>::max() / 2;
     qint64 total = 0;
     for (const auto &pass : passes) {
         const qint64 passWidth = width > pass[0] ? (width - pass[0] + pass[2] - 1) / pass[2] : 0;
         const qint64 passHeight = height > pass[1] ? (height - pass[1] + pass[3] - 1) / pass[3] : 0;
         if (passWidth > 0 && passHeight > 0)
-            total = qMin(std::numeric_limits<qint64>::max() / 2, total + rows(passHeight, rowBytes(passWidth, bits)));
+            total = qMin(most, total + qMin(most, rows(passHeight, rowBytes(passWidth, bits))));
     }
     return total;
 }

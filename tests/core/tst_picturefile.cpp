@@ -117,6 +117,13 @@ private slots:
         QTest::newRow("interlaced png whose pixel data hold a byte more")
             << Bytes << CraftedPng::inflating(8, 8, 31, true) << QByteArray("png") << QSize()
             << "its pixel data inflates to more than the 30 bytes of its rows";
+        // Its passes' rows add up past what a count holds: the sum stops at
+        // the largest, it does not wrap round.
+        QTest::newRow("interlaced png of the largest size, 64 bits a pixel")
+            << Bytes
+            << CraftedPng::signature() + CraftedPng::header(0x7fffffff, 0x7fffffff, 16, 6, true)
+                   + CraftedPng::chunk("IDAT", qCompress(QByteArray(16, '\0'), 9).mid(4)) + CraftedPng::chunk("IEND", "")
+            << QByteArray("png") << QSize() << "its header gives no size";
         QTest::newRow("1 x 1 png whose pixel data inflate to 64 MiB")
             << Bytes << CraftedPng::inflating(1, 1, 64 * 1024 * 1024) << QByteArray("png") << QSize()
             << "its pixel data inflates to more than the 2 bytes of its rows";

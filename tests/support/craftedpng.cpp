@@ -33,9 +33,10 @@ QByteArray CraftedPng::chunk(const QByteArray &type, const QByteArray &data, qin
     return bigEndian(quint32(length < 0 ? data.size() : length)) + body + bigEndian(crc32(body));
 }
 
-QByteArray CraftedPng::header(quint32 width, quint32 height, int depth, int colourType)
+QByteArray CraftedPng::header(quint32 width, quint32 height, int depth, int colourType, bool interlaced)
 {
-    return chunk("IHDR", bigEndian(width) + bigEndian(height) + char(depth) + char(colourType) + QByteArray(3, '\0'));
+    return chunk("IHDR", bigEndian(width) + bigEndian(height) + char(depth) + char(colourType) + QByteArray(2, '\0')
+                             + char(interlaced ? 1 : 0));
 }
 
 QByteArray CraftedPng::blank(quint32 width, quint32 height)

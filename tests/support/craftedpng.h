@@ -11,8 +11,9 @@ QByteArray signature();
 // One chunk with its checksum; length is what its header declares (the
 // data's size when negative).
 QByteArray chunk(const QByteArray &type, const QByteArray &data, qint64 length = -1);
-// The IHDR chunk of a picture of that size, bit depth and colour type.
-QByteArray header(quint32 width, quint32 height, int depth = 1, int colourType = 0);
+// The IHDR chunk of a picture of that size, bit depth and colour type,
+// interlaced or not.
+QByteArray header(quint32 width, quint32 height, int depth = 1, int colourType = 0, bool interlaced = false);
 // A whole, valid black picture of one bit a pixel: a few bytes a row on
 // disk however large it is.
 QByteArray blank(quint32 width, quint32 height);
