@@ -52,7 +52,6 @@ CBiasedTime::CBiasedTime()
         QMutexLocker locker(&s_mutex);
         s_held.setTimeSpec(Qt::UTC);
     }
-    connect(mspThread, &QThread::finished, mspThread, &QObject::deleteLater);
     mspThread->start(QThread::InheritPriority);
     // The tick runs until the end of the program, which stops it and waits
     // for it with every other thread still running.

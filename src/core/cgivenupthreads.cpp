@@ -20,7 +20,7 @@ struct Entry
 {
     // Compared only: the thread leaves by this pointer from its own end.
     QThread *thread = nullptr;
-    // Read in the thread that gave it up, where its deleteLater runs.
+    // Read in the application's thread, the only one that deletes it.
     QPointer<QThread> guard;
     std::function<void()> stop;
 };
@@ -29,8 +29,7 @@ struct Registry
 {
     QMutex mutex;
     QVector<Entry> threads;
-    // Ended, their deleteLater not delivered yet: at the end no event loop
-    // may deliver it. Pruned as they go.
+    // Ended, not deleted yet: each goes once, in the application's thread.
     QVector<QPointer<QThread>> ended;
     bool postRoutineAdded = false;
     int endBoundMs = CGivenUpThreads::DefaultEndBoundMs;
@@ -39,6 +38,11 @@ struct Registry
     int exitCode = 0;
 };
 
+QString threadName(const QThread *thread)
+{
+    return thread->objectName().isEmpty() ? QStringLiteral("?") : thread->objectName();
+}
+
 // Never destroyed: a thread still running past the end leaves it as it ends.
 Registry &registry()
 {
@@ -46,11 +50,53 @@ Registry &registry()
     return *r;
 }
 
+// In the application's thread: the ended threads go, each once. One may still
+// be in its finish (it posted this from its finished()): the wait lets it
+// leave its own code first. Those still there at the deadline stay, and
+// their names come back.
+QStringList deleteEnded(const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever))
+{
+    Registry &r = registry();
+    QVector<QPointer<QThread>> ended;
+    {
+        QMutexLocker locker(&r.mutex);
+        ended.swap(r.ended);
+    }
+    QStringList stillRunning;
+    QVector<QPointer<QThread>> kept;
+    for (const QPointer<QThread> &guard : qAsConst(ended)) {
+        QThread *thread = guard.data();
+        if (!thread)
+            continue;
+        if (!thread->wait(deadline)) {
+            kept << guard;
+            stillRunning << threadName(thread);
+            continue;
+        }
+        delete thread;
+    }
+    if (!kept.isEmpty()) {
+        QMutexLocker locker(&r.mutex);
+        r.ended << kept;
+    }
+    return stillRunning;
+}
+
+void postDeleteEnded()
+{
+    // While threads of the registry run, the application object waits for
+    // them before it goes (awaitAtExit), so it is still here. Without one,
+    // the end's wait deletes them.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { deleteEnded(); }, Qt::QueuedConnection);
+}
+
 // From the thread's own finished(): the registry holds only running threads.
 void leave(QThread *thread)
 {
     Registry &r = registry();
     std::function<void()> stop;
+    bool left = false;
     {
         QMutexLocker locker(&r.mutex);
         for (int i = 0; i < r.threads.size(); ++i) {
@@ -58,11 +104,14 @@ void leave(QThread *thread)
                 stop.swap(r.threads[i].stop);
                 r.ended.append(r.threads.at(i).guard);
                 r.threads.removeAt(i);
+                left = true;
                 break;
             }
         }
     }
     // Its captures go outside the lock.
+    if (left)
+        postDeleteEnded();
 }
 
 void awaitAtExit()
@@ -105,16 +154,10 @@ bool awaitUntil(const QDeadlineTimer &deadline, const char *what)
         // One deadline for all: each wait takes only what is left of it.
         if (thread->wait(deadline))
             continue;
-        stillRunning << (thread->objectName().isEmpty() ? QStringLiteral("?") : thread->objectName());
+        stillRunning << threadName(thread);
     }
-    QVector<QPointer<QThread>> ended;
-    {
-        QMutexLocker locker(&r.mutex);
-        ended.swap(r.ended);
-    }
-    // Their deleteLater may never be delivered now: they go here.
-    for (const QPointer<QThread> &thread : qAsConst(ended))
-        delete thread.data();
+    // Their deletion posted may never be delivered now: they go here.
+    stillRunning << deleteEnded(deadline);
     if (!stillRunning.isEmpty())
         qWarning().noquote() << Z_FUNC << ": at [1]" << stillRunning.size() << "thread(s) still running at" << what
                              << "(" + stillRunning.join(QStringLiteral(", ")) + ")";
@@ -128,17 +171,10 @@ void CGivenUpThreads::giveUp(QThread *thread, std::function<void()> stop)
     if (!thread)
         return;
     thread->setParent(nullptr);
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater, Qt::UniqueConnection);
-    Registry &r = registry();
-    if (!thread->isRunning()) {
-        // Ended already, or never started.
-        thread->deleteLater();
-        QMutexLocker locker(&r.mutex);
-        r.ended.removeAll(nullptr);
-        r.ended.append(thread);
-        return;
-    }
+    // Ours to delete from now on, in the application's thread.
+    QObject::disconnect(thread, &QThread::finished, thread, &QObject::deleteLater);
     QObject::connect(thread, &QThread::finished, thread, [thread] { leave(thread); }, Qt::DirectConnection);
+    Registry &r = registry();
     {
         QMutexLocker locker(&r.mutex);
         Entry entry;
@@ -154,8 +190,9 @@ void CGivenUpThreads::giveUp(QThread *thread, std::function<void()> stop)
             r.postRoutineAdded = true;
         }
     }
-    // Its finished() may have come before it was here: it leaves now.
-    if (thread->isFinished())
+    // Ended already, never started, or its finished() came before it was
+    // here: it leaves now (a second leave finds it gone).
+    if (!thread->isRunning())
         leave(thread);
 }
 

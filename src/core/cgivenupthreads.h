@@ -9,10 +9,14 @@ class QThread;
 // here: threads whose owner could no longer wait for them (a host lookup or
 // a decode that does not end), and threads that run on their own until the
 // end (the clock's tick, a proxy tunnel being built), each with how to tell
-// it to stop. Either way the thread has no parent and deletes itself when it
-// ends (the end's wait deletes those whose deleteLater no event loop
-// delivers any more); it leaves the registry in its own finished(), so the
-// registry holds only threads that still run.
+// it to stop. Either way the registry owns the thread from then on: it
+// leaves the registry in its own finished(), so the registry holds only
+// threads that still run, and it is deleted once, after it ended, in the
+// application's thread (by a call posted there, or by the end's wait when no
+// event loop runs any more), never in its own thread or in the one that gave
+// it up: a thread that owns itself (moveToThread(this)) would otherwise be
+// deleted inside its own finish, and one made in a worker could go there
+// while the end deletes it too.
 //
 // The end of the program begins as its event loop ends (beginEnd()); from
 // then on one bound holds for every wait: waitOrGiveUp() in the windows'
@@ -34,7 +38,8 @@ public:
     static const int DefaultEndBoundMs = 10000;
 
     // Takes thread (told to stop already, or running until stop is called):
-    // no parent, deleted when it ends.
+    // no parent, deleted in the application's thread once it ended. A
+    // deleteLater of the thread's own on its finished() is dropped.
     static void giveUp(QThread *thread, std::function<void()> stop = {});
     // Waits up to ms for thread (never past the end's bound once the end
     // began); true when it ended (the caller still owns it), otherwise it is

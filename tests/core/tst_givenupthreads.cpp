@@ -1,12 +1,15 @@
 // Threads an owner could no longer wait for, awaited in one place at the end.
 #include "core/cgivenupthreads.h"
 #include "core/csignalhelper.h"
+#include "support/childrun.h"
+#include "tasks/tasksloadthread.h"
+#include "teamroom/history/chistoryengine.h"
+#include "tracker/ccontractverificator.h"
 
 #include <QtTest>
 
 #include <QSemaphore>
 #include <atomic>
-#include <csignal>
 #include <functional>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -53,13 +56,91 @@ protected:
     }
 };
 
+// The application of a child process, a program of its own: an end that this
+// process began in an earlier case (as its application object went) is not
+// the child's.
 QCoreApplication *makeApplication()
 {
+    CGivenUpThreads::setEndBound(CGivenUpThreads::DefaultEndBoundMs);
     static int argc = 1;
     static char name[] = "tst_givenupthreads";
     static char *argv[] = {name, nullptr};
     return new QCoreApplication(argc, argv);
 }
+
+// A thread of one of the kinds the program gives up, held at its start until
+// the gate opens; stop tells it to end as its owner does. A thread made in a
+// worker thread is given up there as it starts, as a proxy tunnel builder is.
+struct HeldThread
+{
+    QThread *thread = nullptr;
+    std::function<void()> stop;
+    QThread *worker = nullptr;
+    QSemaphore held;
+    QSemaphore gate;
+    // Where the thread was deleted.
+    std::atomic<QThread *> deletedIn{nullptr};
+
+    void hold(QThread *t)
+    {
+        QObject::connect(
+            t, &QThread::started, t,
+            [this] {
+                held.release();
+                gate.acquire();
+            },
+            Qt::DirectConnection);
+        QObject::connect(t, &QObject::destroyed, [this] { deletedIn = QThread::currentThread(); });
+    }
+
+    void start(const QString &kind)
+    {
+        if (kind == QLatin1String("task list load")) {
+            auto *t = new TasksLoadThread;
+            hold(t);
+            t->start();
+            thread = t;
+            stop = [t] { t->quit(); };
+        } else if (kind == QLatin1String("history read")) {
+            auto *t = new CHistoryEngine;
+            hold(t);
+            t->start();
+            thread = t;
+            stop = [t] { t->stop(); };
+        } else if (kind == QLatin1String("contract check")) {
+            auto *t = new CContractVerificator(true);
+            hold(t);
+            t->start();
+            thread = t;
+            stop = [t] { t->cancel(); };
+        } else {
+            worker = new QThread;
+            worker->start();
+            QObject context;
+            context.moveToThread(worker);
+            QMetaObject::invokeMethod(
+                &context,
+                [this] {
+                    QThread *t = QThread::create([] {});
+                    hold(t);
+                    t->start();
+                    CGivenUpThreads::giveUp(t);
+                    thread = t;
+                },
+                Qt::BlockingQueuedConnection);
+        }
+    }
+
+    void endWorker()
+    {
+        if (!worker)
+            return;
+        worker->quit();
+        worker->wait();
+        delete worker;
+        worker = nullptr;
+    }
+};
 
 // Writes to the test through a pipe if static data goes at the child's end.
 int s_staticEndFd = -1;
@@ -69,56 +150,6 @@ void reportStaticEnd()
         return;
 }
 
-// How a child process ended: its status, how long it took, and whether it
-// went on past the end of what it ran (where static data would go).
-struct ChildEnd
-{
-    int status = -1;
-    qint64 elapsedMs = 0;
-    bool carriedOn = false;
-};
-
-// Runs body in a child process, which ends with what body returns unless
-// something ends it earlier. The child leaves without the leak check a
-// sanitized build makes at exit: what it holds is the parent's as well. One
-// that hangs is killed after a generous bound that only limits the failure.
-ChildEnd runChild(const std::function<int()> &body)
-{
-    ChildEnd end;
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return end;
-    QElapsedTimer timer;
-    timer.start();
-    const pid_t child = ::fork();
-    if (child < 0)
-        return end;
-    if (child == 0) {
-        ::close(fds[0]);
-        s_staticEndFd = fds[1];
-        const int code = body();
-        reportStaticEnd();
-        std::fflush(nullptr);
-        ::_exit(code);
-    }
-    ::close(fds[1]);
-    int status = 0;
-    pid_t ended = 0;
-    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && timer.elapsed() < 60000)
-        QThread::msleep(5);
-    end.elapsedMs = timer.elapsed();
-    if (ended != child) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        ::close(fds[0]);
-        return end;
-    }
-    char byte;
-    end.carriedOn = ::read(fds[0], &byte, 1) == 1;
-    ::close(fds[0]);
-    end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return end;
-}
 } // namespace
 
 class TestGivenUpThreads : public QObject
@@ -202,6 +233,78 @@ private slots:
         QVERIFY(guard);
         QVERIFY(CGivenUpThreads::awaitAll(10000));
         QVERIFY(!guard);
+    }
+
+    // A thread given up while it runs ends later, on its own time: it is
+    // deleted once, after it ended, in the application's thread, never in
+    // its own (a thread that owns itself was deleted inside its own finish,
+    // and the process aborted) nor in the worker that made it. Also at an
+    // end whose bound is spent, where every wait gives up at once: the
+    // program still ends with its own code.
+    void givenUpWhileRunning_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("atSpentEnd");
+        for (const char *kind : {"task list load", "history read", "contract check", "made in a worker thread"}) {
+            QTest::addRow("%s, while the program runs", kind) << QString::fromLatin1(kind) << false;
+            QTest::addRow("%s, at an end whose bound is spent", kind) << QString::fromLatin1(kind) << true;
+        }
+    }
+    void givenUpWhileRunning()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, atSpentEnd);
+        const ChildEnd end = runChild([=] {
+            QCoreApplication *app = makeApplication();
+            QThread *const appThread = QThread::currentThread();
+            const int code = atSpentEnd ? 9 : 0;
+            if (atSpentEnd) {
+                CGivenUpThreads::setEndBound(200);
+                CGivenUpThreads::beginEnd(code);
+            }
+            HeldThread held;
+            held.start(kind);
+            if (!held.held.tryAcquire(1, 30000))
+                return 2;
+            QPointer<QThread> guard(held.thread);
+            if (held.stop) {
+                held.stop();
+                if (atSpentEnd) {
+                    QThread::msleep(CGivenUpThreads::endBound() + 50);
+                    // As the owners do at the end: given up at once.
+                    if (CGivenUpThreads::deleteOrGiveUp(held.thread, "the held thread"))
+                        return 3;
+                } else if (CGivenUpThreads::waitOrGiveUp(held.thread, 20)) {
+                    return 3;
+                }
+            }
+            held.gate.release();
+            if (atSpentEnd) {
+                // Ended with no event loop running: the end deletes it.
+                if (guard)
+                    guard->wait();
+                held.endWorker();
+                delete app;
+                return held.deletedIn == appThread ? code : 4;
+            }
+            QElapsedTimer clock;
+            clock.start();
+            while (guard && clock.elapsed() < 30000) {
+                QCoreApplication::processEvents();
+                QThread::msleep(1);
+            }
+            if (guard)
+                return 5;
+            if (held.deletedIn != appThread)
+                return 4;
+            // The program goes on.
+            QCoreApplication::processEvents();
+            held.endWorker();
+            delete app;
+            return code;
+        });
+        QCOMPARE(end.status, atSpentEnd ? 9 : 0);
+        QVERIFY(end.carriedOn);
     }
 
     // A thread running until the end is told to stop by the end itself.
