@@ -2,12 +2,17 @@
 // process that runs them.
 #include "core/ccrashsupervisor.h"
 #include "app/startup.h"
+#include "core/cgivenupthreads.h"
 
 #define ZIRKO_ENTRY extern "C" __attribute__((visibility("default")))
 
 ZIRKO_ENTRY int zirkoSubmain(int argc, char **argv)
 {
-    return submain(argc, argv);
+    const int exitCode = submain(argc, argv);
+    // The application object is gone, and with it every wait the end's
+    // bound holds.
+    CGivenUpThreads::endOver();
+    return exitCode;
 }
 
 ZIRKO_ENTRY int zirkoAskUser(int argc, char **argv)

@@ -87,6 +87,15 @@ static QString styleOption(int argc, char **argv)
     return QString();
 }
 
+// From here one bound holds for every wait of the end, ours and the
+// toolkit's as the application object goes (a host lookup that gets no
+// answer); past it the process ends with exitCode.
+static void endWithinBound(int exitCode)
+{
+    CGivenUpThreads::beginEnd(exitCode);
+    CGivenUpThreads::enforceEnd();
+}
+
 int submain(int argc, char **argv)
 {
     // Until the log takes over, the terminal shows only warnings and errors.
@@ -128,11 +137,13 @@ int submain(int argc, char **argv)
     if (!arguments.contains(QStringLiteral("--disable-singleton"))) {
         switch (app.becomeInstanceOrHandOver(QStringLiteral("Hello, i am Zirko Team"))) {
         case CSingleApplication::HandedOver:
+            endWithinBound(0);
             delete xErrorHandler;
             return 0;
         case CSingleApplication::NoAnswer:
             // A second tracker on the same account is worse than no start.
             qWarning() << Z_FUNC << ": the running instance does not answer, this start ends";
+            endWithinBound(1);
             delete xErrorHandler;
             return 1;
         case CSingleApplication::Instance:
@@ -188,8 +199,7 @@ int submain(int argc, char **argv)
     const int result = QApplication::exec();
 
     qDebug() << Z_FUNC << ": at [1] event loop ended with" << result;
-    // From here one bound holds for all the waits for threads.
-    CGivenUpThreads::beginEnd(result);
+    endWithinBound(result);
     delete mainWindow;
     qDebug() << Z_FUNC << ": at [2] main window deleted";
     // Threads the windows gave up may still read the settings and the

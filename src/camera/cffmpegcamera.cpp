@@ -156,8 +156,9 @@ void CFFmpegCamera::stop()
         return;
     d->mpThread->stop();
     // Never terminated: a thread killed inside the libraries leaves their
-    // locks and the device in an unknown state.
-    if (d->mpThread->wait(StopWaitMs)) {
+    // locks and the device in an unknown state. At the end of the program
+    // the wait shares the end's one bound.
+    if (d->mpThread->wait(CGivenUpThreads::deadline(StopWaitMs))) {
         d->mpThread->setSnapshot(false);
         return;
     }

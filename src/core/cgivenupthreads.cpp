@@ -11,7 +11,11 @@
 #include <QThread>
 #include <QVector>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +52,57 @@ Registry &registry()
 {
     static Registry *r = new Registry;
     return *r;
+}
+
+// Holds the process's end to its bound while enforced: a thread of its own,
+// so that it fires whatever the application's thread waits for. It touches
+// only what is never destroyed, and writes its line with a bare write():
+// the logger and the toolkit may be going at that moment.
+struct Enforcer
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool armed = false;
+    // The process that started the thread: a child forked later has none.
+    pid_t startedIn = 0;
+    std::chrono::steady_clock::time_point deadline;
+    int exitCode = 0;
+};
+
+Enforcer &enforcer()
+{
+    static Enforcer *e = new Enforcer;
+    return *e;
+}
+
+void enforce()
+{
+    Enforcer &e = enforcer();
+    std::unique_lock<std::mutex> lock(e.mutex);
+    for (;;) {
+        if (!e.armed) {
+            e.changed.wait(lock);
+            continue;
+        }
+        if (std::chrono::steady_clock::now() < e.deadline) {
+            e.changed.wait_until(lock, e.deadline);
+            continue;
+        }
+        const int exitCode = e.exitCode;
+        static const char line[] = "CGivenUpThreads: the end of the program outlasted its bound, it ends now\n";
+        if (::write(2, line, sizeof line - 1) < 0) {
+            // Nowhere left to say it.
+        }
+        ::_exit(exitCode);
+    }
+}
+
+void standDown()
+{
+    Enforcer &e = enforcer();
+    std::lock_guard<std::mutex> lock(e.mutex);
+    e.armed = false;
+    e.changed.notify_all();
 }
 
 // In the application's thread: the ended threads go, each once. One may still
@@ -200,18 +255,21 @@ bool CGivenUpThreads::waitOrGiveUp(QThread *thread, unsigned long ms)
 {
     if (!thread)
         return true;
-    QDeadlineTimer deadline(static_cast<qint64>(ms));
-    {
-        // Once the end began, no wait goes past its bound.
-        Registry &r = registry();
-        QMutexLocker locker(&r.mutex);
-        if (r.endBegan && r.endDeadline < deadline)
-            deadline = r.endDeadline;
-    }
-    if (thread->wait(deadline))
+    if (thread->wait(deadline(static_cast<qint64>(ms))))
         return true;
     giveUp(thread);
     return false;
+}
+
+QDeadlineTimer CGivenUpThreads::deadline(qint64 ms)
+{
+    QDeadlineTimer deadline(ms);
+    // Once the end began, no wait goes past its bound.
+    Registry &r = registry();
+    QMutexLocker locker(&r.mutex);
+    if (r.endBegan && r.endDeadline < deadline)
+        deadline = r.endDeadline;
+    return deadline;
 }
 
 bool CGivenUpThreads::deleteOrGiveUp(QThread *thread, const char *what)
@@ -260,6 +318,34 @@ void CGivenUpThreads::endNow(int exitCode)
     ::_exit(exitCode);
 }
 
+void CGivenUpThreads::enforceEnd()
+{
+    beginEnd();
+    QDeadlineTimer deadline;
+    int exitCode = 0;
+    {
+        QMutexLocker locker(&registry().mutex);
+        deadline = registry().endDeadline;
+        exitCode = registry().exitCode;
+    }
+    Enforcer &e = enforcer();
+    std::lock_guard<std::mutex> lock(e.mutex);
+    e.armed = true;
+    e.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline.remainingTime());
+    e.exitCode = exitCode;
+    if (e.startedIn != ::getpid()) {
+        // Never joined: it ends with the process.
+        std::thread(enforce).detach();
+        e.startedIn = ::getpid();
+    }
+    e.changed.notify_all();
+}
+
+void CGivenUpThreads::endOver()
+{
+    standDown();
+}
+
 int CGivenUpThreads::running()
 {
     QMutexLocker locker(&registry().mutex);
@@ -268,6 +354,7 @@ int CGivenUpThreads::running()
 
 void CGivenUpThreads::setEndBound(int ms)
 {
+    standDown();
     QMutexLocker locker(&registry().mutex);
     registry().endBoundMs = ms;
     registry().endBegan = false;

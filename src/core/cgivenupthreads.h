@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include <QDeadlineTimer>
+
 class QThread;
 
 // The one place the end of the program waits for threads. Two kinds come
@@ -19,19 +21,21 @@ class QThread;
 // while the end deletes it too.
 //
 // The end of the program begins as its event loop ends (beginEnd()); from
-// then on one bound holds for every wait: waitOrGiveUp() in the windows'
-// destructors waits no longer than what is left of it, and awaitEnd() tells
-// each thread here to stop and waits for all of them once, within it; a
-// later call, such as the one made as the application object goes, waits
-// only for what is still left. A thread still running past it is left to the
-// process's end: the program then ends at once (endNow()) with its exit
-// code, without destroying the application object, the settings or static
-// data, so the thread finds them all as they were until the process is
-// gone; as the application object goes that happens here, with the code
-// given to beginEnd(). Post routines that stop threads of their own hand
-// them over with giveUp() instead of waiting: the end waits for them here.
-// The only state such a thread touches on its own way out is the registry,
-// which is never destroyed.
+// then on one bound holds for every wait: waitOrGiveUp() and deadline() in
+// the windows' destructors wait no longer than what is left of it, and
+// awaitEnd() tells each thread here to stop and waits for all of them once,
+// within it; a later call, such as the one made as the application object
+// goes, waits only for what is still left. A thread still running past it is
+// left to the process's end: the program then ends at once (endNow()) with
+// its exit code, without destroying the application object, the settings or
+// static data, so the thread finds them all as they were until the process
+// is gone; as the application object goes that happens here, with the code
+// given to beginEnd(). The toolkit's own waits as the application object
+// goes (its host lookups) are held to the same bound by enforceEnd(). Post
+// routines that stop threads of their own hand them over with giveUp()
+// instead of waiting: the end waits for them here. The only state such a
+// thread touches on its own way out is the registry, which is never
+// destroyed.
 class CGivenUpThreads
 {
 public:
@@ -45,6 +49,9 @@ public:
     // began); true when it ended (the caller still owns it), otherwise it is
     // given up and false comes back.
     static bool waitOrGiveUp(QThread *thread, unsigned long ms);
+    // A deadline ms from now, or the end's if the end began and that comes
+    // first: for the waits of an end that are not for a thread.
+    static QDeadlineTimer deadline(qint64 ms);
     // The usual end of a thread its owner has told to stop: awaited for the
     // stop bound (CZirko::threadStopTimeout(), never past the end's), then
     // deleted; one still running is given up instead, with a log line naming
@@ -64,11 +71,19 @@ public:
     // Ends the process at once with exitCode, after flushing the standard
     // streams: for an end that awaitEnd() could not bring about.
     [[noreturn]] static void endNow(int exitCode);
+    // The program's own end: from now until endOver(), should the end
+    // outlast its bound, whatever holds it (a wait of the toolkit's as the
+    // application object goes as much as one of ours), the process ends at
+    // the bound with the exit code given to beginEnd(). Tests that begin an
+    // end in their own process leave it out.
+    static void enforceEnd();
+    // The application object is gone: what is left is the C library's exit.
+    static void endOver();
     // How many threads here still run.
     static int running();
 
     // The end's bound (DefaultEndBoundMs); tests make it short. Setting it
-    // also forgets an end already begun.
+    // also forgets an end already begun, and stands an enforced one down.
     static void setEndBound(int ms);
     static int endBound();
 };

@@ -30,7 +30,8 @@ XmppChatClient::XmppChatClient(QObject *parent)
 
 XmppChatClient::~XmppChatClient()
 {
-    QDeadlineTimer deadline(shutdownLimit());
+    // At the end of the program the wait shares the end's one bound.
+    const QDeadlineTimer deadline = CGivenUpThreads::deadline(shutdownLimit());
     // The worker may be waiting for the user (proxy credentials), whose
     // window waits for us, or for the chat proxy: withdraw the questions
     // and give the tunnel up first.
@@ -56,7 +57,7 @@ XmppChatClient::~XmppChatClient()
     const bool closed = done->tryAcquire(1, int(qMax<qint64>(0, deadline.remainingTime())));
     if (!closed || !mpThread->wait(deadline)) {
         qWarning() << "XmppChatClient: the chat worker did not stop within" << shutdownLimit()
-                   << "ms; it is given up";
+                   << "ms (or the end's bound); it is given up";
         // Still running, it must not be destroyed with us: it deletes the
         // client and the manager once it gets there, and is awaited before
         // the application goes.

@@ -282,18 +282,24 @@ void tst_Capture::snapshotDuringLiveCapture()
 }
 
 // A read that waits on a silent device does not hold stop() up: the thread is
-// given up and ends, and deletes itself, once the device lets go; or, as the
+// given up and ends, and is deleted, once the device lets go; or, as the
 // application object goes, it is awaited and deleted with no event loop.
+// Once the end of the program has spent its bound, stop() does not wait at
+// all.
 void tst_Capture::stopWhileReadBlocks_data()
 {
     QTest::addColumn<bool>("atTheEnd");
-    QTest::newRow("device lets go") << false;
-    QTest::newRow("awaited at the end") << true;
+    QTest::addColumn<bool>("boundSpent");
+    QTest::newRow("device lets go") << false << false;
+    QTest::newRow("awaited at the end") << true << false;
+    QTest::newRow("at an end whose bound is spent") << true << true;
 }
 
 void tst_Capture::stopWhileReadBlocks()
 {
     QFETCH(bool, atTheEnd);
+    QFETCH(bool, boundSpent);
+    const auto forgetEnd = qScopeGuard([] { CGivenUpThreads::setEndBound(CGivenUpThreads::DefaultEndBoundMs); });
     CapturePeer::MjpegFifo fifo(5);
     QVERIFY(fifo.isReady());
     QVERIFY(fifo.startWriter());
@@ -308,10 +314,16 @@ void tst_Capture::stopWhileReadBlocks()
     // All read: the next read waits for data that never comes.
     QVERIFY(thread->isRunning());
 
+    if (boundSpent) {
+        CGivenUpThreads::setEndBound(100);
+        CGivenUpThreads::beginEnd();
+        QThread::msleep(150);
+    }
     QElapsedTimer clock;
     clock.start();
     camera->stop();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    const qint64 limit = boundSpent ? CFFmpegCamera::StopWaitMs / 2 : 1000;
+    QVERIFY2(clock.elapsed() < limit, qPrintable(QString::number(clock.elapsed())));
     QTRY_VERIFY(camera.isNull());
 
     fifo.killWriter();

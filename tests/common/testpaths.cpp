@@ -96,6 +96,11 @@ QString fakeCamera()
     return paths().binary + QStringLiteral("/tests/libfakecamera.so");
 }
 
+QString heldLookup()
+{
+    return paths().binary + QStringLiteral("/tests/libheldlookup.so");
+}
+
 QString artefacts()
 {
     return paths().binary + QStringLiteral("/test-artefacts");

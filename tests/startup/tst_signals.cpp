@@ -1,9 +1,12 @@
 // Unix signals sent to the client running in one process ("--gdb").
+#include "core/cgivenupthreads.h"
 #include "support/clientprocess.h"
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
+#include "testpaths.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -48,6 +51,47 @@ private slots:
         // One process: no supervisor lines, no crash dialog.
         QVERIFY(client.outputLines().filter(QRegularExpression("^child=")).isEmpty());
         QVERIFY(ClientProcess::findWindow("Error - Zirko Team", pid, 0) == 0);
+    }
+
+    // The servers' names get no answer from the resolver (a name server that
+    // drops the queries): the toolkit waits for its lookups as the
+    // application object goes, however long they take. The end still takes
+    // no longer than its one bound, and keeps its exit code.
+    void endDuringAHostLookupWithoutAnswer()
+    {
+        const QString held = QStringLiteral("held.invalid");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString config = folder.filePath(QStringLiteral("config"));
+        QVERIFY(QDir().mkpath(config));
+        ClientProcess::presetSetting(config, "General/confirmExit", false);
+        for (const char *key : {"Zirko/wwwHost", "Zirko/teamHost", "Jabber/server", "Jabber/domain"})
+            ClientProcess::presetSetting(config, key, held);
+        // The time check's own lookup is a thread of ours: not this case.
+        ClientProcess::presetSetting(config, "ZirkoServerTemplates/NTPserverPath", "127.0.0.1");
+
+        ClientProcess client;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), TestPaths::heldLookup());
+        environment.insert(QStringLiteral("HELDLOOKUP_NAMES"), held);
+        const QString heldLog = folder.filePath(QStringLiteral("held.log"));
+        environment.insert(QStringLiteral("HELDLOOKUP_LOG"), heldLog);
+        client.process().setProcessEnvironment(environment);
+        TestSupport::addSanitizerOptions(client.process(), QStringLiteral("verify_asan_link_order=0"));
+        client.start({"--gdb", "--config", config, "--disable-singleton"});
+        const qint64 pid = client.pid();
+        QVERIFY(ClientProcess::findWindow("Zirko Team", pid));
+        // A lookup of the toolkit's is under way, and never ends.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(heldLog).size() > 0, 60000);
+
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(pid_t(pid), SIGQUIT);
+        // Before the bound came in: it waited for the lookup without end.
+        const int bound = CGivenUpThreads::DefaultEndBoundMs;
+        QVERIFY2(client.waitForFinished(bound + 5000), qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(client.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.process().exitCode(), 0);
     }
 
     void hangUpDetachesStandardStreams()

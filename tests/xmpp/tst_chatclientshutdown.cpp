@@ -208,9 +208,18 @@ private slots:
     // The worker is busy beyond the holder's limit: the holder returns and
     // gives the worker up; once free, the worker deletes the client and the
     // manager and ends, and it is awaited, and gone, before the application
-    // object goes.
+    // object goes. At the end of the program, once the end's bound is
+    // spent, the holder waits no more: not its own limit either.
+    void workerBusyBeyondTheLimit_data()
+    {
+        QTest::addColumn<bool>("atSpentEnd");
+        QTest::newRow("while the program runs") << false;
+        QTest::newRow("at an end whose bound is spent") << true;
+    }
     void workerBusyBeyondTheLimit()
     {
+        QFETCH(bool, atSpentEnd);
+        const auto forgetEnd = qScopeGuard([] { CGivenUpThreads::setEndBound(CGivenUpThreads::DefaultEndBoundMs); });
         auto *holder = new XmppChatClient;
         QPointer<CXmppClient> client = holder->client();
         QPointer<CXmppReconnectionManager> reconnector = holder->reconnector();
@@ -225,11 +234,18 @@ private slots:
             },
             Qt::QueuedConnection);
         QVERIFY(busy.tryAcquire(1, 10000));
+        if (atSpentEnd) {
+            CGivenUpThreads::setEndBound(100);
+            CGivenUpThreads::beginEnd();
+            QThread::msleep(150);
+        }
         TraceCapture trace;
         qint64 ms = -1;
         destroy(holder, &ms);
         QVERIFY(trace.contains(LimitHit));
         QVERIFY(worker && worker->isRunning());
+        if (atSpentEnd)
+            QVERIFY2(ms < XmppChatClient::shutdownLimit() / 4, qPrintable(QString::number(ms)));
 
         gate.release();
         // As when the application object goes: no event loop runs.
