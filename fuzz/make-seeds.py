@@ -190,6 +190,20 @@ w('picturefile', 'gif-screen-13000', b'\2' + open('tests/support/data/hostile-pi
 inflating = png(1, 1)[:33] + png_chunk(b'IDAT', zlib.compress(bytes(1 << 20), 9)) + png_chunk(b'IEND', b'')
 w('picturefile', 'png-inflating-1m', b'\0' + inflating)
 w('picturereader', 'inflating-1m.png', inflating)
+# A PNG declaring 1000000 x 1000000 whose pixel data, 64 KiB of compressed
+# zeros, inflate to 64 MiB, well within its rows: refused for its size
+# before any of it is inflated. A MiB of zeros compressed and flushed is a
+# block that stands for a MiB more wherever it is repeated.
+zeros = zlib.compressobj(9)
+head = zeros.compress(bytes(1 << 20)) + zeros.flush(zlib.Z_SYNC_FLUSH)
+block = zeros.compress(bytes(1 << 20)) + zeros.flush(zlib.Z_SYNC_FLUSH)
+blocks = (64 * 1024 - len(head)) // len(block)
+mib = 1 + blocks
+pixels = head + block * blocks + b'\x03\x00' + struct.pack('>I', ((mib << 20) % 65521) << 16 | 1)
+assert len(zlib.decompress(pixels)) == mib << 20
+huge = png(1000000, 1000000, rows=False)[:33] + png_chunk(b'IDAT', pixels) + png_chunk(b'IEND', b'')
+w('picturefile', 'png-declares-1000000-inflating', b'\0' + huge)
+w('picturereader', 'declares-1000000-inflating.png', huge)
 w('picturefile', 'jpeg-scans-100', b'\1' + open('tests/support/data/hostile-pictures/scans-100.jpg', 'rb').read())
 # Camera streams: the capture test's recorded streams, Motion-JPEG and raw.
 for name in ('three-frames.mjpeg', 'wide-frames.mjpeg', 'tiny-frame.y4m'):

@@ -3,7 +3,9 @@
 // bytes to the same size: a 4096 x 4096 baseline JPEG, the same progressive
 // as the toolkit writes it, and a blank progressive one of as many scans as
 // the bound allows (the most passes over the picture an accepted JPEG
-// costs); then the time to refuse the many-scan file of the reader's tests.
+// costs); then the time to refuse the many-scan file of the reader's tests,
+// and a PNG declaring 1000000 x 1000000 whose 4 MiB of pixel data inflate to
+// 4 GiB.
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -14,6 +16,7 @@
 #include "shared/cpicturereader.h"
 #include "support/benchutil.h"
 #include "support/craftedjpeg.h"
+#include "support/craftedpng.h"
 
 namespace {
 const QSize Shown(43, 43);
@@ -94,5 +97,18 @@ int main(int argc, char **argv)
     }
     printf("%-58s %8d bytes %3d scans  %9.1f ms  (refused)\n", "progressive JPEG, blank, AC scans repeated 430 times",
            hostile.size(), CraftedJpeg::scanCount(hostile), Bench::median(refusing));
+
+    // Refused for its size before its pixel data, 4 GiB of zeros, are
+    // inflated.
+    const QByteArray huge = CraftedPng::withPixelData(1000000, 1000000, CraftedPng::compressedZeros(4 * 1024 * 1024 - 64));
+    refusing.clear();
+    for (int round = 0; round < runs; ++round) {
+        QString refusal;
+        refusing.append(ours(huge, &refusal));
+        if (!refusal.startsWith(QLatin1String("it declares")))
+            qFatal("the 1000000 x 1000000 file was not refused for its size: %s", qPrintable(refusal));
+    }
+    printf("%-58s %8d bytes             %9.1f ms  (refused)\n", "PNG declaring 1000000 x 1000000, 4 MiB compressed zeros",
+           huge.size(), Bench::median(refusing));
     return 0;
 }

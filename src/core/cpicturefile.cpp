@@ -2,13 +2,8 @@
 
 #include <QFile>
 #include <QImageReader>
-#include <QtEndian>
 
-#include <memory>
-
-#include "core/jpegscans.h"
-#include "core/pngchunks.h"
-#include "core/pngpixeldata.h"
+#include "core/picturecheck.h"
 #include "core/regularfile.h"
 
 namespace {
@@ -23,70 +18,6 @@ QString sizeText(const QSize &size)
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
 }
 } // namespace
-
-bool CPictureFile::checkPngChunks(QIODevice *device, QString *refusal)
-{
-    const qint64 start = device->pos();
-    PngChunks chunks(device);
-    std::unique_ptr<PngPixelData> pixels;
-    bool ok = true;
-    while (ok && chunks.next()) {
-        if (chunks.type() != "IDAT" && chunks.length() > MaxPngChunkBytes) {
-            *refusal = QStringLiteral("its %1 chunk declares %2 bytes, more than %3")
-                           .arg(chunks.typeName())
-                           .arg(chunks.length())
-                           .arg(MaxPngChunkBytes);
-            ok = false;
-        } else if (chunks.type() == "IHDR") {
-            pixels.reset(new PngPixelData(device->read(chunks.length())));
-        } else if (chunks.type() == "IDAT" && pixels) {
-            // The walk left the device at the chunk's data.
-            for (qint64 left = chunks.length(); ok && left > 0;) {
-                const QByteArray piece = device->read(qMin<qint64>(left, 64 * 1024));
-                if (piece.isEmpty())
-                    break;
-                left -= piece.size();
-                if (!pixels->add(piece)) {
-                    *refusal = pixels->refusal();
-                    ok = false;
-                }
-            }
-        }
-    }
-    if (ok && !chunks.refusal().isEmpty()) {
-        *refusal = chunks.refusal();
-        ok = false;
-    }
-    device->seek(start);
-    return ok;
-}
-
-bool CPictureFile::checkJpegScans(QIODevice *device, QString *refusal)
-{
-    const qint64 start = device->pos();
-    JpegScans scans(device);
-    const bool ok = scans.walk();
-    if (!ok)
-        *refusal = scans.refusal();
-    device->seek(start);
-    return ok;
-}
-
-QSize CPictureFile::declaredSize(QImageReader *reader)
-{
-    // Peeked before the handler reads: "GIF87a" or "GIF89a", then the
-    // logical screen's width and height, little-endian.
-    const QByteArray head = reader->device() ? reader->device()->peek(10) : QByteArray();
-    const QSize size = reader->size();
-    if (!size.isValid() || reader->format().toLower() != "gif")
-        return size;
-    if (head.size() < 10 || !head.startsWith("GIF"))
-        return QSize();
-    // The decoder makes the whole screen for the first frame, unless the
-    // screen is nought.
-    const QSize screen(qFromLittleEndian<quint16>(head.constData() + 6), qFromLittleEndian<quint16>(head.constData() + 8));
-    return size.expandedTo(screen);
-}
 
 QImage CPictureFile::read(const QString &path, const QByteArray &format, const Limits &limits, QString *refusal)
 {
@@ -103,21 +34,14 @@ QImage CPictureFile::read(const QString &path, const QByteArray &format, const L
         *refusal = QStringLiteral("%1 bytes, more than %2").arg(file.size()).arg(limits.maxBytes);
         return QImage();
     }
-    if (format == "png" && !checkPngChunks(&file, refusal))
-        return QImage();
-    if ((format == "jpeg" || format == "jpg") && !checkJpegScans(&file, refusal))
+    const auto pastBounds = [&limits](const QSize &declared) {
+        return beyond(declared, limits) ? QStringLiteral("it declares %1, more than allowed").arg(sizeText(declared))
+                                        : QString();
+    };
+    if (!PictureCheck::judge(&file, format, pastBounds, refusal))
         return QImage();
     QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(false);
-    const QSize declared = declaredSize(&reader);
-    if (!declared.isValid()) {
-        *refusal = QStringLiteral("its header gives no size");
-        return QImage();
-    }
-    if (beyond(declared, limits)) {
-        *refusal = QStringLiteral("it declares %1, more than allowed").arg(sizeText(declared));
-        return QImage();
-    }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         *refusal = QStringLiteral("unreadable: %1").arg(reader.errorString());

@@ -8,7 +8,7 @@
 
 #include <new>
 
-#include "core/cpicturefile.h"
+#include "core/picturecheck.h"
 
 namespace {
 
@@ -77,8 +77,8 @@ void fail(QDataStream &in, QString *why, const QString &text)
         *why = text;
 }
 
-// The toolkit's picture form: a non-null marker, then a PNG. The header is
-// read first, so a picture claiming a huge size is refused unread.
+// The toolkit's picture form: a non-null marker, then a PNG. It is judged
+// before it is decoded, so a picture claiming a huge size is refused unread.
 bool readPicture(QDataStream &in, int type, QVariant *value, QString *why)
 {
     qint32 nonNull = 0;
@@ -87,20 +87,21 @@ bool readPicture(QDataStream &in, int type, QVariant *value, QString *why)
         return false;
     QImage image;
     if (nonNull) {
-        // libpng allocates what a chunk declares while it looks for the
-        // size, a text chunk of a gigabyte in a few bytes included.
+        const auto pastBound = [](const QSize &size) {
+            if (qint64(size.width()) * size.height() <= CStoredVariant::MaxPixels)
+                return QString();
+            return QStringLiteral("it declares %1 x %2, more than %3 pixels")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(CStoredVariant::MaxPixels);
+        };
         QString refusal;
-        if (!CPictureFile::checkPngChunks(in.device(), &refusal)) {
+        if (!PictureCheck::judge(in.device(), "png", pastBound, &refusal)) {
             fail(in, why, QStringLiteral("picture refused: ") + refusal);
             return false;
         }
         QImageReader reader(in.device(), "png");
         reader.setAutoDetectImageFormat(false);
-        const QSize size = reader.size();
-        if (!size.isValid() || qint64(size.width()) * size.height() > CStoredVariant::MaxPixels) {
-            fail(in, why, QStringLiteral("picture of size %1x%2 refused").arg(size.width()).arg(size.height()));
-            return false;
-        }
         image = reader.read();
         if (image.isNull()) {
             fail(in, why, QStringLiteral("unreadable picture: ") + reader.errorString());

@@ -11,7 +11,8 @@
 // rows its header declares: the decoder inflates all of it before it is
 // done, up to a thousand bytes for each byte of file, however small the
 // picture. Stops at the end of the compressed stream or at data the
-// decoder cannot inflate either.
+// decoder cannot inflate either. The rows are what the header declares, so
+// its size is judged first (PictureCheck does both, in that order).
 //
 //     PngPixelData pixels(ihdrData);
 //     for each IDAT chunk: if (!pixels.add(data)) ... pixels.refusal() ...

@@ -5,26 +5,23 @@
 #include <QFile>
 #include <QImageReader>
 
-#include <memory>
-
-#include "core/cpicturefile.h"
+#include "core/picturecheck.h"
 #include "core/pngchunks.h"
-#include "core/pngpixeldata.h"
 #include "core/regularfile.h"
 #include "core/trace.h"
 
 namespace {
-bool tooLarge(const QSize &size, const QSize &limit, const QString &verb, QString *refusal)
+// Why a picture of size is past limit; empty within it.
+QString pastLimit(const QSize &size, const QSize &limit, const QString &verb)
 {
     if (size.width() <= limit.width() && size.height() <= limit.height())
-        return false;
-    *refusal = QStringLiteral("it %1 %2 x %3, more than %4 x %5")
-                   .arg(verb)
-                   .arg(size.width())
-                   .arg(size.height())
-                   .arg(limit.width())
-                   .arg(limit.height());
-    return true;
+        return QString();
+    return QStringLiteral("it %1 %2 x %3, more than %4 x %5")
+        .arg(verb)
+        .arg(size.width())
+        .arg(size.height())
+        .arg(limit.width())
+        .arg(limit.height());
 }
 
 const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
@@ -44,27 +41,18 @@ bool pixelChunk(const char *type)
 }
 
 // The PNG with only its pixel chunks; empty, with the reason, when the
-// chunks do not walk from IHDR to IEND within the bytes there are, or its
-// pixel data inflate to more than its rows.
+// chunks do not walk from IHDR to IEND within the bytes there are. Nothing
+// is inflated here: the pixel data are judged once the size is.
 QByteArray pixelChunks(const QByteArray &png, QString *refusal)
 {
     QBuffer buffer;
     buffer.setData(png);
     buffer.open(QIODevice::ReadOnly);
     PngChunks chunks(&buffer);
-    std::unique_ptr<PngPixelData> pixels;
     QByteArray kept = PngSignature;
     while (chunks.next()) {
-        if (!pixelChunk(chunks.type().constData()))
-            continue;
-        kept.append(png.constData() + chunks.offset(), int(chunks.size()));
-        const QByteArray data = QByteArray::fromRawData(png.constData() + chunks.offset() + 8, int(chunks.length()));
-        if (chunks.type() == "IHDR") {
-            pixels.reset(new PngPixelData(data));
-        } else if (chunks.type() == "IDAT" && pixels && !pixels->add(data)) {
-            *refusal = pixels->refusal();
-            return QByteArray();
-        }
+        if (pixelChunk(chunks.type().constData()))
+            kept.append(png.constData() + chunks.offset(), int(chunks.size()));
     }
     if (!chunks.refusal().isEmpty()) {
         *refusal = chunks.refusal();
@@ -126,17 +114,13 @@ QImage CPictureReader::read(const QByteArray &data, QString *refusal, const Pict
         *refusal = QStringLiteral("format %1 is not decoded").arg(QString::fromLatin1(format));
         return QImage();
     }
-    // Each scan of a JPEG is a pass over the whole picture for a few bytes
-    // of file: they are counted before the first.
-    if ((format == "jpeg" || format == "jpg") && !CPictureFile::checkJpegScans(&buffer, refusal))
-        return QImage();
-    // The header's size, before a single pixel is allocated.
-    const QSize declared = CPictureFile::declaredSize(&reader);
-    if (!declared.isValid()) {
-        *refusal = QStringLiteral("its header gives no size");
-        return QImage();
-    }
-    if (tooLarge(declared, bounds.limit, QStringLiteral("declares"), refusal))
+    // The header's size, then what it does not declare (a PNG's pixel
+    // data, a JPEG's scans), before a single pixel is allocated.
+    const auto pastBound = [&bounds](const QSize &size) {
+        return pastLimit(size, bounds.limit, QStringLiteral("declares"));
+    };
+    QSize declared;
+    if (!PictureCheck::judge(&buffer, format, pastBound, refusal, &declared))
         return QImage();
     // A decoder that can decode smaller (JPEG) never makes the whole picture.
     const QSize kept = keptSize(declared, bounds.shown);
@@ -149,7 +133,8 @@ QImage CPictureReader::read(const QByteArray &data, QString *refusal, const Pict
         return QImage();
     }
     // A decoder that reads more than its header promised is not believed.
-    if (tooLarge(image.size(), scaledByDecoder ? kept : bounds.limit, QStringLiteral("decodes to"), refusal))
+    *refusal = pastLimit(image.size(), scaledByDecoder ? kept : bounds.limit, QStringLiteral("decodes to"));
+    if (!refusal->isEmpty())
         return QImage();
     if (image.size() != keptSize(image.size(), bounds.shown))
         image = image.scaled(keptSize(image.size(), bounds.shown), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -15,6 +15,7 @@
 
 #include "core/cpicturefile.h"
 #include "core/jpegscans.h"
+#include "core/picturecheck.h"
 #include "support/craftedgif.h"
 #include "support/craftedjpeg.h"
 #include "support/craftedpng.h"
@@ -127,6 +128,17 @@ private slots:
         QTest::newRow("1 x 1 png whose pixel data inflate to 64 MiB")
             << Bytes << CraftedPng::inflating(1, 1, 64 * 1024 * 1024) << QByteArray("png") << QSize()
             << "its pixel data inflates to more than the 2 bytes of its rows";
+        // A picture past the bounds is refused for its size before its pixel
+        // data are inflated: 3 MiB of them inflate to 3 GiB of zeros, within
+        // the rows of 1000000 x 1000000, and past the 119 MiB of rows of
+        // 1000000 x 1000, which inflating first would refuse for that.
+        const QByteArray zeros = CraftedPng::compressedZeros(3 * 1024 * 1024);
+        QTest::newRow("png declaring 1000000 x 1000000, its pixel data 3 MiB of compressed zeros")
+            << Bytes << CraftedPng::withPixelData(1000000, 1000000, zeros) << QByteArray("png") << QSize()
+            << "it declares 1000000 x 1000000, more than allowed";
+        QTest::newRow("png declaring 1000000 x 1000 whose pixel data inflate past its rows")
+            << Bytes << CraftedPng::withPixelData(1000000, 1000, zeros) << QByteArray("png") << QSize()
+            << "it declares 1000000 x 1000, more than allowed";
         // Each scan is a pass over the whole picture, a few bytes of file.
         QTest::newRow("progressive jpeg") << Bytes << CraftedJpeg::progressive(QSize(30, 20), 10) << QByteArray("jpeg")
                                           << QSize(30, 20) << "";
@@ -136,6 +148,9 @@ private slots:
         QTest::newRow("jpeg of a scan more")
             << Bytes << CraftedJpeg::progressive(QSize(30, 20), JpegScans::MaxScans + 1) << QByteArray("jpeg")
             << QSize() << QStringLiteral("more than %1 scans, each a pass over the whole picture").arg(JpegScans::MaxScans);
+        QTest::newRow("jpeg a column too wide, of a scan more")
+            << Bytes << CraftedJpeg::progressive(QSize(4097, 16), JpegScans::MaxScans + 1) << QByteArray("jpeg")
+            << QSize() << "it declares 4097 x 16, more than allowed";
         // The decoder makes the whole logical screen for the first frame.
         QTest::newRow("gif") << Bytes << CraftedGif::picture(QSize(300, 200), QRect(10, 20, 2, 3))
                              << QByteArray("gif") << QSize(300, 200) << "";
@@ -191,20 +206,25 @@ private slots:
         QCOMPARE(image.size(), size.isValid() ? size : QSize(0, 0));
     }
 
-    // The chunk walk on bytes in memory, and the device left where it was.
-    void chunksInMemory()
+    // The check on bytes in memory, from where the device stands, as a
+    // stored picture is read; the device is left where it was.
+    void checkInMemory()
     {
         QByteArray bytes = "prefix" + encoded(filled(QSize(4, 4)), "png");
         QBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         QVERIFY(buffer.seek(6));
+        const auto anySize = [](const QSize &) { return QString(); };
         QString why;
-        QVERIFY2(CPictureFile::checkPngChunks(&buffer, &why), qPrintable(why));
+        QSize declared;
+        QVERIFY2(PictureCheck::judge(&buffer, "png", anySize, &why, &declared), qPrintable(why));
+        QCOMPARE(declared, QSize(4, 4));
         QCOMPARE(buffer.pos(), qint64(6));
         bytes.chop(1);
         QVERIFY(buffer.seek(6));
-        QVERIFY(!CPictureFile::checkPngChunks(&buffer, &why));
+        QVERIFY(!PictureCheck::judge(&buffer, "png", anySize, &why));
         QCOMPARE(why, QStringLiteral("its IEND chunk declares 0 bytes, more than the picture holds"));
+        QCOMPARE(buffer.pos(), qint64(6));
     }
 };
 

@@ -845,6 +845,17 @@ private slots:
             << record(oneParameter(head(QMetaType::QImage) + u32(1) + CraftedPng::signature() + CraftedPng::header(1, 1)
                                    + CraftedPng::chunk("tEXt", "a", 1160000000)))
             << refused;
+        // Refused for its size before its pixel data are inflated: 4 MiB of
+        // them inflate to 4 GiB of zeros, within the rows of 1000000 x
+        // 1000000, and past the rows of 1000000 x 1000, which inflating first
+        // would refuse for that.
+        const QByteArray zeros = CraftedPng::compressedZeros(4 * 1024 * 1024);
+        QTest::newRow("picture declaring 1000000 x 1000000, its pixel data 4 MiB of compressed zeros")
+            << record(oneParameter(head(QMetaType::QImage) + u32(1) + CraftedPng::withPixelData(1000000, 1000000, zeros)))
+            << QStringList{QStringLiteral("refused: it declares 1000000 x 1000000, more than"), QStringLiteral("unreadable")};
+        QTest::newRow("picture declaring 1000000 x 1000 whose pixel data inflate past its rows")
+            << record(oneParameter(head(QMetaType::QImage) + u32(1) + CraftedPng::withPixelData(1000000, 1000, zeros)))
+            << QStringList{QStringLiteral("refused: it declares 1000000 x 1000, more than"), QStringLiteral("unreadable")};
         QTest::newRow("picture that is no PNG")
             << record(oneParameter(head(QMetaType::QImage) + u32(1) + QByteArray("GIF89a"))) << refused;
         QTest::newRow("count larger than the entries")

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <zlib.h>
+
 namespace {
 quint32 crc32(const QByteArray &bytes)
 {
@@ -53,4 +55,42 @@ QByteArray CraftedPng::inflating(quint32 width, quint32 height, int inflated, bo
     QByteArray head = bigEndian(width) + bigEndian(height) + QByteArray("\x01\0\0\0", 4) + char(interlaced ? 1 : 0);
     const QByteArray pixels = qCompress(QByteArray(inflated, '\0'), 9).mid(4);
     return signature() + chunk("IHDR", head) + chunk("IDAT", pixels) + chunk("IEND", QByteArray());
+}
+
+QByteArray CraftedPng::withPixelData(quint32 width, quint32 height, const QByteArray &pixels)
+{
+    return signature() + header(width, height) + chunk("IDAT", pixels) + chunk("IEND", QByteArray());
+}
+
+QByteArray CraftedPng::compressedZeros(int bytes)
+{
+    // A MiB of zeros compressed, then flushed to a byte boundary; the next
+    // MiB, flushed, is a block that only looks back at zeros, so that it
+    // stands for a MiB more wherever it is repeated.
+    const int mib = 1024 * 1024;
+    const QByteArray zeros(mib, '\0');
+    QByteArray out(2 * mib, '\0');
+    z_stream z{};
+    deflateInit(&z, 9);
+    const auto flushed = [&] {
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+        z.avail_in = uInt(zeros.size());
+        z.next_out = reinterpret_cast<Bytef *>(out.data());
+        z.avail_out = uInt(out.size());
+        deflate(&z, Z_SYNC_FLUSH);
+        return out.left(out.size() - int(z.avail_out));
+    };
+    QByteArray stream = flushed();
+    const QByteArray block = flushed();
+    deflateEnd(&z);
+    qint64 inflated = mib;
+    while (stream.size() + block.size() <= bytes) {
+        stream += block;
+        inflated += mib;
+    }
+    // The last block, empty, and the checksum of that many zeros.
+    stream += QByteArray("\x03\x00", 2);
+    QByteArray adler(4, '\0');
+    qToBigEndian(quint32(((inflated % 65521) << 16) | 1), adler.data());
+    return stream + adler;
 }

@@ -20,6 +20,13 @@ QByteArray blank(quint32 width, quint32 height);
 // A black picture of one bit a pixel, interlaced or not, whose pixel data
 // inflate to that many bytes of zeros, however many its rows take.
 QByteArray inflating(quint32 width, quint32 height, int inflated, bool interlaced = false);
+// A black picture of one bit a pixel whose pixel data are the zlib stream
+// pixels, whatever its rows take.
+QByteArray withPixelData(quint32 width, quint32 height, const QByteArray &pixels);
+// A whole zlib stream of about that many bytes that inflates to nothing but
+// zeros, a thousand for each of its bytes: made in a moment, however much
+// it inflates to.
+QByteArray compressedZeros(int bytes);
 } // namespace CraftedPng
 
 #endif // CRAFTEDPNG_H

@@ -113,6 +113,17 @@ private slots:
             << CraftedPng::inflating(1, 1, 64 * 1024 * 1024)
             << "its pixel data inflates to more than the 2 bytes of its rows";
         QTest::newRow("interlaced PNG whose pixel data fill its rows") << CraftedPng::inflating(8, 8, 30, true) << "";
+        // A picture past the bound is refused for its size before its pixel
+        // data are inflated: as much as the roster downloads inflates to 4
+        // GiB of zeros, within the rows of 1000000 x 1000000, and past the
+        // 119 MiB of rows of 1000000 x 1000, which inflating first would
+        // refuse for that.
+        const QByteArray zeros = CraftedPng::compressedZeros(4 * 1024 * 1024 - 64);
+        QTest::newRow("PNG declaring 1000000 x 1000000, its pixel data 4 MiB of compressed zeros")
+            << CraftedPng::withPixelData(1000000, 1000000, zeros)
+            << "it declares 1000000 x 1000000, more than 4096 x 4096";
+        QTest::newRow("PNG declaring 1000000 x 1000 whose pixel data inflate past its rows")
+            << CraftedPng::withPixelData(1000000, 1000, zeros) << "it declares 1000000 x 1000, more than 4096 x 4096";
         // Each scan is a pass over every block of the picture, a few bytes
         // of file each; no header says how many follow.
         const QString scans = QStringLiteral("more than %1 scans").arg(JpegScans::MaxScans);
@@ -125,6 +136,10 @@ private slots:
             << CraftedJpeg::progressive(QSize(4096, 4096), 10 + 430 * 7) << scans;
         QTest::newRow("16 x 16 progressive JPEG of 100 scans")
             << fixture("hostile-pictures/scans-100.jpg") << scans;
+        // Its size first: the scans are not walked for a picture past the bound.
+        QTest::newRow("progressive JPEG a column too wide, of a scan more")
+            << CraftedJpeg::progressive(QSize(4097, 16), JpegScans::MaxScans + 1)
+            << "it declares 4097 x 16, more than 4096 x 4096";
     }
     void reader()
     {

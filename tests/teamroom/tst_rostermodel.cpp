@@ -431,8 +431,9 @@ private slots:
         QTRY_VERIFY(bobA.data(CRosterModel::AvatarRole).value<QImage>() != resourceImage("default_avatar.png"));
         QTRY_VERIFY(!bobB.data(CRosterModel::ScreenImageRole).value<QImage>().isNull());
 
-        // The unsafe id keeps the default portrait and writes nothing.
-        QVERIFY(trace.contains("portrait refused for user id \"../x\""));
+        // The unsafe id keeps the default portrait and writes nothing, once
+        // its portrait has come through the decoder's thread.
+        QTRY_VERIFY_WITH_TIMEOUT(trace.contains("portrait refused for user id \"../x\""), 30000);
         QCOMPARE(rowOf(model, "a1", "../x").data(CRosterModel::AvatarRole).value<QImage>(),
                  resourceImage("default_avatar.png"));
         QVERIFY(!QFile::exists(outside + "/x.jpeg"));
