@@ -69,6 +69,7 @@ QStringList PulseServer::sinkInputs() const
 
 bool PulseServer::startRecording()
 {
+    TestSupport::stopProcess(m_recorder);
     m_recorder.setStandardOutputFile(m_folder + QStringLiteral("/monitor.raw"));
     m_recorder.start(QStringLiteral("parec"), {"-d", sinkName() + QStringLiteral(".monitor"), "--format=s16le",
                                                 "--rate=22050", "--channels=1", "--latency-msec=50"});
@@ -114,8 +115,22 @@ double PulseServer::stopRecording(double expected)
     return qMax(peak, recordedPeak());
 }
 
+bool PulseServer::waitForSound(int ms, double level) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (recordedPeak() <= level) {
+        if (timer.elapsed() > ms || m_recorder.state() != QProcess::Running)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
 bool PulseServer::watchStreams()
 {
+    // A watcher of an earlier count would hand on its events late.
+    TestSupport::stopProcess(m_watcher);
     m_events.clear();
     m_watcher.start(QStringLiteral("pactl"), {"subscribe"});
     if (!m_watcher.waitForStarted(5000))

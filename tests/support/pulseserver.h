@@ -28,10 +28,14 @@ public:
     // the recording to get louder than `expected`.
     bool startRecording();
     double stopRecording(double expected = 0.05);
+    // While recording: waits up to ms for the recording to get louder than
+    // level, a sound playing into the sink. A stream alone shows less: the
+    // sound libraries open short probe streams before any sound.
+    bool waitForSound(int ms, double level = 0.05) const;
 
-    // Counts the playback streams that come up after watchStreams(), from
-    // the server's own events: a short sound is caught even when it has
-    // ended between two looks at sinkInputs().
+    // Counts the playback streams that come up after watchStreams() (the
+    // last call), from the server's own events: a short sound is caught even
+    // when it has ended between two looks at sinkInputs().
     bool watchStreams();
     int streamsStarted();
 
