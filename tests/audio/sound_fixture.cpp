@@ -1,5 +1,6 @@
 // Plays one sound file through the player, as the client does, and ends as
-// the client ends: the test of an end while a sound plays.
+// the client ends: the tests of where the sound module is found and of an
+// end while a sound plays.
 //
 //     sound_fixture FILE
 //

@@ -163,6 +163,55 @@ private slots:
         QVERIFY2(trace.lines().isEmpty(), qPrintable(trace.lines().join('\n')));
     }
 
+    // The sound module is found from the program's own folder, nothing of
+    // the build tree compiled in: a program inside the build tree finds the
+    // one at its top, a shipped program the one beside it, and a program
+    // elsewhere without one beside it finds none.
+    void findsTheSoundModule_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("in the build tree") << "build tree" << true;
+        QTest::newRow("module beside the program") << "beside" << true;
+        QTest::newRow("no module beside, outside the build tree") << "alone" << false;
+    }
+    void findsTheSoundModule()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, plays);
+        const QString tone = makeTone(QStringLiteral("tone.wav"), 1);
+        QVERIFY(!tone.isEmpty());
+        QString program = TestPaths::programDir() + QStringLiteral("/sound_fixture");
+        if (layout != QLatin1String("build tree")) {
+            // A folder of the test's own, far from the build tree.
+            const QString folder = QDir::homePath() + QStringLiteral("/shipped-") + layout;
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::copy(program, folder + QStringLiteral("/sound_fixture")));
+            program = folder + QStringLiteral("/sound_fixture");
+            if (layout == QLatin1String("beside"))
+                QVERIFY(QFile::copy(TestPaths::binaryDir() + QStringLiteral("/zirko-team-sound.so"),
+                                    folder + QStringLiteral("/zirko-team-sound.so")));
+        }
+        // What reaches the server: the tone itself, or no stream at all.
+        QVERIFY(mServer->startRecording());
+        QVERIFY(mServer->watchStreams());
+        SoundProgram sound(program, tone);
+        QVERIFY(sound.started());
+        if (plays)
+            QVERIFY2(mServer->waitForSound(SoundWait), qPrintable(sound.errors()));
+        QVERIFY(sound.hold());
+        const QString ended = sound.end();
+        QVERIFY2(ended.isEmpty(), qPrintable(ended));
+        mServer->stopRecording();
+        const QString errors = sound.errors();
+        if (plays) {
+            QVERIFY2(!errors.contains(QLatin1String("Player error")), qPrintable(errors));
+        } else {
+            QCOMPARE(mServer->streamsStarted(), 0);
+            QVERIFY2(errors.contains(QLatin1String("zirko-team-sound.so")), qPrintable(errors));
+        }
+    }
+
     // The program ends while a sound plays, its sound server gone just
     // before, too late for the player to hear of it (the session ends): the
     // sound stops and the program ends, the server not asked again.
