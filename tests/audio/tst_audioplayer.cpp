@@ -22,8 +22,9 @@ const char AlreadyInitialized[] = "Player: media object already initialized";
 // player on a loaded machine takes a while to start each source.
 const int SoundWait = 30000;
 
-// How long the sound program may take to end: only a failure waits it out.
-const int EndWait = 60000;
+// How long the sound program may take to start and play, or to end: a whole
+// sanitized program on a loaded machine. Only a failure waits it out.
+const int ProgramWait = 120000;
 
 // A sine tone long enough to be caught playing.
 QString makeTone(const QString &name, int seconds)
@@ -60,13 +61,13 @@ public:
             m_process.waitForFinished(5000);
         }
     }
-    bool started() { return m_process.waitForStarted(10000); }
+    bool started() { return m_process.waitForStarted(ProgramWait); }
     // Its loop has ended: nothing reaches the player any more.
     bool hold()
     {
         m_process.write("hold\n");
         return QTest::qWaitFor([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; },
-                               SoundWait)
+                               ProgramWait)
             && m_process.readLine() == "held\n";
     }
     // Ends it and waits for its end: empty when it ended by itself with 0,
@@ -75,8 +76,8 @@ public:
     {
         m_process.write("end\n");
         m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(EndWait))
-            return QStringLiteral("still running %1 s after it was told to end").arg(EndWait / 1000);
+        if (!m_process.waitForFinished(ProgramWait))
+            return QStringLiteral("still running %1 s after it was told to end").arg(ProgramWait / 1000);
         if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)
             return QStringLiteral("ended with %1: %2").arg(m_process.exitCode()).arg(errors());
         return QString();
@@ -95,10 +96,12 @@ class AudioPlayerTest : public QObject
     PulseServer *mServer = nullptr;
 
 private slots:
-    void initTestCase()
+    void initTestCase() { ConfigV2::set_path2files(TestSupport::configDir()); }
+    // A case may end its server: the next one gets a new one.
+    void init()
     {
-        ConfigV2::set_path2files(TestSupport::configDir());
-        mServer = new PulseServer;
+        if (!mServer)
+            mServer = new PulseServer;
         QVERIFY2(mServer->isValid(), "the test's own PulseAudio did not start");
     }
     void cleanupTestCase() { delete mServer; }
@@ -193,16 +196,18 @@ private slots:
                                     folder + QStringLiteral("/zirko-team-sound.so")));
         }
         // What reaches the server: the tone itself, or no stream at all.
-        QVERIFY(mServer->startRecording());
+        if (plays)
+            QVERIFY(mServer->startRecording());
         QVERIFY(mServer->watchStreams());
         SoundProgram sound(program, tone);
         QVERIFY(sound.started());
         if (plays)
-            QVERIFY2(mServer->waitForSound(SoundWait), qPrintable(sound.errors()));
+            QVERIFY2(mServer->waitForSound(ProgramWait), qPrintable(sound.errors()));
         QVERIFY(sound.hold());
         const QString ended = sound.end();
         QVERIFY2(ended.isEmpty(), qPrintable(ended));
-        mServer->stopRecording();
+        if (plays)
+            mServer->stopRecording();
         const QString errors = sound.errors();
         if (plays) {
             QVERIFY2(!errors.contains(QLatin1String("Player error")), qPrintable(errors));
@@ -222,15 +227,12 @@ private slots:
         QVERIFY(mServer->startRecording());
         SoundProgram sound(TestPaths::programDir() + QStringLiteral("/sound_fixture"), tone);
         QVERIFY(sound.started());
-        QVERIFY2(mServer->waitForSound(SoundWait), qPrintable(sound.errors()));
+        QVERIFY2(mServer->waitForSound(ProgramWait), qPrintable(sound.errors()));
         QVERIFY(sound.hold());
         delete mServer;
         mServer = nullptr;
         const QString ended = sound.end();
-        // For whatever comes next.
-        mServer = new PulseServer;
         QVERIFY2(ended.isEmpty(), qPrintable(ended));
-        QVERIFY(mServer->isValid());
     }
 };
 

@@ -24,8 +24,8 @@ public:
     // Records the sink's monitor (16-bit mono raw) until stopRecording(),
     // which returns the largest amplitude recorded (0 to 1), or a negative
     // number when nothing was recorded. The recorder hands on what the server
-    // sent in pieces, so stopRecording() first waits up to a few seconds for
-    // the recording to get louder than `expected`.
+    // sent in pieces, so stopRecording() first waits for the recording to
+    // get louder than `expected` (for long only when it never does).
     bool startRecording();
     double stopRecording(double expected = 0.05);
     // While recording: waits up to ms for the recording to get louder than
