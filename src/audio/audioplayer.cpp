@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QLibrary>
 
@@ -12,11 +13,22 @@ const char ModuleName[] = "zirko-team-sound.so";
 
 using Factory = QObject *(*)(QObject *);
 
-// The sound module's file: beside the program, else where it was built.
+// The sound module's file, found from the program's own folder: beside the
+// program, where it ships. A program run from somewhere inside a build tree
+// (a test in its area's folder) finds the one at the top of that tree, the
+// nearest folder above holding the CMake cache. No path is compiled in: a
+// build in another folder finds its own module.
 QString soundModule()
 {
-    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(ModuleName);
-    return QFile::exists(beside) ? beside : QStringLiteral(ZIRKO_SOUND_MODULE);
+    QDir dir(QCoreApplication::applicationDirPath());
+    const QString beside = dir.filePath(QLatin1String(ModuleName));
+    if (QFile::exists(beside))
+        return beside;
+    do {
+        if (dir.exists(QStringLiteral("CMakeCache.txt")))
+            return dir.filePath(QLatin1String(ModuleName));
+    } while (dir.cdUp());
+    return beside;
 }
 
 // Loaded once and kept: media objects still playing use its code.

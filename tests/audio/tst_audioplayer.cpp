@@ -8,8 +8,11 @@
 #include "support/pulseserver.h"
 #include "support/testsupport.h"
 #include "support/tracecapture.h"
+#include "testpaths.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 using ZirkoMultimedia::AudioPlayer;
 
@@ -18,6 +21,10 @@ const char AlreadyInitialized[] = "Player: media object already initialized";
 // How long a sound may take to reach the server or to leave it: a sanitized
 // player on a loaded machine takes a while to start each source.
 const int SoundWait = 30000;
+
+// How long the sound program may take to start and play, or to end: a whole
+// sanitized program on a loaded machine. Only a failure waits it out.
+const int ProgramWait = 120000;
 
 // A sine tone long enough to be caught playing.
 QString makeTone(const QString &name, int seconds)
@@ -29,6 +36,58 @@ QString makeTone(const QString &name, int seconds)
     sox.waitForFinished(10000);
     return QFile::exists(file) ? file : QString();
 }
+
+// A media object is in its player's tree while its sound lasts; a finished
+// one deletes itself.
+bool hasMediaObject(const AudioPlayer &player)
+{
+    const QList<QObject *> objects = player.findChildren<QObject *>();
+    return std::any_of(objects.cbegin(), objects.cend(),
+                       [](const QObject *object) { return object->inherits("Phonon::MediaObject"); });
+}
+
+// The sound program (sound_fixture.cpp) playing file; it ends when told.
+class SoundProgram
+{
+public:
+    SoundProgram(const QString &program, const QString &file)
+    {
+        m_process.start(program, {file});
+    }
+    ~SoundProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    bool started() { return m_process.waitForStarted(ProgramWait); }
+    // Its loop has ended: nothing reaches the player any more.
+    bool hold()
+    {
+        m_process.write("hold\n");
+        return QTest::qWaitFor([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; },
+                               ProgramWait)
+            && m_process.readLine() == "held\n";
+    }
+    // Ends it and waits for its end: empty when it ended by itself with 0,
+    // else what went wrong.
+    QString end()
+    {
+        m_process.write("end\n");
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(ProgramWait))
+            return QStringLiteral("still running %1 s after it was told to end").arg(ProgramWait / 1000);
+        if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)
+            return QStringLiteral("ended with %1: %2").arg(m_process.exitCode()).arg(errors());
+        return QString();
+    }
+    QString errors() { return m_errors += QString::fromLocal8Bit(m_process.readAllStandardError()); }
+
+private:
+    QProcess m_process;
+    QString m_errors;
+};
 } // namespace
 
 class AudioPlayerTest : public QObject
@@ -37,10 +96,12 @@ class AudioPlayerTest : public QObject
     PulseServer *mServer = nullptr;
 
 private slots:
-    void initTestCase()
+    void initTestCase() { ConfigV2::set_path2files(TestSupport::configDir()); }
+    // A case may end its server: the next one gets a new one.
+    void init()
     {
-        ConfigV2::set_path2files(TestSupport::configDir());
-        mServer = new PulseServer;
+        if (!mServer)
+            mServer = new PulseServer;
         QVERIFY2(mServer->isValid(), "the test's own PulseAudio did not start");
     }
     void cleanupTestCase() { delete mServer; }
@@ -59,6 +120,7 @@ private slots:
         // and come again, and a check that asks twice took that for a wait
         // too short.
         QVERIFY(QTest::qWaitFor([&] { return !mServer->sinkInputs().isEmpty(); }, SoundWait));
+        QVERIFY(QTest::qWaitFor([&] { return !hasMediaObject(player); }, SoundWait));
         QVERIFY(QTest::qWaitFor([&] { return mServer->sinkInputs().isEmpty(); }, SoundWait));
     }
 
@@ -90,18 +152,87 @@ private slots:
         QTest::qWait(100);
         player.play(second);
         QCOMPARE(trace.lines(), QStringList{AlreadyInitialized});
-        // The second, one-second file plays to its end.
-        QVERIFY(QTest::qWaitFor([&] { return mServer->sinkInputs().isEmpty(); }, SoundWait));
-        QTest::qWait(300); // the finished media object deletes itself
+        // The second, one-second file plays to its end, and the finished
+        // media object deletes itself. The server's streams tell nothing
+        // here: between the two files the stream can go and come again.
+        QVERIFY(QTest::qWaitFor([&] { return !hasMediaObject(player); }, SoundWait));
 
         trace.clear();
         QVERIFY(mServer->startRecording());
         player.play(second);
         QVERIFY(QTest::qWaitFor([&] { return !mServer->sinkInputs().isEmpty(); }, SoundWait));
-        QVERIFY(QTest::qWaitFor([&] { return mServer->sinkInputs().isEmpty(); }, SoundWait));
-        QTest::qWait(200);
+        QVERIFY(QTest::qWaitFor([&] { return !hasMediaObject(player); }, SoundWait));
         QVERIFY(mServer->stopRecording() > 0.05);
         QVERIFY2(trace.lines().isEmpty(), qPrintable(trace.lines().join('\n')));
+    }
+
+    // The sound module is found from the program's own folder, nothing of
+    // the build tree compiled in: a program inside the build tree finds the
+    // one at its top, a shipped program the one beside it, and a program
+    // elsewhere without one beside it finds none.
+    void findsTheSoundModule_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("in the build tree") << "build tree" << true;
+        QTest::newRow("module beside the program") << "beside" << true;
+        QTest::newRow("no module beside, outside the build tree") << "alone" << false;
+    }
+    void findsTheSoundModule()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, plays);
+        const QString tone = makeTone(QStringLiteral("tone.wav"), 1);
+        QVERIFY(!tone.isEmpty());
+        QString program = TestPaths::programDir() + QStringLiteral("/sound_fixture");
+        if (layout != QLatin1String("build tree")) {
+            // A folder of the test's own, far from the build tree.
+            const QString folder = QDir::homePath() + QStringLiteral("/shipped-") + layout;
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::copy(program, folder + QStringLiteral("/sound_fixture")));
+            program = folder + QStringLiteral("/sound_fixture");
+            if (layout == QLatin1String("beside"))
+                QVERIFY(QFile::copy(TestPaths::binaryDir() + QStringLiteral("/zirko-team-sound.so"),
+                                    folder + QStringLiteral("/zirko-team-sound.so")));
+        }
+        // What reaches the server: the tone itself, or no stream at all.
+        if (plays)
+            QVERIFY(mServer->startRecording());
+        QVERIFY(mServer->watchStreams());
+        SoundProgram sound(program, tone);
+        QVERIFY(sound.started());
+        if (plays)
+            QVERIFY2(mServer->waitForSound(ProgramWait), qPrintable(sound.errors()));
+        QVERIFY(sound.hold());
+        const QString ended = sound.end();
+        QVERIFY2(ended.isEmpty(), qPrintable(ended));
+        if (plays)
+            mServer->stopRecording();
+        const QString errors = sound.errors();
+        if (plays) {
+            QVERIFY2(!errors.contains(QLatin1String("Player error")), qPrintable(errors));
+        } else {
+            QCOMPARE(mServer->streamsStarted(), 0);
+            QVERIFY2(errors.contains(QLatin1String("zirko-team-sound.so")), qPrintable(errors));
+        }
+    }
+
+    // The program ends while a sound plays, its sound server gone just
+    // before, too late for the player to hear of it (the session ends): the
+    // sound stops and the program ends, the server not asked again.
+    void endsWhenTheServerWentDuringASound()
+    {
+        const QString tone = makeTone(QStringLiteral("long.wav"), 30);
+        QVERIFY(!tone.isEmpty());
+        QVERIFY(mServer->startRecording());
+        SoundProgram sound(TestPaths::programDir() + QStringLiteral("/sound_fixture"), tone);
+        QVERIFY(sound.started());
+        QVERIFY2(mServer->waitForSound(ProgramWait), qPrintable(sound.errors()));
+        QVERIFY(sound.hold());
+        delete mServer;
+        mServer = nullptr;
+        const QString ended = sound.end();
+        QVERIFY2(ended.isEmpty(), qPrintable(ended));
     }
 };
 

@@ -8,6 +8,12 @@
 #include <QStandardPaths>
 #include <QThread>
 
+namespace {
+// Every wait here only limits a failure: on a loaded machine starting the
+// server, pactl or the recorder takes seconds.
+const int Patience = 30000;
+} // namespace
+
 PulseServer::PulseServer()
 {
     m_previous = qgetenv("PULSE_SERVER");
@@ -28,12 +34,12 @@ PulseServer::PulseServer()
                    {"-n", "--daemonize=no", "--exit-idle-time=-1", "--log-level=error", "--log-target=stderr",
                     "-L", QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket),
                     "-L", QStringLiteral("module-null-sink sink_name=%1").arg(sinkName())});
-    if (!m_server.waitForStarted(5000))
+    if (!m_server.waitForStarted(Patience))
         return;
     qputenv("PULSE_SERVER", QByteArray("unix:") + QFile::encodeName(socket));
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 10000 && m_server.state() == QProcess::Running) {
+    while (timer.elapsed() < Patience && m_server.state() == QProcess::Running) {
         if (pactl({"list", "short", "sinks"}).contains(sinkName())) {
             m_valid = true;
             return;
@@ -57,7 +63,7 @@ QString PulseServer::pactl(const QStringList &arguments) const
 {
     QProcess process;
     process.start(QStringLiteral("pactl"), arguments);
-    if (!process.waitForFinished(5000))
+    if (!process.waitForFinished(Patience))
         return QString();
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
@@ -69,15 +75,16 @@ QStringList PulseServer::sinkInputs() const
 
 bool PulseServer::startRecording()
 {
+    TestSupport::stopProcess(m_recorder);
     m_recorder.setStandardOutputFile(m_folder + QStringLiteral("/monitor.raw"));
     m_recorder.start(QStringLiteral("parec"), {"-d", sinkName() + QStringLiteral(".monitor"), "--format=s16le",
                                                 "--rate=22050", "--channels=1", "--latency-msec=50"});
-    if (!m_recorder.waitForStarted(5000))
+    if (!m_recorder.waitForStarted(Patience))
         return false;
     // The stream is up once the server lists it as a source output.
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 5000) {
+    while (timer.elapsed() < Patience) {
         if (!pactl({"list", "short", "source-outputs"}).trimmed().isEmpty())
             return true;
         QThread::msleep(50);
@@ -106,7 +113,7 @@ double PulseServer::stopRecording(double expected)
     QElapsedTimer timer;
     timer.start();
     double peak = recordedPeak();
-    while (peak <= expected && timer.elapsed() < 5000 && m_recorder.state() == QProcess::Running) {
+    while (peak <= expected && timer.elapsed() < Patience && m_recorder.state() == QProcess::Running) {
         QThread::msleep(100);
         peak = recordedPeak();
     }
@@ -114,16 +121,30 @@ double PulseServer::stopRecording(double expected)
     return qMax(peak, recordedPeak());
 }
 
+bool PulseServer::waitForSound(int ms, double level) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (recordedPeak() <= level) {
+        if (timer.elapsed() > ms || m_recorder.state() != QProcess::Running)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
 bool PulseServer::watchStreams()
 {
+    // A watcher of an earlier count would hand on its events late.
+    TestSupport::stopProcess(m_watcher);
     m_events.clear();
     m_watcher.start(QStringLiteral("pactl"), {"subscribe"});
-    if (!m_watcher.waitForStarted(5000))
+    if (!m_watcher.waitForStarted(Patience))
         return false;
     // Subscribed once the watcher reports another client coming.
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 5000 && m_watcher.state() == QProcess::Running) {
+    while (timer.elapsed() < Patience && m_watcher.state() == QProcess::Running) {
         pactl({"list", "short", "sinks"});
         m_watcher.waitForReadyRead(200);
         m_events += m_watcher.readAllStandardOutput();

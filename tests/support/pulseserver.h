@@ -24,14 +24,18 @@ public:
     // Records the sink's monitor (16-bit mono raw) until stopRecording(),
     // which returns the largest amplitude recorded (0 to 1), or a negative
     // number when nothing was recorded. The recorder hands on what the server
-    // sent in pieces, so stopRecording() first waits up to a few seconds for
-    // the recording to get louder than `expected`.
+    // sent in pieces, so stopRecording() first waits for the recording to
+    // get louder than `expected` (for long only when it never does).
     bool startRecording();
     double stopRecording(double expected = 0.05);
+    // While recording: waits up to ms for the recording to get louder than
+    // level, a sound playing into the sink. A stream alone shows less: the
+    // sound libraries open short probe streams before any sound.
+    bool waitForSound(int ms, double level = 0.05) const;
 
-    // Counts the playback streams that come up after watchStreams(), from
-    // the server's own events: a short sound is caught even when it has
-    // ended between two looks at sinkInputs().
+    // Counts the playback streams that come up after watchStreams() (the
+    // last call), from the server's own events: a short sound is caught even
+    // when it has ended between two looks at sinkInputs().
     bool watchStreams();
     int streamsStarted();
 

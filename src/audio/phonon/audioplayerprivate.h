@@ -19,6 +19,7 @@ class AudioPlayerPrivate : public QObject
     Q_OBJECT
 public:
     explicit AudioPlayerPrivate(QObject *player);
+    ~AudioPlayerPrivate() override;
 
 public slots:
     void play(const QString &fileName);
@@ -27,8 +28,9 @@ private slots:
     void _q_error(Phonon::State newState, Phonon::State oldState);
 
 private:
-    // Not a child of the player: a sound still playing when the player goes
-    // plays to its end and then deletes its media object.
+    // A child while the player lives, so that the player's tree shows the
+    // sound it plays. When the player goes it is let go: a sound still
+    // playing plays to its end and then deletes its media object.
     QPointer<Phonon::MediaObject> mediaObject;
 };
 
