@@ -91,10 +91,26 @@ bool ClientProcess::waitForFinished(int timeoutMs)
 
 QString ClientProcess::xdotool(const QStringList &arguments)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    tool.waitForFinished(5000);
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    // A search walks every window of the display, and xdotool ends on the
+    // first X error with nothing printed: one window that went during the
+    // walk (a dialog that closed, the window manager's frame around it)
+    // would make the windows that stay look gone. Such a walk is made again.
+    const bool search = arguments.value(0) == QLatin1String("search");
+    QElapsedTimer timer;
+    timer.start();
+    forever {
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), arguments);
+        tool.waitForFinished(5000);
+        const QString output = QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+        const QByteArray errors = tool.readAllStandardError();
+        if (!search || !errors.contains("X Error of failed request"))
+            return output;
+        if (timer.elapsed() > 30000) {
+            qWarning("xdotool: windows kept going during every search for 30 s: %s", errors.constData());
+            return output;
+        }
+    }
 }
 
 qulonglong ClientProcess::findWindow(const QString &title, qint64 pid, int timeoutMs)

@@ -74,7 +74,8 @@ public:
     static qulonglong newWindow(qint64 pid, const QList<qulonglong> &before, bool managedOnly = false);
     // The client windows from bottom to top.
     static QList<qulonglong> stackingOrder();
-    // Runs xdotool with arguments and returns its output.
+    // Runs xdotool with arguments and returns its output; a search that a
+    // window going meanwhile cut short is made again.
     static QString xdotool(const QStringList &arguments);
 
     // Stores a user setting ("General/confirmExit") in the settings folder
