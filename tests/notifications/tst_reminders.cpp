@@ -16,6 +16,7 @@
 #include "notifications/suspendballoonreminder.h"
 #include "shared/celidedlabel.h"
 #include "support/busrecorder.h"
+#include "support/clientprocess.h"
 #include "support/owndisplay.h"
 #include "support/testsupport.h"
 #include "support/windowprobe.h"
@@ -105,13 +106,12 @@ CAbstractReminder::ReminderType storedType(const QString &key)
         : CAbstractReminder::ReminderType(-1);
 }
 
-// Window ids of top-level windows with that title, as the X server lists them.
+// Window ids of top-level windows with that title, as the X server lists them
+// (a search that a window going meanwhile cut short is made again).
 QStringList windowsNamed(const QString &title)
 {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", QRegularExpression::escape(title)});
-    search.waitForFinished(5000);
-    return QString::fromLocal8Bit(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return ClientProcess::xdotool({"search", "--onlyvisible", "--name", QRegularExpression::escape(title)})
+        .split('\n', Qt::SkipEmptyParts);
 }
 
 QPushButton *button(QWidget *window, const char *name)
