@@ -14,20 +14,38 @@
 
 namespace {
 // The chat back-off runs 50 times faster than in production: its first
-// bound is 10 ms instead of 500 ms, the time a session must last 600 ms
-// instead of 30 s. Ten minutes of the schedule are then 12 seconds.
+// bound is 10 ms instead of 500 ms. Ten minutes of the schedule are then 12
+// seconds. The time a session must last before the back-off starts over
+// stays 30 s: a sanitized client on busy cores takes seconds to read and
+// trace the stanza over the bound, and at 600 ms its session proved itself.
 const int Speed = 50;
 const int BackoffBaseMs = 500 / Speed;
-const char *const ChatTimes = "backoffBaseMs=10,provenMs=600";
+const char *const ChatTimes = "backoffBaseMs=10";
 const int ScheduleMs = 10 * 60 * 1000 / Speed;
-// The pauses checked against the schedule: the tenth waits below 5.12 s.
-const int CheckedPauses = 10;
 // What a pause may take beyond the back-off's draw: the client seeing its
 // connection end, looking the host up and connecting, the peer logging it,
 // a sanitized client on two busy cores included. Each delay is drawn below
 // its bound, so a back-off far too slow (its bounds 50 times the schedule's)
-// shows within the ten pauses, where 5 s go past the margin.
+// shows within the first ten pauses, where 5 s go past the margin.
 const int PauseMarginMs = 1000;
+// The n-th pause (from 0) is drawn below the schedule's n-th bound; only
+// the margin may take it further.
+constexpr int pauseBoundMs(int n)
+{
+    return (BackoffBaseMs << qMin(n, 10)) + PauseMarginMs;
+}
+// A draw may be anything from 0 up to its bound, so no pause has a floor,
+// and the margin outlasts the first seven bounds: the bounds alone let a
+// back-off that does not grow through. Growing shows as a pause longer than
+// any of the first nine may be (3.56 s with the margin): each pause from the
+// eleventh on is one with a chance near two in three, the tenth near one in
+// four (a timer may fire a little early), and the first GrowthPauses all
+// fall short with a chance below 1e-6. A back-off that stops growing at any
+// of the first nine bounds, or one short enough for the first pause's
+// bound, falls short every time unless a hitch takes a pause further past
+// its draw than the margin.
+const int GrowthPauses = 25;
+constexpr int LongPauseMs = pauseBoundMs(8);
 
 const QString ServicePassword = QStringLiteral("servicepw");
 
@@ -100,9 +118,10 @@ private slots:
 
     // Each of the four ways: the attempts follow the back-off's own
     // schedule (the pause after the n-th lost connection below 2^(n-1) times
-    // the first bound, and at most 15 attempts in its first ten minutes,
-    // where reconnecting at every connect makes hundreds), each ending is
-    // logged with its reason, and memory stays flat.
+    // the first bound, the pauses growing until one is longer than the first
+    // nine may be, and at most 15 attempts in its first ten minutes, where
+    // reconnecting at every connect makes hundreds), each ending is logged
+    // with its reason, and memory stays flat.
     void chatServerEndingEveryStream_data()
     {
         QTest::addColumn<QString>("way");
@@ -134,27 +153,44 @@ private slots:
         // The first connection waits for the certificate's "Proceed anyway".
         QVERIFY2(waitFor(pid, [&] { return peer.count("connect") >= 2; }), qPrintable(trail()));
         const qint64 early = TestSupport::memoryKiB(pid, "VmRSS");
-        // Each pause within the bound the schedule gives it: the back-off
-        // counts every lost connection, none proves itself.
-        const auto boundMs = [](int n) { return (BackoffBaseMs << qMin(n, 10)) + PauseMarginMs; };
+        // Each pause within the bound the schedule gives it, and the pauses
+        // growing until one is long: the back-off counts every lost
+        // connection, none proves itself. The wait ends at the first pause
+        // over its bound, at the long one, or after GrowthPauses.
+        const auto longPause = [](const QList<double> &list) {
+            for (int n = 0; n < list.size() && n < GrowthPauses; ++n) {
+                if (list.at(n) * 1000 > LongPauseMs)
+                    return true;
+            }
+            return false;
+        };
         const auto checked = [&] {
             const QList<double> list = pauses(peer);
             for (int n = 0; n < list.size(); ++n) {
-                if (list.at(n) * 1000 >= boundMs(n))
+                if (list.at(n) * 1000 >= pauseBoundMs(n))
                     return true;
             }
-            return list.size() >= CheckedPauses;
+            return longPause(list) || list.size() >= GrowthPauses;
         };
-        QVERIFY2(waitFor(pid, checked), qPrintable(secondsText(pauses(peer)) + QLatin1Char('\n') + trail()));
+        int waitMs = StepMs;
+        for (int n = 0; n < GrowthPauses; ++n)
+            waitMs += pauseBoundMs(n);
+        QVERIFY2(waitFor(pid, checked, waitMs), qPrintable(secondsText(pauses(peer)) + QLatin1Char('\n') + trail()));
         const QList<double> waited = pauses(peer);
         for (int n = 0; n < waited.size(); ++n) {
-            QVERIFY2(waited.at(n) * 1000 < boundMs(n),
+            QVERIFY2(waited.at(n) * 1000 < pauseBoundMs(n),
                      qPrintable(QStringLiteral("pause %1 took %2 s, its bound is %3 ms; the pauses: %4")
                                     .arg(n + 1)
                                     .arg(waited.at(n))
-                                    .arg(boundMs(n))
+                                    .arg(pauseBoundMs(n))
                                     .arg(secondsText(waited))));
         }
+        QVERIFY2(longPause(waited),
+                 qPrintable(QStringLiteral("none of the first %1 pauses took over %2 ms; the pauses: %3")
+                                .arg(GrowthPauses)
+                                .arg(LongPauseMs)
+                                .arg(secondsText(waited))
+                            + QLatin1Char('\n') + trail()));
         // The schedule's ten minutes from the first lost connection, read off
         // the peer's own clock.
         const double first = connectTimes(peer).at(1) - waited.constFirst();
