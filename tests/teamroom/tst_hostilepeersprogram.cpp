@@ -270,7 +270,12 @@ private slots:
         QImage whole;
         QVERIFY(waitFor(pid, [&] {
             whole = QImage(grab(window, "hostile-picture"));
-            return whole.height() >= 800;
+            if (whole.height() >= 800)
+                return true;
+            // On a busy machine the tool may be cut off before it asked
+            // (its run is bounded): asked again until the window is tall.
+            ClientProcess::xdotool({"windowsize", id, "430", "900"});
+            return false;
         }));
         QVERIFY(whole.copy(23, 398, 43, 43) == whole.copy(23, 499, 43, 43));
         const QImage shown = lowerHalf(whole);
