@@ -54,13 +54,7 @@ public:
     {
         m_process.start(program, {file});
     }
-    ~SoundProgram()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    ~SoundProgram() { TestSupport::stopProcess(m_process); }
     bool started() { return m_process.waitForStarted(ProgramWait); }
     // Its loop has ended: nothing reaches the player any more.
     bool hold()

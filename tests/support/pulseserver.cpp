@@ -110,15 +110,10 @@ double PulseServer::recordedPeak() const
 
 double PulseServer::stopRecording(double expected)
 {
-    QElapsedTimer timer;
-    timer.start();
-    double peak = recordedPeak();
-    while (peak <= expected && timer.elapsed() < Patience && m_recorder.state() == QProcess::Running) {
-        QThread::msleep(100);
-        peak = recordedPeak();
-    }
+    waitForSound(Patience, expected);
     TestSupport::stopProcess(m_recorder);
-    return qMax(peak, recordedPeak());
+    // The recording only grows: read once it is whole.
+    return recordedPeak();
 }
 
 bool PulseServer::waitForSound(int ms, double level) const
