@@ -1,5 +1,6 @@
 #include "cpicturefile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -24,8 +25,7 @@ QImage CPictureFile::read(const QString &path, const QByteArray &format, const L
     refusal->clear();
     QFile file(path);
     QString problem;
-    // Unbuffered: the chunk walk reads a few bytes here and there, the scan
-    // walk blocks of its own.
+    // Unbuffered: the chunk walk reads a few bytes here and there.
     if (!openRegularFile(&file, &problem, QIODevice::Unbuffered)) {
         *refusal = problem == QLatin1String("not a regular file") ? problem : QStringLiteral("can't open it: %1").arg(problem);
         return QImage();
@@ -38,9 +38,12 @@ QImage CPictureFile::read(const QString &path, const QByteArray &format, const L
         return beyond(declared, limits) ? QStringLiteral("it declares %1, more than allowed").arg(sizeText(declared))
                                         : QString();
     };
-    if (!PictureCheck::judge(&file, format, pastBounds, refusal))
+    QByteArray drawn = PictureCheck::judge(&file, format, pastBounds, refusal);
+    if (drawn.isEmpty())
         return QImage();
-    QImageReader reader(&file, format);
+    QBuffer buffer(&drawn);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     QImage image;
     if (!reader.read(&image) || image.isNull()) {

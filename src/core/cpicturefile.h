@@ -11,7 +11,8 @@
 // waiting on it), no larger than the caller allows, judged before a single
 // pixel is decoded as PictureCheck judges pictures from outside: the size
 // its header declares within the caller's bounds first, then what the
-// header does not declare (a PNG's pixel data, a JPEG's scans).
+// header does not declare (a PNG's pixel data, a JPEG's scans, a GIF's
+// codes); the decoder gets only what it needs to draw the picture.
 //
 // No state: any thread may read.
 class CPictureFile

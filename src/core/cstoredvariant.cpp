@@ -1,5 +1,6 @@
 #include "core/cstoredvariant.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QGuiApplication>
 #include <QImage>
@@ -96,11 +97,15 @@ bool readPicture(QDataStream &in, int type, QVariant *value, QString *why)
                 .arg(CStoredVariant::MaxPixels);
         };
         QString refusal;
-        if (!PictureCheck::judge(in.device(), "png", pastBound, &refusal)) {
+        // Read up to the picture's end: the stream goes on after it.
+        QByteArray drawn = PictureCheck::judge(in.device(), "png", pastBound, &refusal);
+        if (drawn.isEmpty()) {
             fail(in, why, QStringLiteral("picture refused: ") + refusal);
             return false;
         }
-        QImageReader reader(in.device(), "png");
+        QBuffer buffer(&drawn);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "png");
         reader.setAutoDetectImageFormat(false);
         image = reader.read();
         if (image.isNull()) {

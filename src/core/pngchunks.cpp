@@ -37,6 +37,15 @@ bool PngChunks::next()
     m_type = QByteArray(reinterpret_cast<const char *>(header) + 4, 4);
     if (m_count == 0 && m_type != "IHDR")
         return refuse(QStringLiteral("its first chunk is not IHDR"));
+    if (m_count > 0 && m_type == "IHDR")
+        return refuse(QStringLiteral("its header comes again"));
+    if (m_type == "IDAT") {
+        if (m_pixels == AfterPixels)
+            return refuse(QStringLiteral("its pixel data resume after other chunks"));
+        m_pixels = InPixels;
+    } else if (m_pixels == InPixels) {
+        m_pixels = AfterPixels;
+    }
     if (m_offset + size() > m_total) {
         return refuse(QStringLiteral("its %1 chunk declares %2 bytes, more than the picture holds")
                           .arg(typeName())

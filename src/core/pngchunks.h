@@ -7,9 +7,12 @@
 class QIODevice;
 
 // Walks the chunks of a PNG as its decoder will meet them: the signature,
-// IHDR first, IEND last, at most MaxChunks. A chunk whose length field
-// declares more than the bytes that follow is refused, never passed on:
-// the decoder allocates what a chunk declares before it reads it.
+// IHDR first and only there, the pixel data (IDAT) in one run, IEND last,
+// at most MaxChunks. A chunk whose length field declares more than the
+// bytes that follow is refused, never passed on: the decoder allocates what
+// a chunk declares before it reads it. A header that comes again, or pixel
+// data resumed after other chunks, the decoder refuses as well, yet only
+// once it has inflated what came before: the walk refuses them first.
 //
 //     PngChunks chunks(device);
 //     while (chunks.next())
@@ -51,6 +54,8 @@ private:
     qint64 m_total;
     int m_count = 0;
     bool m_done = false;
+    // Where the pixel data stand: not met yet, in their run, or over.
+    enum { BeforePixels, InPixels, AfterPixels } m_pixels = BeforePixels;
     QByteArray m_type;
     qint64 m_offset = 0;
     qint64 m_length = 0;

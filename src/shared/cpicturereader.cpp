@@ -6,7 +6,6 @@
 #include <QImageReader>
 
 #include "core/picturecheck.h"
-#include "core/pngchunks.h"
 #include "core/regularfile.h"
 #include "core/trace.h"
 
@@ -22,43 +21,6 @@ QString pastLimit(const QSize &size, const QSize &limit, const QString &verb)
         .arg(size.height())
         .arg(limit.width())
         .arg(limit.height());
-}
-
-const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
-
-// The chunks a PNG's pixels are made of, and the small fixed ones that say
-// how its colours are meant. Text, profiles and the rest are dropped: the
-// decoder would allocate what their length fields declare, and inflate the
-// compressed ones.
-bool pixelChunk(const char *type)
-{
-    static const char *const kept[] = {"IHDR", "PLTE", "IDAT", "IEND", "tRNS", "gAMA", "cHRM", "sRGB"};
-    for (const char *name : kept) {
-        if (qstrncmp(type, name, 4) == 0)
-            return true;
-    }
-    return false;
-}
-
-// The PNG with only its pixel chunks; empty, with the reason, when the
-// chunks do not walk from IHDR to IEND within the bytes there are. Nothing
-// is inflated here: the pixel data are judged once the size is.
-QByteArray pixelChunks(const QByteArray &png, QString *refusal)
-{
-    QBuffer buffer;
-    buffer.setData(png);
-    buffer.open(QIODevice::ReadOnly);
-    PngChunks chunks(&buffer);
-    QByteArray kept = PngSignature;
-    while (chunks.next()) {
-        if (pixelChunk(chunks.type().constData()))
-            kept.append(png.constData() + chunks.offset(), int(chunks.size()));
-    }
-    if (!chunks.refusal().isEmpty()) {
-        *refusal = chunks.refusal();
-        return QByteArray();
-    }
-    return kept;
 }
 
 // The size a picture of size is kept at: within shown, in its own aspect,
@@ -90,22 +52,16 @@ QList<QByteArray> CPictureReader::formats()
 
 QImage CPictureReader::read(const QByteArray &data, QString *refusal, const PictureBounds &bounds)
 {
-    QByteArray bytes = data;
-    if (data.startsWith(PngSignature)) {
-        bytes = pixelChunks(data, refusal);
-        if (bytes.isEmpty())
-            return QImage();
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, bounds.format);
-    if (bounds.format.isEmpty()) {
+    QByteArray format = bounds.format.toLower();
+    if (format.isEmpty()) {
         // Judged by what the bytes are, never by what the host calls them.
-        reader.setDecideFormatFromContent(true);
-    } else {
-        reader.setAutoDetectImageFormat(false);
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader detector(&buffer);
+        detector.setDecideFormatFromContent(true);
+        format = detector.format().toLower();
     }
-    const QByteArray format = reader.format().toLower();
     if (format.isEmpty()) {
         *refusal = QStringLiteral("not a picture");
         return QImage();
@@ -115,13 +71,22 @@ QImage CPictureReader::read(const QByteArray &data, QString *refusal, const Pict
         return QImage();
     }
     // The header's size, then what it does not declare (a PNG's pixel
-    // data, a JPEG's scans), before a single pixel is allocated.
+    // data, a JPEG's scans, a GIF's codes), before a single pixel is
+    // allocated; the decoder gets only what it needs to draw the picture.
     const auto pastBound = [&bounds](const QSize &size) {
         return pastLimit(size, bounds.limit, QStringLiteral("declares"));
     };
+    QBuffer input;
+    input.setData(data);
+    input.open(QIODevice::ReadOnly);
     QSize declared;
-    if (!PictureCheck::judge(&buffer, format, pastBound, refusal, &declared))
+    QByteArray drawn = PictureCheck::judge(&input, format, pastBound, refusal, &declared);
+    if (drawn.isEmpty())
         return QImage();
+    QBuffer buffer(&drawn);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
     // A decoder that can decode smaller (JPEG) never makes the whole picture.
     const QSize kept = keptSize(declared, bounds.shown);
     const bool scaledByDecoder = kept != declared && reader.supportsOption(QImageIOHandler::ScaledSize);

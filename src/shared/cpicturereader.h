@@ -28,17 +28,13 @@ struct PictureBounds
 
 // Decodes pictures from outside, refusing what could be used against us
 // before anything is decoded or allocated for it: only raster formats (no
-// SVG or other documents), of a PNG whose chunks all fit in its bytes only
-// the chunks that make its pixels (libpng allocates what the others declare,
-// a text chunk of a gigabyte in a 41-byte file included), and then, as
-// PictureCheck judges pictures from outside, only pictures whose declared
-// size, read from their header, is within the bound (for a GIF its whole
-// logical screen, which the decoder allocates whatever the first frame
-// says), and of those only a PNG whose pixel data inflate to no more than
-// its rows (libpng inflates all of them) and a JPEG with no more scans than
-// encoders write (each a pass over the whole picture for a few bytes of
-// file). A picture is kept at the size it is shown at, so what is held
-// follows what is drawn.
+// SVG or other documents), judged as PictureCheck judges pictures from
+// outside (the size their header declares within the bound, for a GIF its
+// whole logical screen, then what the header does not declare: a PNG's
+// pixel data, a JPEG's scans, a GIF's codes), and decoded from only what
+// their decoder needs to draw them (a PNG without its text and profiles). A
+// picture is kept at the size it is shown at, so what is held follows what
+// is drawn.
 //
 // The roster's picture loader keeps one in a thread of its own and hands it
 // the bodies through decode(), and stop()s it as it goes; read() and

@@ -16,6 +16,7 @@
 #include "core/cpicturefile.h"
 #include "core/jpegscans.h"
 #include "core/picturecheck.h"
+#include "support/craftedbmp.h"
 #include "support/craftedgif.h"
 #include "support/craftedjpeg.h"
 #include "support/craftedpng.h"
@@ -24,6 +25,23 @@ namespace {
 enum Kind { Bytes, Fifo, Folder, EndlessLink, Missing };
 
 const CPictureFile::Limits Bounds{QSize(4096, 4096), 1024 * 1024, 4 * 1024 * 1024};
+
+// Every file is answered within this: the hostile ones held the reader for
+// seconds to minutes while it walked what they hold before it judged them.
+const qint64 AnswerMs = 1000;
+
+// Pixels of four colours in no order, so that a GIF encoder's table fills
+// and starts over.
+QByteArray scattered(int count)
+{
+    QByteArray pixels(count, '\0');
+    quint32 state = 1;
+    for (char &pixel : pixels) {
+        state = state * 1103515245u + 12345u;
+        pixel = char((state >> 16) & 3);
+    }
+    return pixels;
+}
 
 QByteArray encoded(const QImage &image, const char *format)
 {
@@ -139,6 +157,23 @@ private slots:
         QTest::newRow("png declaring 1000000 x 1000 whose pixel data inflate past its rows")
             << Bytes << CraftedPng::withPixelData(1000000, 1000, zeros) << QByteArray("png") << QSize()
             << "it declares 1000000 x 1000, more than allowed";
+        // The decoder takes the first header's size and refuses a second
+        // header only once it has read the first's rows; walking the pixel
+        // data for the second header's rows took seconds. Nothing past the
+        // first header's rows is inflated.
+        QTest::newRow("1 x 1 png whose header comes again declaring 1000000 x 1000000, 4 MiB of compressed zeros")
+            << Bytes << CraftedPng::withHeaderAgain(1000000, 1000000, CraftedPng::compressedZeros(4 * 1024 * 1024 - 256))
+            << QByteArray("png") << QSize() << "its header comes again";
+        QTest::newRow("png whose pixel data resume after another chunk") << Bytes << [] {
+            const QByteArray stream = qCompress(QByteArray(8 * 2, '\0'), 9).mid(4);
+            return CraftedPng::signature() + CraftedPng::header(8, 8) + CraftedPng::chunk("IDAT", stream.left(4))
+                + CraftedPng::chunk("tEXt", "a") + CraftedPng::chunk("IDAT", stream.mid(4)) + CraftedPng::chunk("IEND", "");
+        }() << QByteArray("png") << QSize() << "its pixel data resume after other chunks";
+        // The decoder inflates compressed text each time it reads the file,
+        // 7 MiB a chunk here, though nothing shown needs it.
+        QTest::newRow("1 x 1 png with 400 compressed text chunks of 7 MiB each")
+            << Bytes << CraftedPng::withCompressedText(400, CraftedPng::compressedZeros(7 * 1024))
+            << QByteArray("png") << QSize(1, 1) << "";
         // Each scan is a pass over the whole picture, a few bytes of file.
         QTest::newRow("progressive jpeg") << Bytes << CraftedJpeg::progressive(QSize(30, 20), 10) << QByteArray("jpeg")
                                           << QSize(30, 20) << "";
@@ -162,6 +197,19 @@ private slots:
         QTest::newRow("gif whose frame is beyond the bounds")
             << Bytes << CraftedGif::picture(QSize(0, 0), QRect(4000, 0, 200, 1)) << QByteArray("gif") << QSize()
             << "it declares 4200 x 1, more than allowed";
+        // The decoder walks every code of a frame, past its last pixel.
+        QTest::newRow("gif whose codes fill its frame, its table full and begun again")
+            << Bytes << CraftedGif::encoded(QSize(300, 200), QRect(0, 0, 300, 200), scattered(300 * 200))
+            << QByteArray("gif") << QSize(300, 200) << "";
+        QTest::newRow("gif whose codes stand for a pixel more than its frame")
+            << Bytes << CraftedGif::encoded(QSize(300, 200), QRect(0, 0, 300, 200), scattered(300 * 200 + 1))
+            << QByteArray("gif") << QSize() << "its codes stand for more pixels than its 300 x 200 frame holds";
+        QTest::newRow("1 x 1 gif of 4 MiB of codes, each standing for thousands of pixels")
+            << Bytes << CraftedGif::longCodes(4 * 1024 * 1024 - 64) << QByteArray("gif") << QSize()
+            << "its codes stand for more pixels than its 1 x 1 frame holds";
+        // Its rows from the top down, as a negative height says.
+        QTest::newRow("top-down bmp") << Bytes << CraftedBmp::topDown(filled(QSize(30, 20))) << QByteArray("bmp")
+                                      << QSize(30, 20) << "";
         const QByteArray large = smallPngWith(QByteArray(5 * 1024 * 1024, '\0'));
         QTest::newRow("larger than allowed") << Bytes << large << QByteArray("png") << QSize()
                                              << QStringLiteral("%1 bytes, more than 4194304").arg(large.size());
@@ -201,30 +249,38 @@ private slots:
             break;
         }
         QString why = QStringLiteral("unset");
+        QElapsedTimer timer;
+        timer.start();
         const QImage image = CPictureFile::read(path, format, Bounds, &why);
+        const qint64 took = timer.elapsed();
         QCOMPARE(why, refusal);
+        QVERIFY2(took < AnswerMs, qPrintable(QStringLiteral("answered in %1 ms").arg(took)));
         QCOMPARE(image.size(), size.isValid() ? size : QSize(0, 0));
     }
 
     // The check on bytes in memory, from where the device stands, as a
-    // stored picture is read; the device is left where it was.
+    // stored picture is read: the decoder gets the PNG without what it does
+    // not draw, and the device is left after IEND, where the stream goes on.
     void checkInMemory()
     {
-        QByteArray bytes = "prefix" + encoded(filled(QSize(4, 4)), "png");
+        const QByteArray png = smallPngWith(CraftedPng::chunk("tEXt", "Title\0a") + CraftedPng::chunk("IEND", ""));
+        QByteArray bytes = "prefix" + png + "suffix";
         QBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         QVERIFY(buffer.seek(6));
         const auto anySize = [](const QSize &) { return QString(); };
         QString why;
         QSize declared;
-        QVERIFY2(PictureCheck::judge(&buffer, "png", anySize, &why, &declared), qPrintable(why));
-        QCOMPARE(declared, QSize(4, 4));
-        QCOMPARE(buffer.pos(), qint64(6));
-        bytes.chop(1);
+        const QByteArray drawn = PictureCheck::judge(&buffer, "png", anySize, &why, &declared);
+        QVERIFY2(!drawn.isEmpty(), qPrintable(why));
+        QCOMPARE(declared, QSize(2, 2));
+        QCOMPARE(buffer.pos(), qint64(6 + png.size()));
+        QVERIFY(!drawn.contains("tEXt"));
+        QCOMPARE(QImage::fromData(drawn, "png").size(), QSize(2, 2));
+        bytes.chop(7);
         QVERIFY(buffer.seek(6));
-        QVERIFY(!PictureCheck::judge(&buffer, "png", anySize, &why));
+        QVERIFY(PictureCheck::judge(&buffer, "png", anySize, &why).isEmpty());
         QCOMPARE(why, QStringLiteral("its IEND chunk declares 0 bytes, more than the picture holds"));
-        QCOMPARE(buffer.pos(), qint64(6));
     }
 };
 

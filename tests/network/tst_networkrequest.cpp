@@ -135,6 +135,10 @@ QByteArray golden()
 
 // Hand-made records for the reader's hostile rows: parameters as the stream
 // holds them, then the other fields of an ordinary request.
+// A stored picture is answered within this: the hostile ones held the
+// reader for seconds while it walked what they hold before it judged them.
+const qint64 AnswerMs = 1000;
+
 namespace hostile {
 
 QByteArray u32(quint32 n)
@@ -782,6 +786,30 @@ private slots:
         QCOMPARE(read.method(), int(CNetworkRequest::Get));
     }
 
+    // The decoder inflates compressed text each time it reads a picture,
+    // though nothing shown needs it: a stored picture is read without it,
+    // and the stream goes on after it.
+    void pictureWithCompressedTextReadsBack()
+    {
+        using namespace hostile;
+        const QByteArray png = CraftedPng::withCompressedText(400, CraftedPng::compressedZeros(7 * 1024));
+        QByteArray record = hostile::record(u32(2) + string(QStringLiteral("i")) + head(QMetaType::QImage) + u32(1) + png
+                                            + string(QStringLiteral("d")) + head(QMetaType::Double)
+                                            + QByteArray::fromHex("3ff8000000000000"));
+        QDataStream in(&record, QIODevice::ReadOnly);
+        in.setVersion(QDataStream::Version(CZirko::dataStreamVersion()));
+        CNetworkRequest read;
+        QElapsedTimer timer;
+        timer.start();
+        in >> read;
+        const qint64 took = timer.elapsed();
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QVERIFY2(took < AnswerMs, qPrintable(QStringLiteral("answered in %1 ms").arg(took)));
+        QCOMPARE(read.parameter(QStringLiteral("i")).value<QImage>().size(), QSize(1, 1));
+        QCOMPARE(read.parameter(QStringLiteral("d")).toDouble(), 1.5);
+        QVERIFY(in.atEnd());
+    }
+
     void readingMerges()
     {
         QByteArray record = golden();
@@ -856,6 +884,10 @@ private slots:
         QTest::newRow("picture declaring 1000000 x 1000 whose pixel data inflate past its rows")
             << record(oneParameter(head(QMetaType::QImage) + u32(1) + CraftedPng::withPixelData(1000000, 1000, zeros)))
             << QStringList{QStringLiteral("refused: it declares 1000000 x 1000, more than"), QStringLiteral("unreadable")};
+        // Nothing past the first header's rows is inflated.
+        QTest::newRow("1 x 1 picture whose header comes again declaring 1000000 x 1000000, 4 MiB of compressed zeros")
+            << record(oneParameter(head(QMetaType::QImage) + u32(1) + CraftedPng::withHeaderAgain(1000000, 1000000, zeros)))
+            << QStringList{QStringLiteral("refused: its header comes again"), QStringLiteral("unreadable")};
         QTest::newRow("picture that is no PNG")
             << record(oneParameter(head(QMetaType::QImage) + u32(1) + QByteArray("GIF89a"))) << refused;
         QTest::newRow("count larger than the entries")
@@ -878,8 +910,12 @@ private slots:
         target.setRequestId(QStringLiteral("untouched"));
         for (const QString &warning : warnings)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        QElapsedTimer timer;
+        timer.start();
         in >> target;
+        const qint64 took = timer.elapsed();
         QVERIFY(in.status() != QDataStream::Ok);
+        QVERIFY2(took < AnswerMs, qPrintable(QStringLiteral("answered in %1 ms").arg(took)));
         QCOMPARE(target.requestId(), QStringLiteral("untouched"));
         QVERIFY(target.parameters().isEmpty());
         QVERIFY(target.files().isEmpty());

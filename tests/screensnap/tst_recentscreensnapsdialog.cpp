@@ -80,15 +80,17 @@ QList<QMessageBox *> errorBoxes()
     return found;
 }
 
-// A valid picture of that size whose text chunk fails its checksum:
-// libpng warns of it while it reads the header, before the pixels.
+// A valid picture of that size whose gamma chunk fails its checksum:
+// libpng warns of it while it reads the header, before the pixels. (A text
+// chunk would not do: the decoder never gets one.)
 QByteArray warnedPicture(quint32 width, quint32 height)
 {
     QByteArray bytes = CraftedPng::blank(width, height);
-    QByteArray text = CraftedPng::chunk("tEXt", QByteArrayLiteral("Title\0shot"));
-    text[text.size() - 1] = char(text.at(text.size() - 1) ^ 0x5a);
+    // A gamma of 1/2.2, as 100000 times it.
+    QByteArray gamma = CraftedPng::chunk("gAMA", QByteArray::fromHex("0000b18f"));
+    gamma[gamma.size() - 1] = char(gamma.at(gamma.size() - 1) ^ 0x5a);
     // After the signature and IHDR.
-    bytes.insert(8 + 25, text);
+    bytes.insert(8 + 25, gamma);
     return bytes;
 }
 
@@ -1009,7 +1011,7 @@ private slots:
     // Closing while a large preview decodes: the dialog goes at once; the
     // decode ends in its thread, given up and awaited elsewhere, and
     // answers nobody. The decode is held at libpng's warning about the
-    // picture's text chunk, in its header, until the dialog has gone.
+    // picture's gamma chunk, in its header, until the dialog has gone.
     void closeWhileReadingPreview()
     {
         fillStore();

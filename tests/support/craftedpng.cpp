@@ -62,6 +62,25 @@ QByteArray CraftedPng::withPixelData(quint32 width, quint32 height, const QByteA
     return signature() + header(width, height) + chunk("IDAT", pixels) + chunk("IEND", QByteArray());
 }
 
+QByteArray CraftedPng::withHeaderAgain(quint32 width, quint32 height, const QByteArray &pixels)
+{
+    // The row of a 1 x 1 picture of a bit a pixel: its filter byte and a byte.
+    const QByteArray row = qCompress(QByteArray(2, '\0'), 9).mid(4);
+    return signature() + header(1, 1) + chunk("IDAT", row) + header(width, height) + chunk("IDAT", pixels)
+        + chunk("IEND", QByteArray());
+}
+
+QByteArray CraftedPng::withCompressedText(int chunks, const QByteArray &text)
+{
+    QByteArray png = blank(1, 1);
+    png.chop(12);
+    // A keyword, its end, compression method 0 (zlib), the stream.
+    const QByteArray textChunk = chunk("zTXt", QByteArray("Comment\0\0", 9) + text);
+    for (int i = 0; i < chunks; ++i)
+        png += textChunk;
+    return png + chunk("IEND", QByteArray());
+}
+
 QByteArray CraftedPng::compressedZeros(int bytes)
 {
     // A MiB of zeros compressed, then flushed to a byte boundary; the next

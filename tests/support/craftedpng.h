@@ -23,6 +23,12 @@ QByteArray inflating(quint32 width, quint32 height, int inflated, bool interlace
 // A black picture of one bit a pixel whose pixel data are the zlib stream
 // pixels, whatever its rows take.
 QByteArray withPixelData(quint32 width, quint32 height, const QByteArray &pixels);
+// A 1 x 1 picture with its one row, then a header again declaring width x
+// height with pixels as its pixel data (a zlib stream).
+QByteArray withHeaderAgain(quint32 width, quint32 height, const QByteArray &pixels);
+// A 1 x 1 picture with that many compressed text chunks (zTXt), each a
+// zlib stream in text (such as compressedZeros() makes).
+QByteArray withCompressedText(int chunks, const QByteArray &text);
 // A whole zlib stream of about that many bytes that inflates to nothing but
 // zeros, a thousand for each of its bytes: made in a moment, however much
 // it inflates to.

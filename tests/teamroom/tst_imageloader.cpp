@@ -12,6 +12,7 @@
 #include "core/configv2.h"
 #include "core/jpegscans.h"
 #include "support/allocationprobe.h"
+#include "support/craftedbmp.h"
 #include "support/craftedgif.h"
 #include "support/craftedjpeg.h"
 #include "support/craftedpng.h"
@@ -39,6 +40,11 @@ QByteArray fixture(const QString &name)
     QFile file(TestPaths::supportDir() + QStringLiteral("/data/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Every picture is answered within this: the hostile ones held the reader
+// for seconds to minutes while it walked what they hold before it judged
+// them.
+const qint64 AnswerMs = 1000;
 
 qint64 ownMemoryKiB(const char *field)
 {
@@ -124,6 +130,19 @@ private slots:
             << "it declares 1000000 x 1000000, more than 4096 x 4096";
         QTest::newRow("PNG declaring 1000000 x 1000 whose pixel data inflate past its rows")
             << CraftedPng::withPixelData(1000000, 1000, zeros) << "it declares 1000000 x 1000, more than 4096 x 4096";
+        // Nothing past the first header's rows is inflated: the decoder
+        // refuses a second header, but only once it has read the first's.
+        QTest::newRow("1 x 1 PNG whose header comes again declaring 1000000 x 1000000, 4 MiB of compressed zeros")
+            << CraftedPng::withHeaderAgain(1000000, 1000000, zeros) << "its header comes again";
+        QTest::newRow("1 x 1 PNG with 400 compressed text chunks of 7 MiB each")
+            << CraftedPng::withCompressedText(400, CraftedPng::compressedZeros(7 * 1024)) << "";
+        // The decoder walks every code of a frame, past its last pixel.
+        QTest::newRow("1 x 1 GIF of 4 MiB of codes, each standing for thousands of pixels")
+            << CraftedGif::longCodes(4 * 1024 * 1024) << "its codes stand for more pixels than its 1 x 1 frame holds";
+        // Its rows from the top down, as a negative height says.
+        QImage picture(30, 20, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QTest::newRow("top-down BMP") << CraftedBmp::topDown(picture) << "";
         // Each scan is a pass over every block of the picture, a few bytes
         // of file each; no header says how many follow.
         const QString scans = QStringLiteral("more than %1 scans").arg(JpegScans::MaxScans);
@@ -146,8 +165,12 @@ private slots:
         QFETCH(QByteArray, data);
         QFETCH(QString, refusal);
         QString why = QStringLiteral("unset");
+        QElapsedTimer timer;
+        timer.start();
         const QImage image = CPictureReader::read(data, &why);
+        const qint64 took = timer.elapsed();
         QCOMPARE(image.isNull(), !refusal.isEmpty());
+        QVERIFY2(took < AnswerMs, qPrintable(QStringLiteral("answered in %1 ms").arg(took)));
         if (refusal.isEmpty())
             QCOMPARE(why, QString());
         else
