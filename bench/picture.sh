@@ -3,9 +3,10 @@
 # baseline, progressive, and progressive with as many scans as allowed),
 # decoded by CPictureReader at the roster's shown size, each against a bare
 # QImageReader decoding the same bytes to the same size in the same run;
-# and the time to refuse a JPEG of thousands of scans, and a PNG declaring
-# 1000000 x 1000000 whose 4 MiB of pixel data inflate to 4 GiB. Median of
-# runs.
+# the time to refuse a JPEG of thousands of scans, and a PNG declaring
+# 1000000 x 1000000 whose 4 MiB of pixel data inflate to 4 GiB; and through
+# every reader of pictures from outside, a PNG whose header comes again, a
+# PNG with compressed text and a 1 x 1 GIF of 4 MiB of codes. Median of runs.
 # Run by hand: bench/picture.sh [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."

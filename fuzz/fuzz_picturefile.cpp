@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    static const QByteArray formats[] = {"png", "jpeg", "gif"};
-    const QByteArray &format = formats[data[0] % 3];
+    static const QByteArray formats[] = {"png", "jpeg", "gif", "bmp"};
+    const QByteArray &format = formats[data[0] % 4];
     const QString path = FuzzSupport::writeFile(QStringLiteral("picture"), FuzzSupport::bytes(data + 1, size - 1));
     const CPictureFile::Limits &limits = Limits;
     QString refusal;

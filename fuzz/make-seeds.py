@@ -167,7 +167,7 @@ for folder in ('tests/support/data/pictures', 'tests/support/data/hostile-pictur
     for name in sorted(os.listdir(folder)):
         w('picturereader', name, open(os.path.join(folder, name), 'rb').read())
 # Picture files (tests/core/tst_picturefile.cpp): a format byte (0 PNG,
-# 1 JPEG, 2 GIF), then the file; a whole picture, one declaring 20000 x
+# 1 JPEG, 2 GIF, 3 BMP), then the file; a whole picture, one declaring 20000 x
 # 20000, a text chunk claiming more than the file holds, one without its
 # end, a GIF whose screen is far larger than its frame, a JPEG of more scans
 # than allowed.
@@ -205,6 +205,55 @@ huge = png(1000000, 1000000, rows=False)[:33] + png_chunk(b'IDAT', pixels) + png
 w('picturefile', 'png-declares-1000000-inflating', b'\0' + huge)
 w('picturereader', 'declares-1000000-inflating.png', huge)
 w('picturefile', 'jpeg-scans-100', b'\1' + open('tests/support/data/hostile-pictures/scans-100.jpg', 'rb').read())
+# A 1 x 1 PNG whose header comes again, declaring 1000000 x 1000000, with
+# the 64 KiB of compressed zeros above: refused as the header comes again,
+# nothing inflated past the first header's row.
+again = png(1, 1) [:-12] + huge[8:-12] + png_chunk(b'IEND', b'')
+w('picturefile', 'png-header-again', b'\0' + again)
+w('picturereader', 'header-again.png', again)
+# A 1 x 1 PNG with compressed text chunks of a MiB each, which the decoder
+# never gets.
+text = png_chunk(b'zTXt', b'Comment\0\0' + zlib.compress(bytes(1 << 20), 9))
+with_text = png(1, 1)[:-12] + text * 4 + png_chunk(b'IEND', b'')
+w('picturefile', 'png-compressed-text', b'\0' + with_text)
+w('picturereader', 'compressed-text.png', with_text)
+
+
+# A 1 x 1 GIF whose codes each define the next table entry until the table
+# is full, then repeat the longest: about 2,700 pixels a byte, 64 KiB of
+# them. Codes are written at the width the decoder reads them at.
+def gif_long_codes(size):
+    codes, bits, held, width, nxt = bytearray(), 0, 0, 3, 6
+
+    def put(code):
+        nonlocal bits, held, width, nxt
+        bits |= code << held
+        held += width
+        while held >= 8:
+            codes.append(bits & 0xff)
+            bits >>= 8
+            held -= 8
+    put(4)
+    put(0)
+    while nxt < 4096:
+        put(nxt)
+        nxt += 1
+        if nxt >= 1 << width and width < 12:
+            width += 1
+    while len(codes) < size:
+        put(4095)
+    data = bytes([2]) + b''.join(bytes([len(codes[i:i + 255])]) + codes[i:i + 255]
+                                 for i in range(0, len(codes), 255)) + b'\0'
+    return b'GIF89a' + struct.pack('<HH', 1, 1) + b'\x80\0\0' + b'\0\0\0\xff\xff\xff' \
+        + b',' + struct.pack('<HHHH', 0, 0, 1, 1) + b'\0' + data + b';'
+w('picturefile', 'gif-long-codes', b'\2' + gif_long_codes(64 * 1024))
+w('picturereader', 'long-codes.gif', gif_long_codes(64 * 1024))
+# A 3 x 2 BMP of 24 bits a pixel stored from the top down (a negative height).
+rows = b''.join(bytes([0, 0, 255] * 3) + b'\0\0\0' for _ in range(2))
+bmp = b'BM' + struct.pack('<IHHI', 54 + len(rows), 0, 0, 54) \
+    + struct.pack('<IiiHHIIiiII', 40, 3, -2, 1, 24, 0, len(rows), 2835, 2835, 0, 0) + rows
+w('picturefile', 'bmp-top-down', b'\3' + bmp)
+w('picturereader', 'top-down.bmp', bmp)
 # Camera streams: the capture test's recorded streams, Motion-JPEG and raw.
 for name in ('three-frames.mjpeg', 'wide-frames.mjpeg', 'tiny-frame.y4m'):
     w('capturestream', name, open(os.path.join('tests/camera/data', name), 'rb').read())

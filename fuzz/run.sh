@@ -35,8 +35,8 @@ reader() {
     history) echo src/teamroom/history/chistoryrecorddecoder.cpp src/teamroom/history/chistoryengine.cpp ;;
     historyimport) echo src/teamroom/history/chistoryimportthread.cpp ;;
     screensnaps) echo src/screensnap/crecentscreensnapsmodel.cpp ;;
-    picturereader) echo src/shared/cpicturereader.cpp src/core/picturecheck.cpp src/core/pngchunks.cpp src/core/pngpixeldata.cpp src/core/jpegscans.cpp ;;
-    picturefile) echo src/core/cpicturefile.cpp src/core/picturecheck.cpp src/core/pngchunks.cpp src/core/pngpixeldata.cpp src/core/jpegscans.cpp ;;
+    picturereader) echo src/shared/cpicturereader.cpp src/core/picturecheck.cpp src/core/pngchunks.cpp src/core/pngpixeldata.cpp src/core/jpegscans.cpp src/core/gifcodes.cpp ;;
+    picturefile) echo src/core/cpicturefile.cpp src/core/picturecheck.cpp src/core/pngchunks.cpp src/core/pngpixeldata.cpp src/core/jpegscans.cpp src/core/gifcodes.cpp ;;
   esac
 }
 

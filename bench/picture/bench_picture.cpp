@@ -4,17 +4,26 @@
 // as the toolkit writes it, and a blank progressive one of as many scans as
 // the bound allows (the most passes over the picture an accepted JPEG
 // costs); then the time to refuse the many-scan file of the reader's tests,
-// and a PNG declaring 1000000 x 1000000 whose 4 MiB of pixel data inflate to
-// 4 GiB.
+// a PNG declaring 1000000 x 1000000 whose 4 MiB of pixel data inflate to
+// 4 GiB; then pictures that cost the decoder far more than they show, each
+// through every reader of pictures from outside (the portrait reader, a
+// picture file, a stored picture): a PNG whose header comes again, a PNG
+// with compressed text, a 1 x 1 GIF of 4 MiB of codes.
 #include <QBuffer>
+#include <QDataStream>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QTemporaryDir>
 
+#include "core/cpicturefile.h"
+#include "core/cstoredvariant.h"
 #include "core/jpegscans.h"
 #include "shared/cpicturereader.h"
 #include "support/benchutil.h"
+#include "support/craftedgif.h"
 #include "support/craftedjpeg.h"
 #include "support/craftedpng.h"
 
@@ -55,6 +64,47 @@ double reference(const QByteArray &bytes)
     if (image.isNull())
         qFatal("the reference decoded nothing");
     return took;
+}
+
+// One picture through each reader, each answer timed; format as a picture
+// file names it (a stored picture is always a PNG).
+void everyReader(const char *name, const QByteArray &bytes, const QByteArray &format, int runs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("can't write the picture");
+    file.close();
+    QVector<double> reader, pictureFile, stored;
+    QString answers[3];
+    for (int round = 0; round < runs; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const QImage a = CPictureReader::read(bytes, &answers[0]);
+        reader.append(ms(timer));
+        timer.restart();
+        const CPictureFile::Limits limits{QSize(4096, 4096), 4096 * 4096, 64 * 1024 * 1024};
+        const QImage b = CPictureFile::read(path, format, limits, &answers[1]);
+        pictureFile.append(ms(timer));
+        if (format != "png")
+            continue;
+        QByteArray record;
+        QDataStream(&record, QIODevice::WriteOnly) << quint32(QMetaType::QImage) << quint8(0) << qint32(1);
+        record += bytes;
+        QDataStream in(&record, QIODevice::ReadOnly);
+        QVariant value;
+        timer.restart();
+        CStoredVariant::read(in, &value, CStoredVariant::Pictures, &answers[2]);
+        stored.append(ms(timer));
+    }
+    const auto answer = [](const QString &refusal) { return refusal.isEmpty() ? QStringLiteral("read") : refusal; };
+    printf("%s, %d bytes\n", name, bytes.size());
+    printf("  portrait reader  %9.1f ms  %s\n", Bench::median(reader), qPrintable(answer(answers[0])));
+    printf("  picture file     %9.1f ms  %s\n", Bench::median(pictureFile), qPrintable(answer(answers[1])));
+    if (!stored.isEmpty())
+        printf("  stored picture   %9.1f ms  %s\n", Bench::median(stored), qPrintable(answer(answers[2])));
+    fflush(stdout);
 }
 
 void row(const char *name, const QByteArray &bytes, int runs)
@@ -110,5 +160,12 @@ int main(int argc, char **argv)
     }
     printf("%-58s %8d bytes             %9.1f ms  (refused)\n", "PNG declaring 1000000 x 1000000, 4 MiB compressed zeros",
            huge.size(), Bench::median(refusing));
+
+    everyReader("1 x 1 PNG whose header comes again declaring 1000000 x 1000000, 4 MiB compressed zeros",
+                CraftedPng::withHeaderAgain(1000000, 1000000, CraftedPng::compressedZeros(4 * 1024 * 1024 - 256)),
+                "png", runs);
+    everyReader("1 x 1 PNG with 40 compressed text chunks of 7 MiB each",
+                CraftedPng::withCompressedText(40, CraftedPng::compressedZeros(7 * 1024)), "png", runs);
+    everyReader("1 x 1 GIF of 4 MiB of codes", CraftedGif::longCodes(4 * 1024 * 1024), "gif", runs);
     return 0;
 }
