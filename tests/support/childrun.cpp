@@ -21,7 +21,9 @@ ChildEnd runChild(const std::function<int()> &body)
         return end;
     if (child == 0) {
         ::close(fds[0]);
-        const int code = body();
+        // An exception ends the child as it would end the program: QtTest
+        // would catch it and run the rest of the test in the child.
+        const int code = [&]() noexcept { return body(); }();
         if (::write(fds[1], "x", 1) < 0) {
             // The parent is gone: nobody asks.
         }

@@ -16,10 +16,11 @@ struct ChildEnd
 };
 
 // Runs body in a child process, which ends with what body returns unless
-// something ends it earlier: an abort or a crash in the child fails only the
-// case that looks at it. The child leaves without the leak check a
-// sanitized build makes at exit: what it holds is the parent's as well. One
-// that hangs is killed after a generous bound that only limits the failure.
+// something ends it earlier: an abort, a crash or an exception out of body in
+// the child fails only the case that looks at it. The child leaves without
+// the leak check a sanitized build makes at exit: what it holds is the
+// parent's as well. One that hangs is killed after a generous bound that only
+// limits the failure.
 ChildEnd runChild(const std::function<int()> &body);
 
 #endif // CHILDRUN_H
