@@ -87,9 +87,10 @@ static QString styleOption(int argc, char **argv)
     return QString();
 }
 
-// From here one bound holds for every wait of the end, ours and the
+// A start that ends early: nothing of ours is left to wait for, only the
 // toolkit's as the application object goes (a host lookup that gets no
-// answer); past it the process ends with exitCode.
+// answer), which may take the end only a moment past its bound; the process
+// then ends with exitCode.
 static void endWithinBound(int exitCode)
 {
     CGivenUpThreads::beginEnd(exitCode);
@@ -199,7 +200,8 @@ int submain(int argc, char **argv)
     const int result = QApplication::exec();
 
     qDebug() << Z_FUNC << ": at [1] event loop ended with" << result;
-    endWithinBound(result);
+    // From here one bound holds for every wait of the end.
+    CGivenUpThreads::beginEnd(result);
     delete mainWindow;
     qDebug() << Z_FUNC << ": at [2] main window deleted";
     // Threads the windows gave up may still read the settings and the
@@ -211,5 +213,8 @@ int submain(int argc, char **argv)
     qDebug() << Z_FUNC << ": at [3] given-up threads awaited";
     delete xErrorHandler;
     qDebug() << Z_FUNC << ": at [4] X error handler deleted";
+    // Our own end is done, in order; the toolkit's waits as the application
+    // object goes get a moment past the bound.
+    CGivenUpThreads::enforceEnd();
     return result;
 }

@@ -14,8 +14,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
-#include <thread>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -54,10 +55,11 @@ Registry &registry()
     return *r;
 }
 
-// Holds the process's end to its bound while enforced: a thread of its own,
-// so that it fires whatever the application's thread waits for. It touches
-// only what is never destroyed, and writes its line with a bare write():
-// the logger and the toolkit may be going at that moment.
+// Ends what our own end does not wait for, a moment past the end's bound: a
+// thread of its own, so that it fires whatever the application's thread
+// waits for. It touches only what is never destroyed, and writes its line
+// with a bare write(): the logger and the toolkit may be going at that
+// moment.
 struct Enforcer
 {
     std::mutex mutex;
@@ -75,7 +77,7 @@ Enforcer &enforcer()
     return *e;
 }
 
-void enforce()
+void *enforce(void *)
 {
     Enforcer &e = enforcer();
     std::unique_lock<std::mutex> lock(e.mutex);
@@ -328,17 +330,40 @@ void CGivenUpThreads::enforceEnd()
         deadline = registry().endDeadline;
         exitCode = registry().exitCode;
     }
-    Enforcer &e = enforcer();
-    std::lock_guard<std::mutex> lock(e.mutex);
-    e.armed = true;
-    e.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline.remainingTime());
-    e.exitCode = exitCode;
-    if (e.startedIn != ::getpid()) {
-        // Never joined: it ends with the process.
-        std::thread(enforce).detach();
-        e.startedIn = ::getpid();
+    if (deadline.isForever())
+        return;
+    // Past the end's deadline, where our own end (awaitAtExit) ends the
+    // process itself with its line naming what held it, and past the moment
+    // it is armed: only what we do not wait for is left to it.
+    const auto now = std::chrono::steady_clock::now();
+    const auto fireAt = now + std::chrono::nanoseconds(deadline.remainingTimeNSecs())
+        + std::chrono::milliseconds(EndGraceMs);
+    int error = 0;
+    {
+        Enforcer &e = enforcer();
+        std::lock_guard<std::mutex> lock(e.mutex);
+        e.armed = true;
+        e.deadline = fireAt;
+        e.exitCode = exitCode;
+        if (e.startedIn != ::getpid()) {
+            // Detached, never joined: it ends with the process.
+            pthread_attr_t attributes;
+            pthread_attr_init(&attributes);
+            pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+            pthread_t thread;
+            error = pthread_create(&thread, &attributes, enforce, nullptr);
+            pthread_attr_destroy(&attributes);
+            if (error == 0)
+                e.startedIn = ::getpid();
+            else
+                e.armed = false;
+        }
+        e.changed.notify_all();
     }
-    e.changed.notify_all();
+    // Out of threads or memory: an abort here would look like a crash.
+    if (error != 0)
+        qWarning() << Z_FUNC << ": at [1] the end's last guard could not start:" << std::strerror(error)
+                   << "; the end goes on without it";
 }
 
 void CGivenUpThreads::endOver()

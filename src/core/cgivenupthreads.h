@@ -27,19 +27,24 @@ class QThread;
 // within it; a later call, such as the one made as the application object
 // goes, waits only for what is still left. A thread still running past it is
 // left to the process's end: the program then ends at once (endNow()) with
-// its exit code, without destroying the application object, the settings or
-// static data, so the thread finds them all as they were until the process
-// is gone; as the application object goes that happens here, with the code
-// given to beginEnd(). The toolkit's own waits as the application object
-// goes (its host lookups) are held to the same bound by enforceEnd(). Post
-// routines that stop threads of their own hand them over with giveUp()
-// instead of waiting: the end waits for them here. The only state such a
-// thread touches on its own way out is the registry, which is never
-// destroyed.
+// its exit code, after a line naming what held it, without destroying the
+// application object, the settings or static data, so the thread finds them
+// all as they were until the process is gone; as the application object goes
+// that happens here, with the code given to beginEnd(). What our code does
+// not wait for, the toolkit's own waits as the application object goes (its
+// host lookups), enforceEnd() ends a moment (EndGraceMs) past the bound:
+// never before our own end at the bound. Post routines that stop threads of
+// their own hand them over with giveUp() instead of waiting: the end waits
+// for them here. On its way out a given-up thread touches only the registry,
+// which is never destroyed, and posts its deletion to the application
+// object, which does not go while the thread runs.
 class CGivenUpThreads
 {
 public:
     static const int DefaultEndBoundMs = 10000;
+    // How long past the end's bound, or past enforceEnd() when that comes
+    // later, the last guard lets the end run.
+    static constexpr int EndGraceMs = 500;
 
     // Takes thread (told to stop already, or running until stop is called):
     // no parent, deleted in the application's thread once it ended. A
@@ -71,10 +76,13 @@ public:
     // Ends the process at once with exitCode, after flushing the standard
     // streams: for an end that awaitEnd() could not bring about.
     [[noreturn]] static void endNow(int exitCode);
-    // The program's own end: from now until endOver(), should the end
-    // outlast its bound, whatever holds it (a wait of the toolkit's as the
-    // application object goes as much as one of ours), the process ends at
-    // the bound with the exit code given to beginEnd(). Tests that begin an
+    // Our own end is done, only the application object's going is left: from
+    // now until endOver(), should the process outlast EndGraceMs past the
+    // end's bound (or past now, when the bound is spent), whatever holds it
+    // (a wait of the toolkit's as the application object goes) it ends with
+    // the exit code given to beginEnd(). Our own end at the bound (its line
+    // naming what held it, endNow()) comes first. Without a thread to spare
+    // for it the end goes on unguarded, with a log line. Tests that begin an
     // end in their own process leave it out.
     static void enforceEnd();
     // The application object is gone: what is left is the C library's exit.

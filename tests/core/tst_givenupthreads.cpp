@@ -2,6 +2,7 @@
 #include "core/cgivenupthreads.h"
 #include "core/csignalhelper.h"
 #include "support/childrun.h"
+#include "support/tracecapture.h"
 #include "tasks/tasksloadthread.h"
 #include "teamroom/history/chistoryengine.h"
 #include "tracker/ccontractverificator.h"
@@ -9,9 +10,13 @@
 #include <QtTest>
 
 #include <QSemaphore>
+#include <QThreadPool>
 #include <atomic>
 #include <functional>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +146,20 @@ struct HeldThread
         worker = nullptr;
     }
 };
+
+// A child's log, the guard's bare line included, goes to path: a child ended
+// at once leaves it behind for the test to read.
+void logTo(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return;
+    ::dup2(fd, 2);
+    ::close(fd);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+}
 
 // Writes to the test through a pipe if static data goes at the child's end.
 int s_staticEndFd = -1;
@@ -369,6 +388,127 @@ private slots:
         QCOMPARE(end.status, 5);
         QVERIFY(!end.carriedOn);
         QVERIFY2(end.elapsedMs >= bound - 5 && end.elapsedMs < bound * 3 / 2, qPrintable(QString::number(end.elapsedMs)));
+    }
+
+    // The last guard ends what our code does not wait for, here the
+    // toolkit's wait for its thread pool as the application object goes (as
+    // for its host lookups): a moment past the bound, or past the moment it
+    // was armed when the bound was spent by then, with the end's exit code;
+    // never while our own end may still run. Stood down, it ends nothing.
+    void theGuardEndsWhatWeDoNotWaitFor_data()
+    {
+        QTest::addColumn<int>("armAfterMs");
+        QTest::addColumn<bool>("standDown");
+        QTest::newRow("armed as the end begins") << 0 << false;
+        QTest::newRow("armed once the bound is spent") << 2300 << false;
+        QTest::newRow("stood down") << 0 << true;
+    }
+    void theGuardEndsWhatWeDoNotWaitFor()
+    {
+        QFETCH(int, armAfterMs);
+        QFETCH(bool, standDown);
+        const int bound = 2000;
+        const int grace = CGivenUpThreads::EndGraceMs;
+        const ChildEnd end = runChild([=] {
+            QCoreApplication *app = makeApplication();
+            CGivenUpThreads::setEndBound(bound);
+            QThreadPool::globalInstance()->start([] {
+                QSemaphore never;
+                never.acquire();
+            });
+            CGivenUpThreads::beginEnd(6);
+            QThread::msleep(armAfterMs);
+            CGivenUpThreads::enforceEnd();
+            if (standDown) {
+                CGivenUpThreads::endOver();
+                QThread::msleep(bound + grace + 300);
+                return 0;
+            }
+            delete app;
+            return 1;
+        });
+        if (standDown) {
+            QCOMPARE(end.status, 0);
+            QVERIFY(end.carriedOn);
+            return;
+        }
+        QCOMPARE(end.status, 6);
+        QVERIFY(!end.carriedOn);
+        const qint64 firesAt = qMax(bound, armAfterMs) + grace;
+        QVERIFY2(end.elapsedMs >= firesAt - 5 && end.elapsedMs < firesAt + bound / 2,
+                 qPrintable(QString::number(end.elapsedMs)));
+    }
+
+    // Our own end keeps its order within its bound, even with the guard armed
+    // as it begins: a window's wait for a thread that does not stop takes the
+    // whole bound, the destructors after it still run, and the end's wait
+    // names the thread before the program ends with its code.
+    void theEndKeepsItsOrderWithinTheBound()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString log = folder.filePath(QStringLiteral("log"));
+        const QString marker = folder.filePath(QStringLiteral("marker"));
+        const ChildEnd end = runChild([=] {
+            QCoreApplication *app = makeApplication();
+            CGivenUpThreads::setEndBound(1000);
+            logTo(log);
+            auto *stuck = new GatedWorker;
+            stuck->setObjectName(QStringLiteral("stuck lookup"));
+            stuck->start();
+            CGivenUpThreads::beginEnd(4);
+            CGivenUpThreads::enforceEnd();
+            if (CGivenUpThreads::waitOrGiveUp(stuck, 60000))
+                return 2;
+            QFile file(marker);
+            if (!file.open(QIODevice::WriteOnly))
+                return 3;
+            file.close();
+            QThread::msleep(100);
+            if (!CGivenUpThreads::awaitEnd())
+                CGivenUpThreads::endNow(4);
+            delete app;
+            return 1;
+        });
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString lines = QString::fromLocal8Bit(file.readAll());
+        QVERIFY2(QFileInfo::exists(marker), qPrintable(lines));
+        const QRegularExpression held(QStringLiteral("still running at the end of the program\\W*stuck lookup"));
+        QVERIFY2(lines.contains(held), qPrintable(lines));
+        QVERIFY2(lines.contains(QLatin1String("the program ends now, with 4")), qPrintable(lines));
+        QVERIFY2(!lines.contains(QLatin1String("outlasted its bound")), qPrintable(lines));
+        QCOMPARE(end.status, 4);
+    }
+
+    // Out of threads as the end is guarded: the end goes on without its
+    // guard, with a line that says so, instead of aborting as a crash would.
+    void theEndGoesOnWithoutItsGuard()
+    {
+        const ChildEnd end = runChild([] {
+            QCoreApplication *app = makeApplication();
+            TraceCapture trace;
+            CGivenUpThreads::setEndBound(200);
+            CGivenUpThreads::beginEnd(6);
+            // No thread gets its stack: larger than the address space.
+            pthread_attr_t usual;
+            pthread_getattr_default_np(&usual);
+            pthread_attr_t huge;
+            pthread_attr_init(&huge);
+            pthread_attr_setstacksize(&huge, size_t(1) << 50);
+            pthread_setattr_default_np(&huge);
+            CGivenUpThreads::enforceEnd();
+            pthread_setattr_default_np(&usual);
+            pthread_attr_destroy(&huge);
+            pthread_attr_destroy(&usual);
+            QThread::msleep(200 + CGivenUpThreads::EndGraceMs + 300);
+            if (!trace.contains(QStringLiteral("the end goes on without it")))
+                return 2;
+            delete app;
+            return 0;
+        });
+        QCOMPARE(end.status, 0);
+        QVERIFY(end.carriedOn);
     }
 
     // The signal relay runs until the end: the registry has it and the end
