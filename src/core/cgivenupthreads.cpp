@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QVector>
 
 #include <chrono>
@@ -20,6 +21,12 @@
 #include <unistd.h>
 
 namespace {
+
+// How long the application's thread waits, as a given-up thread ends, for it
+// to leave its own finish: a moment, never the thread's whole time.
+const int PostedDeleteWaitMs = 100;
+// One still in its finish then is looked at again this much later.
+const int LaterDeleteMs = 250;
 
 struct Entry
 {
@@ -36,6 +43,7 @@ struct Registry
     QVector<Entry> threads;
     // Ended, not deleted yet: each goes once, in the application's thread.
     QVector<QPointer<QThread>> ended;
+    bool laterDeletePending = false;
     bool postRoutineAdded = false;
     int endBoundMs = CGivenUpThreads::DefaultEndBoundMs;
     bool endBegan = false;
@@ -111,7 +119,7 @@ void standDown()
 // be in its finish (it posted this from its finished()): the wait lets it
 // leave its own code first. Those still there at the deadline stay, and
 // their names come back.
-QStringList deleteEnded(const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever))
+QStringList deleteEnded(const QDeadlineTimer &deadline)
 {
     Registry &r = registry();
     QVector<QPointer<QThread>> ended;
@@ -139,13 +147,37 @@ QStringList deleteEnded(const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlin
     return stillRunning;
 }
 
+// From the application's event loop, which must not wait long: a thread held
+// in its finish (a slot of its finished() that blocks) stays on the list and
+// is looked at again later, without a wait, until it is done; the end's wait
+// takes whatever is still there when the loop ends.
+void deleteEndedFromLoop(qint64 waitMs)
+{
+    if (deleteEnded(QDeadlineTimer(waitMs)).isEmpty())
+        return;
+    Registry &r = registry();
+    {
+        QMutexLocker locker(&r.mutex);
+        if (r.laterDeletePending)
+            return;
+        r.laterDeletePending = true;
+    }
+    QTimer::singleShot(LaterDeleteMs, QCoreApplication::instance(), [] {
+        {
+            QMutexLocker locker(&registry().mutex);
+            registry().laterDeletePending = false;
+        }
+        deleteEndedFromLoop(0);
+    });
+}
+
 void postDeleteEnded()
 {
     // While threads of the registry run, the application object waits for
     // them before it goes (awaitAtExit), so it is still here. Without one,
     // the end's wait deletes them.
     if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { deleteEnded(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [] { deleteEndedFromLoop(PostedDeleteWaitMs); }, Qt::QueuedConnection);
 }
 
 // From the thread's own finished(): the registry holds only running threads.

@@ -147,6 +147,26 @@ struct HeldThread
     }
 };
 
+// Ends once only: its destructor tells whether it had ended by then.
+class CountedThread : public QThread
+{
+public:
+    QSemaphore gate;
+    static std::atomic_int s_deleted;
+    static std::atomic_bool s_endedWhenDeleted;
+
+    ~CountedThread() override
+    {
+        ++s_deleted;
+        s_endedWhenDeleted = isFinished();
+    }
+
+protected:
+    void run() override { gate.acquire(); }
+};
+std::atomic_int CountedThread::s_deleted{0};
+std::atomic_bool CountedThread::s_endedWhenDeleted{false};
+
 // A child's log, the guard's bare line included, goes to path: a child ended
 // at once leaves it behind for the test to read.
 void logTo(const QString &path)
@@ -506,6 +526,81 @@ private slots:
                 return 2;
             delete app;
             return 0;
+        });
+        QCOMPARE(end.status, 0);
+        QVERIFY(end.carriedOn);
+    }
+
+    // A given-up thread that ends but is held in its finish (a slot of its
+    // finished() that blocks) does not hold the event loop: what comes after
+    // its posted deletion is handled meanwhile. It is deleted once, after it
+    // ended.
+    void aThreadHeldInItsFinishDoesNotHoldTheLoop()
+    {
+        const ChildEnd end = runChild([] {
+            QCoreApplication *app = makeApplication();
+            auto *thread = new CountedThread;
+            QPointer<QThread> guard(thread);
+            QSemaphore inFinish;
+            QSemaphore finishGate;
+            std::atomic_bool released{false};
+            const auto release = [&] {
+                if (!released.exchange(true))
+                    finishGate.release();
+            };
+            thread->start();
+            CGivenUpThreads::giveUp(thread);
+            // After the registry's own slot, which posts the deletion.
+            QObject::connect(
+                thread, &QThread::finished, thread,
+                [&] {
+                    inFinish.release();
+                    finishGate.acquire();
+                },
+                Qt::DirectConnection);
+            thread->gate.release();
+            if (!inFinish.tryAcquire(1, 30000))
+                return 2;
+            std::atomic_bool markerCame{false};
+            bool markerBeforeRelease = false;
+            QMetaObject::invokeMethod(
+                app,
+                [&] {
+                    markerBeforeRelease = !released;
+                    markerCame = true;
+                },
+                Qt::QueuedConnection);
+            // Only a loop that is held waits this out.
+            QSemaphore markerSeen;
+            QThread *watchdog = QThread::create([&] {
+                if (!markerSeen.tryAcquire(1, 10000))
+                    release();
+            });
+            watchdog->start();
+            QElapsedTimer clock;
+            clock.start();
+            while (!markerCame && clock.elapsed() < 30000) {
+                QCoreApplication::processEvents();
+                QThread::msleep(1);
+            }
+            markerSeen.release();
+            watchdog->wait();
+            delete watchdog;
+            if (!markerBeforeRelease)
+                return 3;
+            if (CountedThread::s_deleted != 0)
+                return 4;
+            release();
+            while (guard && clock.elapsed() < 60000) {
+                QCoreApplication::processEvents();
+                QThread::msleep(1);
+            }
+            if (guard)
+                return 5;
+            if (CountedThread::s_deleted != 1 || !CountedThread::s_endedWhenDeleted)
+                return 6;
+            delete app;
+            return CountedThread::s_deleted == 1 ? 0 : 7;
         });
         QCOMPARE(end.status, 0);
         QVERIFY(end.carriedOn);
