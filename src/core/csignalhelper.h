@@ -33,7 +33,8 @@ signals:
 private:
     explicit CSignalHelper(QObject *parent = nullptr);
 
-    // The end of the program has it (CGivenUpThreads): it deletes itself.
+    // The registry has it (CGivenUpThreads): the end of the program stops it,
+    // and it is deleted in the application's thread once it ended.
     QPointer<CSignalHelperThread> m_thread;
 };
 

@@ -262,7 +262,7 @@ void CWww::startTunnel(const QUrl &target)
     });
     builder->setObjectName(QStringLiteral("proxy tunnel"));
     builder->start();
-    // It deletes itself as it ends; the end of the program stops it.
+    // The registry deletes it once it ended; the end of the program stops it.
     std::shared_ptr<CProxyConnectionGetter> getter = handOver->getter;
     CGivenUpThreads::giveUp(builder, [getter] { getter->abort(); });
 }

@@ -264,11 +264,11 @@ private slots:
         QCOMPARE(CGivenUpThreads::running(), started && !endsFirst ? 1 : 0);
         if (started && !endsFirst) {
             worker->gate.release();
-            // Without an application its deleteLater never comes: still here.
+            // Without an application no deletion is posted as it ends.
             QVERIFY(worker->wait(10000));
         }
         QCOMPARE(CGivenUpThreads::running(), 0);
-        // Nor does it come at the end: the end's wait deletes it.
+        // It stays until the end's wait deletes it.
         QVERIFY(guard);
         QVERIFY(CGivenUpThreads::awaitAll(10000));
         QVERIFY(!guard);
