@@ -13,22 +13,21 @@ const char ModuleName[] = "zirko-team-sound.so";
 
 using Factory = QObject *(*)(QObject *);
 
-// The sound module's file, found from the program's own folder: beside the
-// program, where it ships. A program run from somewhere inside a build tree
-// (a test in its area's folder) finds the one at the top of that tree, the
-// nearest folder above holding the CMake cache. No path is compiled in: a
-// build in another folder finds its own module.
+// The module a test program was handed; empty in the program.
+QString &handedModule()
+{
+    static QString file;
+    return file;
+}
+
+// The sound module's file: beside the program, where it ships, and nowhere
+// else. A folder above the program may be writable by others (a build tree
+// in a shared folder): a module planted there must not be loaded.
 QString soundModule()
 {
-    QDir dir(QCoreApplication::applicationDirPath());
-    const QString beside = dir.filePath(QLatin1String(ModuleName));
-    if (QFile::exists(beside))
-        return beside;
-    do {
-        if (dir.exists(QStringLiteral("CMakeCache.txt")))
-            return dir.filePath(QLatin1String(ModuleName));
-    } while (dir.cdUp());
-    return beside;
+    if (!handedModule().isEmpty())
+        return handedModule();
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(ModuleName));
 }
 
 // Loaded once and kept: media objects still playing use its code.
@@ -51,6 +50,11 @@ AudioPlayer::AudioPlayer(QObject *parent)
 }
 
 AudioPlayer::~AudioPlayer() = default;
+
+void AudioPlayer::setModuleFile(const QString &file)
+{
+    handedModule() = file;
+}
 
 void AudioPlayer::play(const QString &fileName)
 {

@@ -18,6 +18,11 @@ public:
     explicit AudioPlayer(QObject *parent = nullptr);
     ~AudioPlayer() override;
 
+    // The sound module to load instead of the one beside the program: test
+    // programs are built away from it and hand over the one of their build.
+    // Takes effect only before the first sound, which loads the module.
+    static void setModuleFile(const QString &file);
+
 public slots:
     // A file that does not exist is ignored.
     void play(const QString &fileName);

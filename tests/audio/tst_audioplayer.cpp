@@ -37,6 +37,12 @@ QString makeTone(const QString &name, int seconds)
     return QFile::exists(file) ? file : QString();
 }
 
+// The sound module of this build, which the test programs hand the player.
+QString builtModule()
+{
+    return TestPaths::binaryDir() + QStringLiteral("/zirko-team-sound.so");
+}
+
 // A media object is in its player's tree while its sound lasts; a finished
 // one deletes itself.
 bool hasMediaObject(const AudioPlayer &player)
@@ -50,9 +56,9 @@ bool hasMediaObject(const AudioPlayer &player)
 class SoundProgram
 {
 public:
-    SoundProgram(const QString &program, const QString &file)
+    SoundProgram(const QString &program, const QStringList &arguments)
     {
-        m_process.start(program, {file});
+        m_process.start(program, arguments);
     }
     ~SoundProgram() { TestSupport::stopProcess(m_process); }
     bool started() { return m_process.waitForStarted(ProgramWait); }
@@ -90,7 +96,11 @@ class AudioPlayerTest : public QObject
     PulseServer *mServer = nullptr;
 
 private slots:
-    void initTestCase() { ConfigV2::set_path2files(TestSupport::configDir()); }
+    void initTestCase()
+    {
+        ConfigV2::set_path2files(TestSupport::configDir());
+        AudioPlayer::setModuleFile(builtModule());
+    }
     // A case may end its server: the next one gets a new one.
     void init()
     {
@@ -160,16 +170,18 @@ private slots:
         QVERIFY2(trace.lines().isEmpty(), qPrintable(trace.lines().join('\n')));
     }
 
-    // The sound module is found from the program's own folder, nothing of
-    // the build tree compiled in: a program inside the build tree finds the
-    // one at its top, a shipped program the one beside it, and a program
-    // elsewhere without one beside it finds none.
+    // The shipped program loads the sound module beside it and nowhere
+    // else: not one planted at the top of a tree above it that looks like a
+    // build tree (a CMake cache beside it), not one of a build tree it does
+    // not come from. A test program loads the module it is handed.
     void findsTheSoundModule_data()
     {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<bool>("plays");
-        QTest::newRow("in the build tree") << "build tree" << true;
+        QTest::newRow("handed the built module") << "handed" << true;
         QTest::newRow("module beside the program") << "beside" << true;
+        QTest::newRow("module planted at the top of a tree above") << "planted" << false;
+        QTest::newRow("in the build tree, nothing handed") << "build tree" << false;
         QTest::newRow("no module beside, outside the build tree") << "alone" << false;
     }
     void findsTheSoundModule()
@@ -179,21 +191,34 @@ private slots:
         const QString tone = makeTone(QStringLiteral("tone.wav"), 1);
         QVERIFY(!tone.isEmpty());
         QString program = TestPaths::programDir() + QStringLiteral("/sound_fixture");
-        if (layout != QLatin1String("build tree")) {
-            // A folder of the test's own, far from the build tree.
-            const QString folder = QDir::homePath() + QStringLiteral("/shipped-") + layout;
+        QStringList arguments{tone};
+        if (layout == QLatin1String("handed"))
+            arguments = QStringList{QStringLiteral("--module"), builtModule(), tone};
+        // Every other layout but the build tree's: a folder of the test's
+        // own, far from the build tree.
+        const QString top = QDir::homePath() + QStringLiteral("/shipped-") + layout;
+        if (layout == QLatin1String("beside") || layout == QLatin1String("alone")) {
+            QVERIFY(QDir().mkpath(top));
+            QVERIFY(QFile::copy(program, top + QStringLiteral("/sound_fixture")));
+            program = top + QStringLiteral("/sound_fixture");
+            if (layout == QLatin1String("beside"))
+                QVERIFY(QFile::copy(builtModule(), top + QStringLiteral("/zirko-team-sound.so")));
+        } else if (layout == QLatin1String("planted")) {
+            // A working module, so that loading it would be heard.
+            const QString folder = top + QStringLiteral("/tests/audio");
             QVERIFY(QDir().mkpath(folder));
             QVERIFY(QFile::copy(program, folder + QStringLiteral("/sound_fixture")));
             program = folder + QStringLiteral("/sound_fixture");
-            if (layout == QLatin1String("beside"))
-                QVERIFY(QFile::copy(TestPaths::binaryDir() + QStringLiteral("/zirko-team-sound.so"),
-                                    folder + QStringLiteral("/zirko-team-sound.so")));
+            QFile cache(top + QStringLiteral("/CMakeCache.txt"));
+            QVERIFY(cache.open(QIODevice::WriteOnly));
+            cache.close();
+            QVERIFY(QFile::copy(builtModule(), top + QStringLiteral("/zirko-team-sound.so")));
         }
         // What reaches the server: the tone itself, or no stream at all.
         if (plays)
             QVERIFY(mServer->startRecording());
         QVERIFY(mServer->watchStreams());
-        SoundProgram sound(program, tone);
+        SoundProgram sound(program, arguments);
         QVERIFY(sound.started());
         if (plays)
             QVERIFY2(mServer->waitForSound(ProgramWait), qPrintable(sound.errors()));
@@ -207,7 +232,9 @@ private slots:
             QVERIFY2(!errors.contains(QLatin1String("Player error")), qPrintable(errors));
         } else {
             QCOMPARE(mServer->streamsStarted(), 0);
-            QVERIFY2(errors.contains(QLatin1String("zirko-team-sound.so")), qPrintable(errors));
+            // It looked beside itself only.
+            const QString beside = QFileInfo(program).absolutePath() + QStringLiteral("/zirko-team-sound.so");
+            QVERIFY2(errors.contains(beside), qPrintable(errors));
         }
     }
 
@@ -219,7 +246,8 @@ private slots:
         const QString tone = makeTone(QStringLiteral("long.wav"), 30);
         QVERIFY(!tone.isEmpty());
         QVERIFY(mServer->startRecording());
-        SoundProgram sound(TestPaths::programDir() + QStringLiteral("/sound_fixture"), tone);
+        SoundProgram sound(TestPaths::programDir() + QStringLiteral("/sound_fixture"),
+                           {QStringLiteral("--module"), builtModule(), tone});
         QVERIFY(sound.started());
         QVERIFY2(mServer->waitForSound(ProgramWait), qPrintable(sound.errors()));
         QVERIFY(sound.hold());
