@@ -110,6 +110,11 @@ QString ClientProcess::xdotool(const QStringList &arguments)
             qWarning("xdotool: windows kept going during every search for 30 s: %s", errors.constData());
             return output;
         }
+        // A pause before the next walk, not a walk after walk that keeps
+        // a core and the X server busy while the windows settle. The test's
+        // own loop goes on meanwhile: its windows answer and the client's
+        // output is read, so a client writing a lot is not held up.
+        QTest::qWait(100);
     }
 }
 
