@@ -214,7 +214,9 @@ private slots:
         const QString id = windowsNamed("Zirko Team - Change memo").value(0);
         QVERIFY(!id.isEmpty());
         QProcess::execute(QStringLiteral("xdotool"), {"windowactivate", "--sync", id, "key", "--clearmodifiers", "alt+F4"});
-        QTRY_VERIFY(!reminder->isVisible());
+        // The window manager closes it on its own time: a loaded display
+        // (the whole suite at once) took longer than the default 5 s.
+        QTRY_VERIFY_WITH_TIMEOUT(!reminder->isVisible(), 30000);
         QVERIFY(reminder);
         QVERIFY(!reminder->isTimerActive());
         QCOMPARE(mOwner->memoDialogRequests, 0);
