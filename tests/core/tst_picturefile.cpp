@@ -281,6 +281,13 @@ private slots:
         QVERIFY(buffer.seek(6));
         QVERIFY(PictureCheck::judge(&buffer, "png", anySize, &why).isEmpty());
         QCOMPARE(why, QStringLiteral("its IEND chunk declares 0 bytes, more than the picture holds"));
+        buffer.close();
+        // A GIF's size is read from where it starts, as a PNG's is.
+        bytes = "prefix" + CraftedGif::picture(QSize(300, 200), QRect(10, 20, 2, 3));
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QVERIFY(buffer.seek(6));
+        QVERIFY2(!PictureCheck::judge(&buffer, "gif", anySize, &why, &declared).isEmpty(), qPrintable(why));
+        QCOMPARE(declared, QSize(300, 200));
     }
 };
 
