@@ -1,8 +1,6 @@
 #include "cpicturefile.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 
 #include "core/picturecheck.h"
 #include "core/regularfile.h"
@@ -38,13 +36,11 @@ QImage CPictureFile::read(const QString &path, const QByteArray &format, const L
         return beyond(declared, limits) ? QStringLiteral("it declares %1, more than allowed").arg(sizeText(declared))
                                         : QString();
     };
-    QByteArray drawn = PictureCheck::judge(&file, format, pastBounds, refusal);
+    const QByteArray drawn = PictureCheck::judge(&file, format, pastBounds, refusal);
     if (drawn.isEmpty())
         return QImage();
-    QBuffer buffer(&drawn);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
+    JudgedPicture picture(drawn, format);
+    QImageReader &reader = picture.reader();
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         *refusal = QStringLiteral("unreadable: %1").arg(reader.errorString());

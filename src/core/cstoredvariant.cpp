@@ -1,10 +1,8 @@
 #include "core/cstoredvariant.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
 
 #include <new>
@@ -98,15 +96,13 @@ bool readPicture(QDataStream &in, int type, QVariant *value, QString *why)
         };
         QString refusal;
         // Read up to the picture's end: the stream goes on after it.
-        QByteArray drawn = PictureCheck::judge(in.device(), "png", pastBound, &refusal);
+        const QByteArray drawn = PictureCheck::judge(in.device(), "png", pastBound, &refusal);
         if (drawn.isEmpty()) {
             fail(in, why, QStringLiteral("picture refused: ") + refusal);
             return false;
         }
-        QBuffer buffer(&drawn);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "png");
-        reader.setAutoDetectImageFormat(false);
+        JudgedPicture picture(drawn, "png");
+        QImageReader &reader = picture.reader();
         image = reader.read();
         if (image.isNull()) {
             fail(in, why, QStringLiteral("unreadable picture: ") + reader.errorString());

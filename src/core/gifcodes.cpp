@@ -13,7 +13,6 @@ const int MostPerCode = 2 * TableSize + 1;
 
 const char Image = ',';
 const char Extension = '!';
-const char Trailer = ';';
 
 int littleEndian(const QByteArray &bytes, int at)
 {
@@ -177,10 +176,15 @@ bool GifCodes::walk()
                 return true;
             at += 10 + colourTable(frame.flags);
             const qint64 holds = qMin(qint64(frame.place.width()) * frame.place.height(), declaredPixels);
-            if (!frameCodes(at, holds)) {
-                if (m_refusal.isEmpty())
-                    return true;
-                m_refusal = m_refusal.arg(frame.place.width()).arg(frame.place.height());
+            switch (frameCodes(at, holds)) {
+            case Next:
+                break;
+            case Stopped:
+                return true;
+            case TooMany:
+                m_refusal = QStringLiteral("its codes stand for more pixels than its %1 x %2 frame holds")
+                                .arg(frame.place.width())
+                                .arg(frame.place.height());
                 return false;
             }
         } else {
@@ -192,14 +196,14 @@ bool GifCodes::walk()
 }
 
 // Walks one frame's codes from its code size at at, and leaves at after its
-// data; false with an empty refusal where the decoder stops.
-bool GifCodes::frameCodes(int &at, qint64 pixels)
+// data.
+GifCodes::FrameEnd GifCodes::frameCodes(int &at, qint64 pixels)
 {
     if (at >= m_gif.size())
-        return false;
+        return Stopped;
     const int rootBits = quint8(m_gif.at(at++));
     if (rootBits > MaxCodeBits)
-        return false;
+        return Stopped;
     if (m_lengths.isEmpty())
         m_lengths.resize(TableSize);
     Lzw table(rootBits, m_lengths);
@@ -210,7 +214,7 @@ bool GifCodes::frameCodes(int &at, qint64 pixels)
     while (at < m_gif.size()) {
         const int size = quint8(m_gif.at(at++));
         if (size == 0)
-            return true;
+            return Next;
         const int end = qMin(at + size, m_gif.size());
         for (; at < end && !ended; ++at) {
             bits |= quint32(quint8(m_gif.at(at))) << held;
@@ -226,13 +230,11 @@ bool GifCodes::frameCodes(int &at, qint64 pixels)
                     break;
                 }
                 stood += stands;
-                if (stood > pixels) {
-                    m_refusal = QStringLiteral("its codes stand for more pixels than its %1 x %2 frame holds");
-                    return false;
-                }
+                if (stood > pixels)
+                    return TooMany;
             }
         }
         at = end;
     }
-    return false;
+    return Stopped;
 }

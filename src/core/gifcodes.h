@@ -39,7 +39,10 @@ public:
     QString refusal() const { return m_refusal; }
 
 private:
-    bool frameCodes(int &at, qint64 pixels);
+    // How a frame's codes ended: at the end of its data, where the decoder
+    // stops reading them, or past the pixels it holds.
+    enum FrameEnd { Next, Stopped, TooMany };
+    FrameEnd frameCodes(int &at, qint64 pixels);
 
     const QByteArray m_gif;
     QSize m_declared;

@@ -1,8 +1,6 @@
 #include "picturecheck.h"
 
-#include <QBuffer>
 #include <QIODevice>
-#include <QImageReader>
 
 #include <limits>
 #include <memory>
@@ -89,12 +87,7 @@ QSize declaredSize(const QByteArray &bytes, const QByteArray &format)
 {
     if (format == "gif")
         return GifCodes(bytes).declaredSize();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    QSize size = reader.size();
+    QSize size = JudgedPicture(bytes, format).reader().size();
     // A BMP stored from the top row down says so with a negative height.
     if (format == "bmp" && size.height() < 0 && size.height() > std::numeric_limits<int>::min())
         size.setHeight(-size.height());
@@ -150,6 +143,15 @@ bool costWithinBound(const QByteArray &bytes, const QByteArray &format, QString 
     return true;
 }
 } // namespace
+
+JudgedPicture::JudgedPicture(const QByteArray &bytes, const QByteArray &format)
+    : m_bytes(bytes)
+    , m_buffer(&m_bytes)
+    , m_reader(&m_buffer, format)
+{
+    m_buffer.open(QIODevice::ReadOnly);
+    m_reader.setAutoDetectImageFormat(false);
+}
 
 QByteArray PictureCheck::judge(QIODevice *device, const QByteArray &format, const SizeRefusal &pastBound,
                                QString *refusal, QSize *declared)

@@ -1,7 +1,9 @@
 #ifndef PICTURECHECK_H
 #define PICTURECHECK_H
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 #include <QSize>
 #include <QString>
 
@@ -46,6 +48,26 @@ public:
     // a picture in another format is the rest of the device.
     static QByteArray judge(QIODevice *device, const QByteArray &format, const SizeRefusal &pastBound,
                             QString *refusal, QSize *declared = nullptr);
+};
+
+// The decoder of the bytes PictureCheck::judge() gave back, in their format
+// only: never one guessed from the bytes, which the check did not judge.
+//
+//     JudgedPicture picture(drawn, format);
+//     picture.reader().read(&image);
+class JudgedPicture
+{
+public:
+    JudgedPicture(const QByteArray &bytes, const QByteArray &format);
+
+    QImageReader &reader() { return m_reader; }
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    QImageReader m_reader;
+
+    Q_DISABLE_COPY(JudgedPicture)
 };
 
 #endif // PICTURECHECK_H

@@ -80,13 +80,11 @@ QImage CPictureReader::read(const QByteArray &data, QString *refusal, const Pict
     input.setData(data);
     input.open(QIODevice::ReadOnly);
     QSize declared;
-    QByteArray drawn = PictureCheck::judge(&input, format, pastBound, refusal, &declared);
+    const QByteArray drawn = PictureCheck::judge(&input, format, pastBound, refusal, &declared);
     if (drawn.isEmpty())
         return QImage();
-    QBuffer buffer(&drawn);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
+    JudgedPicture picture(drawn, format);
+    QImageReader &reader = picture.reader();
     // A decoder that can decode smaller (JPEG) never makes the whole picture.
     const QSize kept = keptSize(declared, bounds.shown);
     const bool scaledByDecoder = kept != declared && reader.supportsOption(QImageIOHandler::ScaledSize);
