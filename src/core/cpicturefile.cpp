@@ -40,12 +40,9 @@ QImage CPictureFile::read(const QString &path, const QByteArray &format, const L
     if (drawn.isEmpty())
         return QImage();
     JudgedPicture picture(drawn, format);
-    QImageReader &reader = picture.reader();
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        *refusal = QStringLiteral("unreadable: %1").arg(reader.errorString());
+    if (!picture.read(&image, refusal))
         return QImage();
-    }
     // A decoder that makes more than the header promised is not believed.
     if (beyond(image.size(), limits)) {
         *refusal = QStringLiteral("it decodes to %1, more than allowed").arg(sizeText(image.size()));

@@ -102,10 +102,8 @@ bool readPicture(QDataStream &in, int type, QVariant *value, QString *why)
             return false;
         }
         JudgedPicture picture(drawn, "png");
-        QImageReader &reader = picture.reader();
-        image = reader.read();
-        if (image.isNull()) {
-            fail(in, why, QStringLiteral("unreadable picture: ") + reader.errorString());
+        if (!picture.read(&image, &refusal)) {
+            fail(in, why, QStringLiteral("picture refused: ") + refusal);
             return false;
         }
     }

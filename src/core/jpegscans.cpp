@@ -1,13 +1,8 @@
 #include "jpegscans.h"
 
-#include <QByteArray>
-#include <QIODevice>
-
 #include <cstring>
 
 namespace {
-const qint64 BlockBytes = 64 * 1024;
-
 const uchar Start = 0xd8;
 const uchar End = 0xd9;
 const uchar Scan = 0xda;
@@ -19,84 +14,83 @@ bool withoutLength(uchar marker)
 {
     return marker < 0xc0 || (marker >= 0xd0 && marker <= Start);
 }
+
+// Segments the decoder draws with: all but comments and application data,
+// except the JFIF (APP0) and Adobe (APP14) ones, which say how the colours
+// are coded.
+bool drawn(uchar marker)
+{
+    if (marker == 0xfe)
+        return false;
+    return marker < 0xe0 || marker > 0xef || marker == 0xe0 || marker == 0xee;
+}
 } // namespace
 
-JpegScans::JpegScans(QIODevice *device)
-    : m_device(device)
+JpegScans::JpegScans(const QByteArray &jpeg)
+    : m_jpeg(jpeg)
 {
 }
 
 bool JpegScans::walk()
 {
-    enum State { First, Second, Bytes, Marker, LengthHigh, LengthLow, Segment };
-    State state = First;
-    uchar marker = 0;
-    int length = 0;
-    qint64 skip = 0;
-    QByteArray block(int(BlockBytes), Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = m_device->read(block.data(), BlockBytes);
-        if (got <= 0)
-            return true;
-        const uchar *bytes = reinterpret_cast<const uchar *>(block.constData());
-        for (qint64 i = 0; i < got; ++i) {
-            const uchar c = bytes[i];
-            switch (state) {
-            // The decoder takes no other start: what is not a JPEG is its to refuse.
-            case First:
-                if (c != 0xff)
-                    return true;
-                state = Second;
-                break;
-            case Second:
-                if (c != Start)
-                    return true;
-                state = Bytes;
-                break;
-            case Bytes: {
-                const void *mark = std::memchr(bytes + i, 0xff, size_t(got - i));
-                if (!mark) {
-                    i = got;
-                    break;
-                }
-                i = static_cast<const uchar *>(mark) - bytes;
-                state = Marker;
-                break;
-            }
-            case Marker:
-                if (c == 0xff)
-                    break;
-                if (c == End)
-                    return true;
-                if (c == 0 || withoutLength(c)) {
-                    state = Bytes;
-                    break;
-                }
-                marker = c;
-                state = LengthHigh;
-                break;
-            case LengthHigh:
-                length = c << 8;
-                state = LengthLow;
-                break;
-            case LengthLow:
-                length |= c;
-                if (marker == Scan && ++m_count > MaxScans) {
-                    m_refusal = QStringLiteral("more than %1 scans, each a pass over the whole picture").arg(MaxScans);
-                    return false;
-                }
-                skip = qMax(length - 2, 0);
-                state = skip > 0 ? Segment : Bytes;
-                break;
-            case Segment: {
-                const qint64 taken = qMin(skip, got - i);
-                skip -= taken;
-                i += taken - 1;
-                if (skip == 0)
-                    state = Bytes;
-                break;
-            }
-            }
+    const uchar *bytes = reinterpret_cast<const uchar *>(m_jpeg.constData());
+    const int size = m_jpeg.size();
+    m_written.clear();
+    // The decoder takes no other start: what is not a JPEG is its to refuse.
+    if (size < 2 || bytes[0] != 0xff || bytes[1] != Start)
+        return true;
+    m_written.reserve(size);
+    m_written.append(m_jpeg.constData(), 2);
+    const auto write = [this](int from, int to) { m_written.append(m_jpeg.constData() + from, to - from); };
+    // Where the coded bytes of the scan being walked begin; -1 between
+    // segments, where stray bytes are dropped.
+    int coded = -1;
+    int at = 2;
+    while (at < size) {
+        const void *mark = std::memchr(bytes + at, 0xff, size_t(size - at));
+        if (!mark)
+            break;
+        // A marker's 0xFF, and the fill bytes after it.
+        const int run = int(static_cast<const uchar *>(mark) - bytes);
+        int next = run + 1;
+        while (next < size && bytes[next] == 0xff)
+            ++next;
+        if (next >= size) {
+            if (coded >= 0)
+                write(coded, run);
+            coded = -1;
+            break;
         }
+        const uchar marker = bytes[next];
+        if (marker == 0 || withoutLength(marker)) {
+            // Stuffing and restarts belong to a scan's coded bytes.
+            if (coded < 0 && marker != 0)
+                m_written.append(QByteArray("\xff", 1) + char(marker));
+            at = next + 1;
+            continue;
+        }
+        if (coded >= 0)
+            write(coded, run);
+        coded = -1;
+        if (marker == End) {
+            m_written.append("\xff\xd9", 2);
+            return true;
+        }
+        if (marker == Scan && ++m_count > MaxScans) {
+            m_refusal = QStringLiteral("more than %1 scans, each a pass over the whole picture").arg(MaxScans);
+            return false;
+        }
+        const int length = next + 2 < size ? (bytes[next + 1] << 8 | bytes[next + 2]) : 2;
+        const int end = qMin(next + 1 + qMax(length, 2), size);
+        if (drawn(marker)) {
+            m_written.append('\xff');
+            write(next, end);
+        }
+        at = end;
+        if (marker == Scan)
+            coded = at;
     }
+    if (coded >= 0)
+        write(coded, size);
+    return true;
 }

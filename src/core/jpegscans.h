@@ -1,27 +1,30 @@
 #ifndef JPEGSCANS_H
 #define JPEGSCANS_H
 
+#include <QByteArray>
 #include <QString>
 
-class QIODevice;
-
-// Counts the scans of a JPEG as its decoder will meet them, before any is
-// decoded. A scan is a pass over every block of the components it names,
+// Walks a JPEG's markers as its decoder will meet them, counts its scans
+// before any is decoded, and writes the JPEG the decoder is then to get:
+// the segments walked, each scan's coded bytes, up to the end of the
+// picture. A scan is a pass over every block of the components it names,
 // yet it may take a few bytes of file, and nothing in the header says how
-// many follow: what a JPEG costs grows with their number, so past
-// MaxScans it is refused.
+// many follow: what a JPEG costs grows with their number, so past MaxScans
+// it is refused.
 //
-//     JpegScans scans(device);
+//     JpegScans scans(bytes);
 //     if (!scans.walk())
 //         ... scans.refusal() ...
+//     ... decode scans.written() ...
 //
 // Markers are found the way the decoder finds them: any bytes between
 // segments and inside the entropy-coded data up to a 0xFF that is neither
 // stuffing (0xFF00) nor fill (more 0xFF), markers without a length (restarts
 // and the reserved ones) stepped over, and a segment's length of less than
-// its own two bytes taken as two. What the decoder would refuse anyway (not
-// a JPEG, cut, an unknown marker) is left to it: the walk only counts.
-// The device is read where it stands and left wherever the walk ends.
+// its own two bytes taken as two. What is written keeps every segment the
+// decoder draws with; stray bytes between segments, comments and
+// application data (but the JFIF and Adobe ones, which say how the colours
+// are coded) are left out, and nothing after the end of the picture.
 class JpegScans
 {
 public:
@@ -30,9 +33,9 @@ public:
     // passes for what they cost.
     static const int MaxScans = 64;
 
-    explicit JpegScans(QIODevice *device);
+    explicit JpegScans(const QByteArray &jpeg);
 
-    // Walks to the end of the picture (its EOI, or the end of the device);
+    // Walks to the end of the picture (its EOI, or the end of the bytes);
     // false once the picture is refused.
     bool walk();
 
@@ -40,9 +43,12 @@ public:
     int count() const { return m_count; }
     // Why the picture is refused; empty while it is not.
     QString refusal() const { return m_refusal; }
+    // What the walk wrote: empty for bytes that do not start as a JPEG.
+    QByteArray written() const { return m_written; }
 
 private:
-    QIODevice *m_device;
+    const QByteArray m_jpeg;
+    QByteArray m_written;
     int m_count = 0;
     QString m_refusal;
 };

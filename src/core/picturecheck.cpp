@@ -1,10 +1,15 @@
 #include "picturecheck.h"
 
 #include <QIODevice>
+#include <QtEndian>
+#include <QVector>
 
+#include <atomic>
 #include <limits>
-#include <memory>
 
+#include <zlib.h>
+
+#include "core/budgetedbytes.h"
 #include "core/gifcodes.h"
 #include "core/jpegscans.h"
 #include "core/pngchunks.h"
@@ -13,9 +18,19 @@
 namespace {
 const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
 
+// The slowest picture within the program's bounds (an 8192 x 8192
+// screensnap) decodes in well under a third of this on a slow machine.
+const qint64 DefaultBudgetMs = 10000;
+std::atomic<qint64> budgetForTests{0};
+
 bool isJpeg(const QByteArray &format)
 {
     return format == "jpeg" || format == "jpg";
+}
+
+QString noSize()
+{
+    return QStringLiteral("its header gives no size");
 }
 
 // The chunks a PNG's pixels are made of, and the small fixed ones that say
@@ -31,62 +46,168 @@ bool drawnChunk(const QByteArray &type)
     return false;
 }
 
-// The PNG with only the chunks its decoder needs, each walked within the
-// bytes there are and small but for the pixel data; nothing is inflated
-// here. The device is left after IEND.
-QByteArray drawnPng(QIODevice *device, QString *refusal)
+// A chunk the decoder must understand to draw the picture (the case of its
+// first letter says so); it refuses one it does not know.
+bool unknownCritical(const QByteArray &type)
+{
+    const bool critical = !(quint8(type.at(0)) & 0x20);
+    return critical && type != "IHDR" && type != "PLTE" && type != "IDAT" && type != "IEND";
+}
+
+// The size a PNG's header declares, where its decoder takes it: a known
+// colour type in a depth it has, each side from 1 to the decoder's own
+// limit; invalid otherwise.
+QSize pngSize(const QByteArray &header)
+{
+    if (header.size() != 13)
+        return QSize();
+    const quint32 width = qFromBigEndian<quint32>(header.constData());
+    const quint32 height = qFromBigEndian<quint32>(header.constData() + 4);
+    const int depth = quint8(header.at(8));
+    const int type = quint8(header.at(9));
+    const quint32 mostSide = 1000000;
+    if (width == 0 || height == 0 || width > mostSide || height > mostSide)
+        return QSize();
+    bool depthFits = false;
+    switch (type) {
+    case 0:
+        depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        break;
+    case 3:
+        depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        break;
+    case 2:
+    case 4:
+    case 6:
+        depthFits = depth == 8 || depth == 16;
+        break;
+    default:
+        break;
+    }
+    // Compression and filtering of one kind each, two ways of interlacing.
+    if (!depthFits || header.at(10) != 0 || header.at(11) != 0 || quint8(header.at(12)) > 1)
+        return QSize();
+    return QSize(int(width), int(height));
+}
+
+// A chunk's whole bytes, length to checksum.
+QByteArray chunkBytes(QIODevice *device, qint64 at, qint64 size, QString *refusal)
+{
+    QByteArray bytes = device->seek(at) ? device->read(size) : QByteArray();
+    if (bytes.size() != size) {
+        *refusal = QStringLiteral("can't read it: %1").arg(device->errorString());
+        return QByteArray();
+    }
+    return bytes;
+}
+
+// A PNG: its chunks walked within its bytes, each small but for the pixel
+// data; its header's size judged; then its pixel data inflated once, no
+// further than its rows, into the PNG the decoder gets, with the chunks
+// that draw it. The device is left after IEND.
+QByteArray judgedPng(QIODevice *device, const PictureCheck::SizeRefusal &pastBound, QString *refusal, QSize *size)
 {
     const qint64 start = device->pos();
     PngChunks chunks(device);
-    QByteArray kept = PngSignature;
+    struct Kept
+    {
+        qint64 offset;
+        qint64 size;
+        bool pixels;
+    };
+    QVector<Kept> kept;
+    QByteArray header;
     qint64 end = start;
     while (chunks.next()) {
-        if (chunks.type() != "IDAT" && chunks.length() > PictureCheck::MaxPngChunkBytes) {
+        const QByteArray type = chunks.type();
+        if (type != "IDAT" && chunks.length() > PictureCheck::MaxPngChunkBytes) {
             *refusal = QStringLiteral("its %1 chunk declares %2 bytes, more than %3")
                            .arg(chunks.typeName())
                            .arg(chunks.length())
                            .arg(PictureCheck::MaxPngChunkBytes);
             return QByteArray();
         }
+        if (unknownCritical(type)) {
+            *refusal = QStringLiteral("its %1 chunk is one the decoder must know and does not").arg(chunks.typeName());
+            return QByteArray();
+        }
         end = start + chunks.offset() + chunks.size();
-        if (!drawnChunk(chunks.type()))
+        if (!drawnChunk(type))
             continue;
-        if (kept.size() + chunks.size() > std::numeric_limits<int>::max()) {
-            *refusal = QStringLiteral("its chunks hold more than a picture may");
-            return QByteArray();
+        if (type == "IHDR") {
+            header = chunkBytes(device, start + chunks.offset() + 8, chunks.length(), refusal);
+            if (!refusal->isEmpty())
+                return QByteArray();
         }
-        const QByteArray chunk =
-            device->seek(start + chunks.offset()) ? device->read(chunks.size()) : QByteArray();
-        if (chunk.size() != chunks.size()) {
-            *refusal = QStringLiteral("can't read it: %1").arg(device->errorString());
-            return QByteArray();
-        }
-        kept += chunk;
+        kept.append({start + chunks.offset(), chunks.size(), type == "IDAT"});
     }
     *refusal = chunks.refusal();
     if (!refusal->isEmpty())
         return QByteArray();
+    *size = pngSize(header);
+    *refusal = size->isValid() ? pastBound(*size) : noSize();
+    if (!refusal->isEmpty())
+        return QByteArray();
+
+    QByteArray png = PngSignature;
+    std::unique_ptr<PngPixelData> pixels;
+    bool pixelsDone = false;
+    for (const Kept &chunk : kept) {
+        const QByteArray bytes = chunkBytes(device, chunk.offset, chunk.size, refusal);
+        if (!refusal->isEmpty())
+            return QByteArray();
+        if (!chunk.pixels) {
+            if (pixels && !pixelsDone) {
+                pixels->finish();
+                pixelsDone = true;
+            }
+            png += bytes;
+            continue;
+        }
+        // The decoder refuses pixel data that fail their checksum; the
+        // chunk written for it has a checksum of its own.
+        const qint64 data = chunk.size - 12;
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData() + 4), uInt(data + 4)));
+        if (crc != qFromBigEndian<quint32>(bytes.constData() + 8 + data)) {
+            *refusal = QStringLiteral("its IDAT chunk fails its checksum");
+            return QByteArray();
+        }
+        if (!pixels)
+            pixels.reset(new PngPixelData(header, &png));
+        if (!pixels->add(bytes.constData() + 8, data)) {
+            *refusal = pixels->refusal();
+            return QByteArray();
+        }
+    }
     device->seek(end);
-    return kept;
+    return png;
 }
 
-// The picture's bytes as its decoder is to get them.
-QByteArray drawnBytes(QIODevice *device, const QByteArray &format, QString *refusal)
+// A GIF: the size its decoder allocates and the rows its first frame
+// walks, judged; the GIF written for the decoder.
+QByteArray judgedGif(const QByteArray &bytes, const PictureCheck::SizeRefusal &pastBound, QString *refusal,
+                     QSize *size)
 {
-    if (format == "png")
-        return drawnPng(device, refusal);
-    const QByteArray bytes = device->readAll();
-    if (bytes.isEmpty())
-        *refusal = QStringLiteral("its header gives no size");
-    return bytes;
+    const GifCodes gif(bytes);
+    *size = gif.declaredSize();
+    if (!size->isValid()) {
+        *refusal = noSize();
+        return QByteArray();
+    }
+    *refusal = pastBound(*size);
+    if (refusal->isEmpty())
+        *refusal = pastBound(gif.walkedSize());
+    if (!refusal->isEmpty())
+        return QByteArray();
+    const QByteArray written = gif.written();
+    if (written.isEmpty())
+        *refusal = gif.refusal();
+    return written;
 }
 
-// The size the decoder will allocate, as the header declares it; invalid
-// when it gives none.
-QSize declaredSize(const QByteArray &bytes, const QByteArray &format)
+// The size the decoder's own reader finds in bytes, as it will allocate it.
+QSize decoderSize(const QByteArray &bytes, const QByteArray &format)
 {
-    if (format == "gif")
-        return GifCodes(bytes).declaredSize();
     QSize size = JudgedPicture(bytes, format).reader().size();
     // A BMP stored from the top row down says so with a negative height.
     if (format == "bmp" && size.height() < 0 && size.height() > std::numeric_limits<int>::min())
@@ -94,64 +215,21 @@ QSize declaredSize(const QByteArray &bytes, const QByteArray &format)
     return size;
 }
 
-// The pixel data inflated, chunk by chunk, no further than the rows of the
-// header (the walk refuses a second one): it was judged first, so they are
-// those of a picture within the bound.
-bool inflatePngPixelData(const QByteArray &png, QString *refusal)
+// A JPEG: walked and written as its decoder is to get it, its size judged,
+// then its scans counted.
+QByteArray judgedJpeg(const QByteArray &bytes, const PictureCheck::SizeRefusal &pastBound, QString *refusal,
+                      QSize *size)
 {
-    QBuffer buffer;
-    buffer.setData(png);
-    buffer.open(QIODevice::ReadOnly);
-    PngChunks chunks(&buffer);
-    std::unique_ptr<PngPixelData> pixels;
-    while (chunks.next()) {
-        const QByteArray data = QByteArray::fromRawData(png.constData() + chunks.offset() + 8, int(chunks.length()));
-        if (chunks.type() == "IHDR") {
-            pixels.reset(new PngPixelData(data));
-        } else if (chunks.type() == "IDAT" && !pixels->add(data)) {
-            *refusal = pixels->refusal();
-            return false;
-        }
-    }
-    *refusal = chunks.refusal();
-    return refusal->isEmpty();
-}
-
-// What the header does not declare, for a picture within the bound; false
-// with the reason in refusal.
-bool costWithinBound(const QByteArray &bytes, const QByteArray &format, QString *refusal)
-{
-    if (format == "png")
-        return inflatePngPixelData(bytes, refusal);
-    if (isJpeg(format)) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        JpegScans scans(&buffer);
-        if (!scans.walk()) {
-            *refusal = scans.refusal();
-            return false;
-        }
-    }
-    if (format == "gif") {
-        GifCodes codes(bytes);
-        if (!codes.walk()) {
-            *refusal = codes.refusal();
-            return false;
-        }
-    }
-    return true;
+    JpegScans scans(bytes);
+    const bool fewScans = scans.walk();
+    const QByteArray written = scans.written();
+    *size = decoderSize(written, "jpeg");
+    *refusal = size->isValid() ? pastBound(*size) : noSize();
+    if (refusal->isEmpty() && !fewScans)
+        *refusal = scans.refusal();
+    return refusal->isEmpty() ? written : QByteArray();
 }
 } // namespace
-
-JudgedPicture::JudgedPicture(const QByteArray &bytes, const QByteArray &format)
-    : m_bytes(bytes)
-    , m_buffer(&m_bytes)
-    , m_reader(&m_buffer, format)
-{
-    m_buffer.open(QIODevice::ReadOnly);
-    m_reader.setAutoDetectImageFormat(false);
-}
 
 QByteArray PictureCheck::judge(QIODevice *device, const QByteArray &format, const SizeRefusal &pastBound,
                                QString *refusal, QSize *declared)
@@ -159,20 +237,68 @@ QByteArray PictureCheck::judge(QIODevice *device, const QByteArray &format, cons
     const QByteArray lowered = format.toLower();
     refusal->clear();
     QSize size;
-    QByteArray bytes = drawnBytes(device, lowered, refusal);
-    if (!bytes.isEmpty()) {
-        size = declaredSize(bytes, lowered);
-        if (!size.isValid())
-            *refusal = QStringLiteral("its header gives no size");
-        else
-            *refusal = pastBound(size);
-        // Only now the work that grows with what the header does not declare.
-        if (refusal->isEmpty())
-            costWithinBound(bytes, lowered, refusal);
+    QByteArray judged;
+    if (lowered == "png") {
+        judged = judgedPng(device, pastBound, refusal, &size);
+    } else {
+        const QByteArray bytes = device->readAll();
+        if (bytes.isEmpty())
+            *refusal = noSize();
+        else if (lowered == "gif")
+            judged = judgedGif(bytes, pastBound, refusal, &size);
+        else if (isJpeg(lowered))
+            judged = judgedJpeg(bytes, pastBound, refusal, &size);
+        else {
+            size = decoderSize(bytes, lowered);
+            *refusal = size.isValid() ? pastBound(size) : noSize();
+            judged = bytes;
+        }
     }
     if (declared)
         *declared = size;
     if (!refusal->isEmpty())
-        bytes.clear();
-    return bytes;
+        judged.clear();
+    return judged;
+}
+
+qint64 PictureCheck::decodeBudgetMs()
+{
+    const qint64 forTests = budgetForTests.load();
+    return forTests > 0 ? forTests : DefaultBudgetMs;
+}
+
+void PictureCheck::setDecodeBudgetMs(qint64 ms)
+{
+    budgetForTests.store(ms);
+}
+
+JudgedPicture::JudgedPicture(const QByteArray &bytes, const QByteArray &format)
+    : m_device(new BudgetedBytes(bytes, PictureCheck::decodeBudgetMs()))
+    , m_reader(m_device.get(), format)
+{
+    m_reader.setAutoDetectImageFormat(false);
+}
+
+JudgedPicture::~JudgedPicture() = default;
+
+bool JudgedPicture::read(QImage *image, QString *refusal)
+{
+    const bool decoded = m_reader.read(image);
+    if (m_device->spent()) {
+        *image = QImage();
+        *refusal = overBudget();
+        return false;
+    }
+    if (!decoded || image->isNull()) {
+        *image = QImage();
+        *refusal = QStringLiteral("unreadable: %1").arg(m_reader.errorString());
+        return false;
+    }
+    refusal->clear();
+    return true;
+}
+
+QString JudgedPicture::overBudget()
+{
+    return QStringLiteral("it takes longer than %1 s to decode").arg(PictureCheck::decodeBudgetMs() / 1000.0);
 }

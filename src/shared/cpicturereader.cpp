@@ -91,10 +91,8 @@ QImage CPictureReader::read(const QByteArray &data, QString *refusal, const Pict
     if (scaledByDecoder)
         reader.setScaledSize(kept);
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        *refusal = QStringLiteral("unreadable: %1").arg(reader.errorString());
+    if (!picture.read(&image, refusal))
         return QImage();
-    }
     // A decoder that reads more than its header promised is not believed.
     *refusal = pastLimit(image.size(), scaledByDecoder ? kept : bounds.limit, QStringLiteral("decodes to"));
     if (!refusal->isEmpty())

@@ -4,7 +4,6 @@
 // segment by its length; past the bound the picture is refused.
 #include <QtTest>
 
-#include <QBuffer>
 
 #include "core/jpegscans.h"
 #include "support/craftedjpeg.h"
@@ -69,25 +68,42 @@ private slots:
         QFETCH(QByteArray, jpeg);
         QFETCH(int, count);
         QFETCH(bool, refused);
-        QBuffer buffer(&jpeg);
-        QVERIFY(buffer.open(QIODevice::ReadOnly));
-        JpegScans scans(&buffer);
+        JpegScans scans(jpeg);
         QCOMPARE(scans.walk(), !refused);
         QCOMPARE(scans.count(), count);
         QCOMPARE(scans.refusal().isEmpty(), !refused);
     }
 
-    // A walk goes through blocks it reads: a segment that goes on past one
-    // is skipped whole, and a scan past it counted.
-    void acrossBlocks()
+    // What the decoder gets: the segments it draws with and each scan's
+    // coded bytes (stuffing and restarts in them), up to the end of the
+    // picture; stray bytes, comments and application data but the JFIF and
+    // Adobe ones are left out.
+    void written_data()
     {
-        QByteArray jpeg = Start + segment('\xe1', QByteArray(65530, '\xda')) + scan(QByteArray(70000, '\x11'))
-            + scan().repeated(JpegScans::MaxScans) + End;
-        QBuffer buffer(&jpeg);
-        QVERIFY(buffer.open(QIODevice::ReadOnly));
-        JpegScans scans(&buffer);
-        QVERIFY(!scans.walk());
-        QCOMPARE(scans.count(), JpegScans::MaxScans + 1);
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<QByteArray>("written");
+        const QByteArray frame = segment('\xc0', "frame") + segment('\xc4', "tables");
+        const QByteArray coded("\x12\xff\x00\x34\xff\xd3\x56", 7);
+        QTest::newRow("as it is") << Start + frame + scan(coded) + End << Start + frame + scan(coded) + End;
+        QTest::newRow("stray and fill bytes")
+            << Start + QByteArray("junk") + frame + QByteArray(3, '\xff') + scan(coded) + QByteArray("\xff\xff", 2) + End
+            << Start + frame + scan(coded) + End;
+        QTest::newRow("comments and application data")
+            << Start + segment('\xe0', "JFIF") + segment('\xe1', "Exif") + segment('\xe2', "ICC_PROFILE")
+                   + segment('\xee', "Adobe") + segment('\xfe', "comment") + frame + scan(coded) + End
+            << Start + segment('\xe0', "JFIF") + segment('\xee', "Adobe") + frame + scan(coded) + End;
+        QTest::newRow("what follows the end") << Start + frame + scan(coded) + End + scan().repeated(3)
+                                              << Start + frame + scan(coded) + End;
+        QTest::newRow("cut in its coded bytes") << Start + frame + scan(coded).left(13) << Start + frame + scan(coded).left(13);
+        QTest::newRow("not a JPEG") << frame + scan() << QByteArray();
+    }
+    void written()
+    {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(QByteArray, written);
+        JpegScans scans(jpeg);
+        QVERIFY(scans.walk());
+        QCOMPARE(scans.written().toHex(' '), written.toHex(' '));
     }
 };
 

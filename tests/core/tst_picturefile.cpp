@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "core/budgetedbytes.h"
 #include "core/cpicturefile.h"
+#include "core/cstoredvariant.h"
 #include "core/jpegscans.h"
 #include "core/picturecheck.h"
 #include "support/craftedbmp.h"
@@ -197,16 +199,37 @@ private slots:
         QTest::newRow("gif whose frame is beyond the bounds")
             << Bytes << CraftedGif::picture(QSize(0, 0), QRect(4000, 0, 200, 1)) << QByteArray("gif") << QSize()
             << "it declares 4200 x 1, more than allowed";
-        // The decoder walks every code of a frame, past its last pixel.
+        // The decoder walks every code of a frame, past its last pixel: it
+        // gets them cut after the block in which the frame is drawn.
         QTest::newRow("gif whose codes fill its frame, its table full and begun again")
             << Bytes << CraftedGif::encoded(QSize(300, 200), QRect(0, 0, 300, 200), scattered(300 * 200))
             << QByteArray("gif") << QSize(300, 200) << "";
         QTest::newRow("gif whose codes stand for a pixel more than its frame")
             << Bytes << CraftedGif::encoded(QSize(300, 200), QRect(0, 0, 300, 200), scattered(300 * 200 + 1))
-            << QByteArray("gif") << QSize() << "its codes stand for more pixels than its 300 x 200 frame holds";
+            << QByteArray("gif") << QSize(300, 200) << "";
         QTest::newRow("1 x 1 gif of 4 MiB of codes, each standing for thousands of pixels")
-            << Bytes << CraftedGif::longCodes(4 * 1024 * 1024 - 64) << QByteArray("gif") << QSize()
-            << "its codes stand for more pixels than its 1 x 1 frame holds";
+            << Bytes << CraftedGif::longCodes(4 * 1024 * 1024 - 64) << QByteArray("gif") << QSize(1, 1) << "";
+        // An extension whose first block is empty hides from a walk of the
+        // blocks as they are meant the frame the decoder reads: the decoder
+        // gets the frame it reads, cut where it is drawn, or nothing when
+        // its size is past the bounds.
+        for (const quint8 label : {quint8(0xf9), quint8(0xff)}) {
+            const QString extension = label == 0xf9 ? QStringLiteral("graphic-control") : QStringLiteral("application");
+            for (const int mib : {1, 4}) {
+                QTest::addRow("gif whose %s extension's first block is empty, hiding a 1 x 1 frame of %d MiB of codes",
+                              qPrintable(extension), mib)
+                    << Bytes
+                    << CraftedGif::twoWays(label, QSize(1, 1), QRect(0, 0, 1, 1),
+                                           CraftedGif::longCodeData(mib * 1024 * 1024 - 1024, 200))
+                    << QByteArray("gif") << QSize(1, 1) << "";
+            }
+            QTest::addRow("gif whose %s extension's first block is empty, hiding a 16000 x 16000 frame on no screen",
+                          qPrintable(extension))
+                << Bytes
+                << CraftedGif::twoWays(label, QSize(0, 0), QRect(0, 0, 16000, 16000),
+                                       CraftedGif::codes(QByteArray(8, '\0'), 2))
+                << QByteArray("gif") << QSize() << "it declares 16000 x 16000, more than allowed";
+        }
         // Its rows from the top down, as a negative height says.
         QTest::newRow("top-down bmp") << Bytes << CraftedBmp::topDown(filled(QSize(30, 20))) << QByteArray("bmp")
                                       << QSize(30, 20) << "";
@@ -256,6 +279,76 @@ private slots:
         QCOMPARE(why, refusal);
         QVERIFY2(took < AnswerMs, qPrintable(QStringLiteral("answered in %1 ms").arg(took)));
         QCOMPARE(image.size(), size.isValid() ? size : QSize(0, 0));
+    }
+
+    // Whatever no check foresaw costs at most the decode budget, in the
+    // decoding thread's CPU time: here the walks are stood down and the
+    // decoder gets the outside bytes themselves, shapes that take it from
+    // seconds to minutes. It stops at its first read past the budget.
+    void decodeStopsAtItsBudget_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("1 x 1 gif of 4 MiB of codes") << CraftedGif::longCodes(4 * 1024 * 1024) << QByteArray("gif");
+        QTest::newRow("1 x 1 png whose pixel data inflate to 4 GiB")
+            << CraftedPng::withPixelData(1, 1, CraftedPng::compressedZeros(4 * 1024 * 1024)) << QByteArray("png");
+        QTest::newRow("1024 x 1024 jpeg of 3,000 scans")
+            << CraftedJpeg::progressive(QSize(1024, 1024), 10 + 430 * 7) << QByteArray("jpeg");
+    }
+    void decodeStopsAtItsBudget()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, format);
+        const qint64 budgetMs = 300;
+        PictureCheck::setDecodeBudgetMs(budgetMs);
+        const qint64 start = BudgetedBytes::threadCpuNs();
+        QImage image;
+        QString why;
+        const bool read = JudgedPicture(bytes, format).read(&image, &why);
+        const qint64 tookMs = (BudgetedBytes::threadCpuNs() - start) / 1000000;
+        PictureCheck::setDecodeBudgetMs(0);
+        QVERIFY(!read);
+        QVERIFY(image.isNull());
+        QCOMPARE(why, QStringLiteral("it takes longer than 0.3 s to decode"));
+        // One read of the decoder's past the budget, and no more.
+        QVERIFY2(tookMs >= budgetMs && tookMs < 2 * budgetMs, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
+    }
+
+    // Every reader keeps to the budget: a picture it would read refused
+    // once the decode takes longer.
+    void everyReaderKeepsTheBudget()
+    {
+        QImage large(4096, 256, QImage::Format_RGB32);
+        large.fill(Qt::darkCyan);
+        const QByteArray png = encoded(large, "png");
+        const QString path = m_dir.filePath(QStringLiteral("budget.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(png), qint64(png.size()));
+        file.close();
+        QByteArray stored;
+        QDataStream out(&stored, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_5);
+        out << QVariant(large);
+        const auto readStored = [&stored](QString *why) {
+            QDataStream in(stored);
+            in.setVersion(QDataStream::Qt_4_5);
+            QVariant value;
+            CStoredVariant::read(in, &value, CStoredVariant::Pictures, why);
+            return value.value<QImage>();
+        };
+        QString why;
+        QCOMPARE(CPictureFile::read(path, "png", Bounds, &why).size(), large.size());
+        QCOMPARE(readStored(&why).size(), large.size());
+        PictureCheck::setDecodeBudgetMs(1);
+        const QImage fromFile = CPictureFile::read(path, "png", Bounds, &why);
+        const QString fileRefusal = why;
+        const QImage fromStream = readStored(&why);
+        PictureCheck::setDecodeBudgetMs(0);
+        QVERIFY(fromFile.isNull());
+        QCOMPARE(fileRefusal, QStringLiteral("it takes longer than 0.001 s to decode"));
+        QVERIFY(fromStream.isNull());
+        QCOMPARE(why, QStringLiteral("picture refused: it takes longer than 0.001 s to decode"));
     }
 
     // The check on bytes in memory, from where the device stands, as a

@@ -2,6 +2,7 @@
 #define CRAFTEDGIF_H
 
 #include <QByteArray>
+#include <QList>
 #include <QRect>
 #include <QSize>
 
@@ -21,6 +22,38 @@ QByteArray encoded(const QSize &screen, const QRect &frame, const QByteArray &pi
 // is full, then repeat the longest: about 2,700 pixels a byte of its data,
 // which is about that many bytes.
 QByteArray longCodes(int bytes);
+
+// Blocks to build a GIF of any shape from.
+// "GIF89a" and the logical screen, with a global table of colours entries
+// (none for 0; else a power of two from 2 to 256), each its own colour.
+QByteArray screen(const QSize &size, int colours, int background = 0);
+// An extension: its label, each block after its size byte, the empty block.
+QByteArray extension(quint8 label, const QList<QByteArray> &blocks);
+// A graphic-control extension of the transparent index (-1: none).
+QByteArray graphicControl(int transparent, int disposal = 0);
+// A frame's header at place, with a local table of colours entries (none
+// for 0), interlaced or not; its codes follow.
+QByteArray frame(const QRect &place, int colours = 0, bool interlaced = false);
+// How an encoder codes pixels (colour indices) at rootBits: the code size,
+// the sub-blocks (the first of firstBlock bytes), the empty one. The table
+// starts over once full, or with clearWhenFull false goes on full; endCode
+// false leaves the end code out.
+QByteArray codes(const QByteArray &pixels, int rootBits, bool clearWhenFull = true, bool endCode = true,
+                 int firstBlock = 255);
+// Codes that stand for thousands of pixels each, as longCodes() has them:
+// the code size, then sub-blocks of them (the first of firstBlock bytes)
+// of about bytes in all, the empty one.
+QByteArray longCodeData(int bytes, int firstBlock = 255);
+
+// A GIF read two ways: after an extension of label (0xf9 or 0xff) whose
+// first block is empty, a walk of the blocks as they are meant sees the
+// extension end there and a 1 x 1 frame of one code follow; the decoder
+// takes the empty block as the extension's fixed one, the next byte (the
+// frame's ",", 44) as the size of a block to skip, and meets behind it a
+// frame at hidden on a screen of that size with codes (as codes() or
+// longCodeData() write them, whose first block is at most 209 bytes). From
+// the hidden frame's second block on, both read the same blocks.
+QByteArray twoWays(quint8 label, const QSize &screen, const QRect &hidden, const QByteArray &codes);
 } // namespace CraftedGif
 
 #endif // CRAFTEDGIF_H

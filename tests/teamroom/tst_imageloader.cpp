@@ -6,12 +6,15 @@
 #include <QSemaphore>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include "core/cgivenupthreads.h"
 #include "core/configv2.h"
 #include "core/jpegscans.h"
+#include "core/picturecheck.h"
 #include "support/allocationprobe.h"
+#include "support/childrun.h"
 #include "support/craftedbmp.h"
 #include "support/craftedgif.h"
 #include "support/craftedjpeg.h"
@@ -49,6 +52,14 @@ const qint64 AnswerMs = 1000;
 qint64 ownMemoryKiB(const char *field)
 {
     return TestSupport::memoryKiB(QCoreApplication::applicationPid(), field);
+}
+
+// A frame of 16000 x 16000 on a screen that gives no size, hidden from a
+// walk of the blocks as they are meant behind an extension of label whose
+// first block is empty: 90 bytes that the decoder makes 976 MiB of.
+QByteArray hiddenLargeFrame(quint8 label)
+{
+    return CraftedGif::twoWays(label, QSize(0, 0), QRect(0, 0, 16000, 16000), CraftedGif::codes(QByteArray(8, '\0'), 2));
 }
 
 } // namespace
@@ -136,9 +147,25 @@ private slots:
             << CraftedPng::withHeaderAgain(1000000, 1000000, zeros) << "its header comes again";
         QTest::newRow("1 x 1 PNG with 400 compressed text chunks of 7 MiB each")
             << CraftedPng::withCompressedText(400, CraftedPng::compressedZeros(7 * 1024)) << "";
-        // The decoder walks every code of a frame, past its last pixel.
+        // The decoder walks every code of a frame, past its last pixel: it
+        // gets them cut after the block in which the frame is drawn.
         QTest::newRow("1 x 1 GIF of 4 MiB of codes, each standing for thousands of pixels")
-            << CraftedGif::longCodes(4 * 1024 * 1024) << "its codes stand for more pixels than its 1 x 1 frame holds";
+            << CraftedGif::longCodes(4 * 1024 * 1024) << "";
+        // An extension whose first block is empty hides from a walk of the
+        // blocks as they are meant the frame the decoder reads.
+        for (const quint8 label : {quint8(0xf9), quint8(0xff)}) {
+            const char *extension = label == 0xf9 ? "graphic-control" : "application";
+            for (const int mib : {1, 4}) {
+                QTest::addRow("GIF whose %s extension's first block is empty, hiding a 1 x 1 frame of %d MiB of codes",
+                              extension, mib)
+                    << CraftedGif::twoWays(label, QSize(1, 1), QRect(0, 0, 1, 1),
+                                           CraftedGif::longCodeData(mib * 1024 * 1024, 200))
+                    << "";
+            }
+            QTest::addRow("GIF whose %s extension's first block is empty, hiding a 16000 x 16000 frame on no screen",
+                          extension)
+                << hiddenLargeFrame(label) << "it declares 16000 x 16000, more than 4096 x 4096";
+        }
         // Its rows from the top down, as a negative height says.
         QImage picture(30, 20, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
@@ -175,6 +202,48 @@ private slots:
             QCOMPARE(why, QString());
         else
             QVERIFY2(why.startsWith(refusal), qPrintable(why));
+    }
+
+    // A picture whose decode takes longer than the budget is refused.
+    void keepsTheDecodeBudget()
+    {
+        QImage large(4096, 256, QImage::Format_RGB32);
+        large.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(large.save(&buffer, "png"));
+        QString why;
+        QCOMPARE(CPictureReader::read(png, &why).size(), large.size());
+        PictureCheck::setDecodeBudgetMs(1);
+        const QImage image = CPictureReader::read(png, &why);
+        PictureCheck::setDecodeBudgetMs(0);
+        QVERIFY(image.isNull());
+        QCOMPARE(why, QStringLiteral("it takes longer than 0.001 s to decode"));
+    }
+
+    // What the decoder would make of the hidden frame is refused before it
+    // allocates any of it: the process, a child of the test's, grows by
+    // less than the largest picture within the bound takes (64 MiB).
+    void hiddenFrameAllocatesNothing()
+    {
+        for (const quint8 label : {quint8(0xf9), quint8(0xff)}) {
+            const QByteArray gif = hiddenLargeFrame(label);
+            const ChildEnd end = runChild([&gif] {
+                const qint64 pid = QCoreApplication::applicationPid();
+                const qint64 before = TestSupport::memoryKiB(pid, "VmRSS");
+                if (!TestSupport::resetPeakMemory(pid))
+                    return 2;
+                QString why;
+                const QImage image = CPictureReader::read(gif, &why);
+                const qint64 grown = TestSupport::memoryKiB(pid, "VmHWM") - before;
+                std::fprintf(stderr, "refused: %s; %lld KiB more at the peak\n", qPrintable(why), grown);
+                if (!image.isNull() || !why.startsWith(QLatin1String("it declares 16000 x 16000")))
+                    return 3;
+                return grown < 64 * 1024 ? 0 : 4;
+            });
+            QCOMPARE(end.status, 0);
+        }
     }
 
     // A picture is kept no larger than it is shown, in its own aspect, and
