@@ -17,7 +17,9 @@ bool PictureHost::start()
     m_port = TestSupport::startPeerScript(m_process, QStringLiteral("picture_host.py"),
                                           {QStringLiteral("--folder"), TestPaths::supportDir() + QStringLiteral("/data/pictures"),
                                            QStringLiteral("--folder"),
-                                           TestPaths::supportDir() + QStringLiteral("/data/hostile-pictures")},
+                                           TestPaths::supportDir() + QStringLiteral("/data/hostile-pictures"),
+                                           QStringLiteral("--folder"),
+                                           TestPaths::supportDir() + QStringLiteral("/data/encoded-pictures")},
                                           &m_error);
     return m_port != 0;
 }

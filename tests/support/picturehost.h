@@ -8,8 +8,8 @@
 #include <QUrl>
 
 // A picture host of the test's own (picture_host.py) on a free port of
-// 127.0.0.1, plain HTTP: the fixtures of tests/support/data/pictures and
-// data/hostile-pictures by name, "/endless.png" (1 GiB without a length),
+// 127.0.0.1, plain HTTP: the fixtures of tests/support/data/pictures,
+// data/hostile-pictures and data/encoded-pictures by name, "/endless.png" (1 GiB without a length),
 // "/declared.png" (the same announced) and "/page" (no picture).
 class PictureHost
 {
