@@ -162,10 +162,17 @@ stored = qstr('/dev/video3') + qstr('USB Camera') + qstr('USB Camera (/dev/video
 w('videodevices', 'two-cameras', probe + stored.ljust(len(probe), b'\0'))
 interrupted = nodes({}).replace(b'\x04', b'\x01\x00' + b'\x01' + cap('Slow Cam'), 1)
 w('videodevices', 'interrupted', interrupted + stored.ljust(len(interrupted), b'\0'))
-# Pictures: the picture host's fixtures, good and hostile.
-for folder in ('tests/support/data/pictures', 'tests/support/data/hostile-pictures'):
+# Pictures: the picture host's fixtures, good and hostile, and those real
+# encoders wrote (their make.sh left out); the latter also as picture files.
+for folder in ('tests/support/data/pictures', 'tests/support/data/hostile-pictures',
+               'tests/support/data/encoded-pictures'):
     for name in sorted(os.listdir(folder)):
+        if name.endswith('.sh'):
+            continue
         w('picturereader', name, open(os.path.join(folder, name), 'rb').read())
+        if folder.endswith('encoded-pictures'):
+            format_byte = {'png': b'\0', 'jpg': b'\1', 'gif': b'\2', 'bmp': b'\3'}[name.rsplit('.', 1)[1]]
+            w('picturefile', name, format_byte + open(os.path.join(folder, name), 'rb').read())
 # Picture files (tests/core/tst_picturefile.cpp): a format byte (0 PNG,
 # 1 JPEG, 2 GIF, 3 BMP), then the file; a whole picture, one declaring 20000 x
 # 20000, a text chunk claiming more than the file holds, one without its
