@@ -284,3 +284,16 @@ w('historyimport', 'no-start', b'a line without a colon\n1400000500:<:x:first\n'
 w('historyimport', 'coded-break-only', b'\\012')
 w('historyimport', 'long-line', b'1400000000:<:x:' + b'a' * 70000 + b'\n1400000001:<:x:next\n')
 w('historyimport', 'nul', b'5:>:y:ab\0cd\n5:>:y:a\xff\xfe\n5:>:hi\n')
+
+# What a picture costs to decode: the picture files' seeds (a format byte,
+# then the file; the real encoders' pictures among them), and the picture
+# host's fixtures, each behind its format's byte.
+kinds = {'.png': 0, '.jpg': 1, '.jpeg': 1, '.gif': 2, '.bmp': 3}
+for name in sorted(os.listdir(base + 'picturefile')):
+    w('picturecost', name, open(base + 'picturefile/' + name, 'rb').read())
+for folder in ('tests/support/data/pictures', 'tests/support/data/hostile-pictures'):
+    for root, _, names in os.walk(folder):
+        for name in sorted(names):
+            kind = kinds.get(os.path.splitext(name)[1].lower())
+            if kind is not None:
+                w('picturecost', name, bytes([kind]) + open(os.path.join(root, name), 'rb').read())

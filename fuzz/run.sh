@@ -36,6 +36,7 @@ reader() {
     historyimport) echo src/teamroom/history/chistoryimportthread.cpp ;;
     screensnaps) echo src/screensnap/crecentscreensnapsmodel.cpp ;;
     picturereader) echo src/shared/cpicturereader.cpp src/core/picturecheck.cpp src/core/pngchunks.cpp src/core/pngpixeldata.cpp src/core/jpegscans.cpp src/core/gifcodes.cpp ;;
+    picturecost) echo src/core/picturecheck.cpp src/core/budgetedbytes.cpp src/core/pngchunks.cpp src/core/pngpixeldata.cpp src/core/jpegscans.cpp src/core/gifcodes.cpp ;;
     picturefile) echo src/core/cpicturefile.cpp src/core/picturecheck.cpp src/core/pngchunks.cpp src/core/pngpixeldata.cpp src/core/jpegscans.cpp src/core/gifcodes.cpp ;;
   esac
 }
