@@ -46,6 +46,7 @@ struct Registry
     bool laterDeletePending = false;
     bool postRoutineAdded = false;
     int endBoundMs = CGivenUpThreads::DefaultEndBoundMs;
+    int endGraceMs = CGivenUpThreads::DefaultEndGraceMs;
     bool endBegan = false;
     QDeadlineTimer endDeadline;
     int exitCode = 0;
@@ -357,10 +358,12 @@ void CGivenUpThreads::enforceEnd()
     beginEnd();
     QDeadlineTimer deadline;
     int exitCode = 0;
+    int graceMs = 0;
     {
         QMutexLocker locker(&registry().mutex);
         deadline = registry().endDeadline;
         exitCode = registry().exitCode;
+        graceMs = registry().endGraceMs;
     }
     if (deadline.isForever())
         return;
@@ -369,7 +372,7 @@ void CGivenUpThreads::enforceEnd()
     // it is armed: only what we do not wait for is left to it.
     const auto now = std::chrono::steady_clock::now();
     const auto fireAt = now + std::chrono::nanoseconds(deadline.remainingTimeNSecs())
-        + std::chrono::milliseconds(EndGraceMs);
+        + std::chrono::milliseconds(graceMs);
     int error = 0;
     {
         Enforcer &e = enforcer();
@@ -422,4 +425,16 @@ int CGivenUpThreads::endBound()
 {
     QMutexLocker locker(&registry().mutex);
     return registry().endBoundMs;
+}
+
+void CGivenUpThreads::setEndGrace(int ms)
+{
+    QMutexLocker locker(&registry().mutex);
+    registry().endGraceMs = ms;
+}
+
+int CGivenUpThreads::endGrace()
+{
+    QMutexLocker locker(&registry().mutex);
+    return registry().endGraceMs;
 }

@@ -67,6 +67,7 @@ protected:
 QCoreApplication *makeApplication()
 {
     CGivenUpThreads::setEndBound(CGivenUpThreads::DefaultEndBoundMs);
+    CGivenUpThreads::setEndGrace(CGivenUpThreads::DefaultEndGraceMs);
     static int argc = 1;
     static char name[] = "tst_givenupthreads";
     static char *argv[] = {name, nullptr};
@@ -428,7 +429,7 @@ private slots:
         QFETCH(int, armAfterMs);
         QFETCH(bool, standDown);
         const int bound = 2000;
-        const int grace = CGivenUpThreads::EndGraceMs;
+        const int grace = CGivenUpThreads::endGrace();
         const ChildEnd end = runChild([=] {
             QCoreApplication *app = makeApplication();
             CGivenUpThreads::setEndBound(bound);
@@ -461,27 +462,37 @@ private slots:
 
     // Our own end keeps its order within its bound, even with the guard armed
     // as it begins: a window's wait for a thread that does not stop takes the
-    // whole bound, the destructors after it still run, and the end's wait
-    // names the thread before the program ends with its code.
+    // whole bound and no more, the destructors after it still run, and the
+    // end's wait names the thread before the program ends with its code. The
+    // guard's grace is long here, so that a slow moment of the child's own
+    // end never lets the guard come first; the window's wait is timed on its
+    // own.
     void theEndKeepsItsOrderWithinTheBound()
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString log = folder.filePath(QStringLiteral("log"));
         const QString marker = folder.filePath(QStringLiteral("marker"));
+        // As in the end's other tests: long beside what a stall of the
+        // child's takes, short beside what an unbounded wait would.
+        const int bound = 2000;
         const ChildEnd end = runChild([=] {
             QCoreApplication *app = makeApplication();
-            CGivenUpThreads::setEndBound(1000);
+            CGivenUpThreads::setEndBound(bound);
+            CGivenUpThreads::setEndGrace(20000);
             logTo(log);
             auto *stuck = new GatedWorker;
             stuck->setObjectName(QStringLiteral("stuck lookup"));
             stuck->start();
+            QElapsedTimer clock;
+            clock.start();
             CGivenUpThreads::beginEnd(4);
             CGivenUpThreads::enforceEnd();
             if (CGivenUpThreads::waitOrGiveUp(stuck, 60000))
                 return 2;
+            const QByteArray waited = QByteArray::number(clock.elapsed());
             QFile file(marker);
-            if (!file.open(QIODevice::WriteOnly))
+            if (!file.open(QIODevice::WriteOnly) || file.write(waited) != waited.size())
                 return 3;
             file.close();
             QThread::msleep(100);
@@ -493,7 +504,10 @@ private slots:
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString lines = QString::fromLocal8Bit(file.readAll());
-        QVERIFY2(QFileInfo::exists(marker), qPrintable(lines));
+        QFile written(marker);
+        QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(lines));
+        const qint64 waited = written.readAll().toLongLong();
+        QVERIFY2(waited >= bound - 5 && waited < bound * 3 / 2, qPrintable(QString::number(waited)));
         const QRegularExpression held(QStringLiteral("still running at the end of the program\\W*stuck lookup"));
         QVERIFY2(lines.contains(held), qPrintable(lines));
         QVERIFY2(lines.contains(QLatin1String("the program ends now, with 4")), qPrintable(lines));
@@ -521,7 +535,7 @@ private slots:
             pthread_setattr_default_np(&usual);
             pthread_attr_destroy(&huge);
             pthread_attr_destroy(&usual);
-            QThread::msleep(200 + CGivenUpThreads::EndGraceMs + 300);
+            QThread::msleep(200 + CGivenUpThreads::endGrace() + 300);
             if (!trace.contains(QStringLiteral("the end goes on without it")))
                 return 2;
             delete app;
