@@ -45,6 +45,10 @@ public:
     // How long past the end's bound, or past enforceEnd() when that comes
     // later, the last guard lets the end run.
     static constexpr int DefaultEndGraceMs = 500;
+    // How long the application's thread waits, as a given-up thread ends, for
+    // that thread to leave its own finish: a moment, never the thread's whole
+    // time, and never for another one held in its finish.
+    static constexpr int PostedDeleteWaitMs = 100;
 
     // Takes thread (told to stop already, or running until stop is called):
     // no parent, deleted in the application's thread once it ended. A

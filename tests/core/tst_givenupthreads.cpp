@@ -13,6 +13,7 @@
 #include <QThreadPool>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -148,25 +149,101 @@ struct HeldThread
     }
 };
 
-// Ends once only: its destructor tells whether it had ended by then.
+// How a thread went: how often it was deleted, whether it had ended by then
+// and in which thread.
+struct Deletion
+{
+    std::atomic_int count{0};
+    std::atomic_bool afterItEnded{false};
+    std::atomic<QThread *> in{nullptr};
+
+    bool onceAfterItEndedIn(QThread *thread) const { return count == 1 && afterItEnded && in == thread; }
+};
+
+// Runs until its gate opens; its destructor says how it went.
 class CountedThread : public QThread
 {
 public:
     QSemaphore gate;
-    static std::atomic_int s_deleted;
-    static std::atomic_bool s_endedWhenDeleted;
+    Deletion &deletion;
 
+    explicit CountedThread(Deletion &d)
+        : deletion(d)
+    {
+    }
     ~CountedThread() override
     {
-        ++s_deleted;
-        s_endedWhenDeleted = isFinished();
+        ++deletion.count;
+        deletion.afterItEnded = isFinished();
+        deletion.in = QThread::currentThread();
     }
 
 protected:
     void run() override { gate.acquire(); }
 };
-std::atomic_int CountedThread::s_deleted{0};
-std::atomic_bool CountedThread::s_endedWhenDeleted{false};
+
+// A given-up thread that ends but is held in its finish, in a slot of its
+// finished() that blocks, connected after the registry's own, which posts
+// its deletion.
+struct HeldInFinish
+{
+    Deletion deletion;
+    CountedThread *thread = new CountedThread(deletion);
+    QPointer<QThread> guard{thread};
+    QSemaphore inFinish;
+    QSemaphore finishGate;
+    std::atomic_bool released{false};
+
+    // False when it did not reach its finish.
+    bool start()
+    {
+        thread->start();
+        CGivenUpThreads::giveUp(thread);
+        QObject::connect(
+            thread, &QThread::finished, thread,
+            [this] {
+                inFinish.release();
+                finishGate.acquire();
+            },
+            Qt::DirectConnection);
+        thread->gate.release();
+        return inFinish.tryAcquire(1, 30000);
+    }
+    // Any thread, once.
+    void release()
+    {
+        if (!released.exchange(true))
+            finishGate.release();
+    }
+    // Lets it go and runs the application's loop until it is deleted: true
+    // when that came, once, after it ended, in the application's thread.
+    bool releaseUntilDeleted()
+    {
+        release();
+        QElapsedTimer clock;
+        clock.start();
+        while (guard && clock.elapsed() < 30000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        return !guard && deletion.onceAfterItEndedIn(QCoreApplication::instance()->thread());
+    }
+};
+
+// Runs the application's loop until what was posted to it so far is handled.
+bool handlePosted()
+{
+    bool came = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&came] { came = true; }, Qt::QueuedConnection);
+    QElapsedTimer clock;
+    clock.start();
+    while (!came && clock.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    return came;
+}
+
 
 // A child's log, the guard's bare line included, goes to path: a child ended
 // at once leaves it behind for the test to read.
@@ -553,34 +630,15 @@ private slots:
     {
         const ChildEnd end = runChild([] {
             QCoreApplication *app = makeApplication();
-            auto *thread = new CountedThread;
-            QPointer<QThread> guard(thread);
-            QSemaphore inFinish;
-            QSemaphore finishGate;
-            std::atomic_bool released{false};
-            const auto release = [&] {
-                if (!released.exchange(true))
-                    finishGate.release();
-            };
-            thread->start();
-            CGivenUpThreads::giveUp(thread);
-            // After the registry's own slot, which posts the deletion.
-            QObject::connect(
-                thread, &QThread::finished, thread,
-                [&] {
-                    inFinish.release();
-                    finishGate.acquire();
-                },
-                Qt::DirectConnection);
-            thread->gate.release();
-            if (!inFinish.tryAcquire(1, 30000))
+            HeldInFinish held;
+            if (!held.start())
                 return 2;
             std::atomic_bool markerCame{false};
             bool markerBeforeRelease = false;
             QMetaObject::invokeMethod(
                 app,
                 [&] {
-                    markerBeforeRelease = !released;
+                    markerBeforeRelease = !held.released;
                     markerCame = true;
                 },
                 Qt::QueuedConnection);
@@ -588,7 +646,7 @@ private slots:
             QSemaphore markerSeen;
             QThread *watchdog = QThread::create([&] {
                 if (!markerSeen.tryAcquire(1, 10000))
-                    release();
+                    held.release();
             });
             watchdog->start();
             QElapsedTimer clock;
@@ -602,19 +660,103 @@ private slots:
             delete watchdog;
             if (!markerBeforeRelease)
                 return 3;
-            if (CountedThread::s_deleted != 0)
+            if (held.deletion.count != 0)
                 return 4;
-            release();
-            while (guard && clock.elapsed() < 60000) {
-                QCoreApplication::processEvents();
-                QThread::msleep(1);
-            }
-            if (guard)
+            if (!held.releaseUntilDeleted())
                 return 5;
-            if (CountedThread::s_deleted != 1 || !CountedThread::s_endedWhenDeleted)
-                return 6;
             delete app;
-            return CountedThread::s_deleted == 1 ? 0 : 7;
+            return 0;
+        });
+        QCOMPARE(end.status, 0);
+        QVERIFY(end.carriedOn);
+    }
+
+    // While one given-up thread is held in its finish, each further one that
+    // ends is deleted in a turn of the loop that does not wait for the held
+    // one: its posted deletion waits only for the thread that posted it. A
+    // turn that waited would take the whole moment; of a few, one at least
+    // comes in under it. Each is deleted once, after it ended, in the
+    // application's thread, and so is the held one once released.
+    void furtherEndsDoNotWaitForAThreadHeldInItsFinish()
+    {
+        const ChildEnd end = runChild([] {
+            QCoreApplication *app = makeApplication();
+            HeldInFinish held;
+            if (!held.start())
+                return 2;
+            // Its own deletion has waited for it and kept it.
+            if (!handlePosted())
+                return 3;
+            qint64 quickest = std::numeric_limits<qint64>::max();
+            for (int i = 0; i < 3; ++i) {
+                Deletion deletion;
+                auto *further = new CountedThread(deletion);
+                QPointer<QThread> guard(further);
+                further->start();
+                CGivenUpThreads::giveUp(further);
+                further->gate.release();
+                // Out of its finish, its deletion posted: the turn that
+                // deletes it waits for nothing of its own.
+                if (!further->wait(30000))
+                    return 4;
+                QElapsedTimer turn;
+                QElapsedTimer clock;
+                clock.start();
+                while (guard && clock.elapsed() < 30000) {
+                    turn.start();
+                    QCoreApplication::processEvents();
+                }
+                if (guard)
+                    return 5;
+                quickest = qMin(quickest, turn.elapsed());
+                if (!deletion.onceAfterItEndedIn(app->thread()))
+                    return 6;
+            }
+            if (quickest >= CGivenUpThreads::PostedDeleteWaitMs) {
+                std::fprintf(stderr, "quickest turn %lld ms\n", static_cast<long long>(quickest));
+                return 7;
+            }
+            if (held.deletion.count != 0)
+                return 8;
+            if (!held.releaseUntilDeleted())
+                return 9;
+            delete app;
+            return 0;
+        });
+        QCOMPARE(end.status, 0);
+        QVERIFY(end.carriedOn);
+    }
+
+    // The later look at a thread held in its finish goes with the application
+    // object: one made afterwards, as tests make them, looks again at its own
+    // held threads, and deletes them once they ended.
+    void theLaterLookGoesWithTheApplication()
+    {
+        const ChildEnd end = runChild([] {
+            QCoreApplication *app = makeApplication();
+            {
+                HeldInFinish held;
+                if (!held.start())
+                    return 2;
+                // Kept by its own deletion, a later look pending.
+                if (!handlePosted())
+                    return 3;
+                held.release();
+                // The end's wait, as the application goes, deletes it.
+                delete app;
+                if (held.guard || held.deletion.count != 1 || !held.deletion.afterItEnded)
+                    return 4;
+            }
+            app = makeApplication();
+            HeldInFinish held;
+            if (!held.start())
+                return 5;
+            if (!handlePosted())
+                return 6;
+            if (!held.releaseUntilDeleted())
+                return 7;
+            delete app;
+            return 0;
         });
         QCOMPARE(end.status, 0);
         QVERIFY(end.carriedOn);
