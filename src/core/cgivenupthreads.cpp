@@ -22,10 +22,8 @@
 
 namespace {
 
-// How long the application's thread waits, as a given-up thread ends, for it
-// to leave its own finish: a moment, never the thread's whole time.
-const int PostedDeleteWaitMs = 100;
-// One still in its finish then is looked at again this much later.
+// A thread still in its finish as its posted deletion gave up on it is looked
+// at again this much later.
 const int LaterDeleteMs = 250;
 
 struct Entry
@@ -43,9 +41,12 @@ struct Registry
     QVector<Entry> threads;
     // Ended, not deleted yet: each goes once, in the application's thread.
     QVector<QPointer<QThread>> ended;
-    bool laterDeletePending = false;
+    // The application whose loop looks again at threads held in their
+    // finish: its timer goes with it, so the mark does too.
+    QPointer<QCoreApplication> laterDeleteIn;
     bool postRoutineAdded = false;
     int endBoundMs = CGivenUpThreads::DefaultEndBoundMs;
+    int endGraceMs = CGivenUpThreads::DefaultEndGraceMs;
     bool endBegan = false;
     QDeadlineTimer endDeadline;
     int exitCode = 0;
@@ -116,10 +117,10 @@ void standDown()
 }
 
 // In the application's thread: the ended threads go, each once. One may still
-// be in its finish (it posted this from its finished()): the wait lets it
-// leave its own code first. Those still there at the deadline stay, and
-// their names come back.
-QStringList deleteEnded(const QDeadlineTimer &deadline)
+// be in its finish (it posted this from its finished()): own is waited for
+// until ownDeadline, to let it leave its own code first, every other one
+// until othersDeadline. Those still there stay, and their names come back.
+QStringList deleteEnded(const QThread *own, const QDeadlineTimer &ownDeadline, const QDeadlineTimer &othersDeadline)
 {
     Registry &r = registry();
     QVector<QPointer<QThread>> ended;
@@ -133,7 +134,7 @@ QStringList deleteEnded(const QDeadlineTimer &deadline)
         QThread *thread = guard.data();
         if (!thread)
             continue;
-        if (!thread->wait(deadline)) {
+        if (!thread->wait(thread == own ? ownDeadline : othersDeadline)) {
             kept << guard;
             stillRunning << threadName(thread);
             continue;
@@ -147,37 +148,48 @@ QStringList deleteEnded(const QDeadlineTimer &deadline)
     return stillRunning;
 }
 
-// From the application's event loop, which must not wait long: a thread held
-// in its finish (a slot of its finished() that blocks) stays on the list and
-// is looked at again later, without a wait, until it is done; the end's wait
-// takes whatever is still there when the loop ends.
-void deleteEndedFromLoop(qint64 waitMs)
+QStringList deleteEnded(const QDeadlineTimer &deadline)
 {
-    if (deleteEnded(QDeadlineTimer(waitMs)).isEmpty())
+    return deleteEnded(nullptr, deadline, deadline);
+}
+
+// From the application's event loop, which must not wait long: it waits a
+// moment for own only, the thread that posted it; any other still held in
+// its finish (a slot of its finished() that blocks) is not waited for again
+// as each further thread ends. Those held stay on the list and are looked at
+// again later, without a wait, until they are done; the end's wait takes
+// whatever is still there when the loop ends.
+void deleteEndedFromLoop(const QThread *own, qint64 waitMs)
+{
+    if (deleteEnded(own, QDeadlineTimer(waitMs), QDeadlineTimer(0)).isEmpty())
+        return;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
         return;
     Registry &r = registry();
     {
         QMutexLocker locker(&r.mutex);
-        if (r.laterDeletePending)
+        if (r.laterDeleteIn == app)
             return;
-        r.laterDeletePending = true;
+        r.laterDeleteIn = app;
     }
-    QTimer::singleShot(LaterDeleteMs, QCoreApplication::instance(), [] {
+    QTimer::singleShot(LaterDeleteMs, app, [] {
         {
             QMutexLocker locker(&registry().mutex);
-            registry().laterDeletePending = false;
+            registry().laterDeleteIn = nullptr;
         }
-        deleteEndedFromLoop(0);
+        deleteEndedFromLoop(nullptr, 0);
     });
 }
 
-void postDeleteEnded()
+void postDeleteEnded(const QPointer<QThread> &own)
 {
     // While threads of the registry run, the application object waits for
     // them before it goes (awaitAtExit), so it is still here. Without one,
     // the end's wait deletes them.
     if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { deleteEndedFromLoop(PostedDeleteWaitMs); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [own] { deleteEndedFromLoop(own.data(), CGivenUpThreads::PostedDeleteWaitMs); }, Qt::QueuedConnection);
 }
 
 // From the thread's own finished(): the registry holds only running threads.
@@ -185,13 +197,15 @@ void leave(QThread *thread)
 {
     Registry &r = registry();
     std::function<void()> stop;
+    QPointer<QThread> guard;
     bool left = false;
     {
         QMutexLocker locker(&r.mutex);
         for (int i = 0; i < r.threads.size(); ++i) {
             if (r.threads.at(i).thread == thread) {
                 stop.swap(r.threads[i].stop);
-                r.ended.append(r.threads.at(i).guard);
+                guard = r.threads.at(i).guard;
+                r.ended.append(guard);
                 r.threads.removeAt(i);
                 left = true;
                 break;
@@ -200,7 +214,7 @@ void leave(QThread *thread)
     }
     // Its captures go outside the lock.
     if (left)
-        postDeleteEnded();
+        postDeleteEnded(guard);
 }
 
 void awaitAtExit()
@@ -357,10 +371,12 @@ void CGivenUpThreads::enforceEnd()
     beginEnd();
     QDeadlineTimer deadline;
     int exitCode = 0;
+    int graceMs = 0;
     {
         QMutexLocker locker(&registry().mutex);
         deadline = registry().endDeadline;
         exitCode = registry().exitCode;
+        graceMs = registry().endGraceMs;
     }
     if (deadline.isForever())
         return;
@@ -369,7 +385,7 @@ void CGivenUpThreads::enforceEnd()
     // it is armed: only what we do not wait for is left to it.
     const auto now = std::chrono::steady_clock::now();
     const auto fireAt = now + std::chrono::nanoseconds(deadline.remainingTimeNSecs())
-        + std::chrono::milliseconds(EndGraceMs);
+        + std::chrono::milliseconds(graceMs);
     int error = 0;
     {
         Enforcer &e = enforcer();
@@ -422,4 +438,16 @@ int CGivenUpThreads::endBound()
 {
     QMutexLocker locker(&registry().mutex);
     return registry().endBoundMs;
+}
+
+void CGivenUpThreads::setEndGrace(int ms)
+{
+    QMutexLocker locker(&registry().mutex);
+    registry().endGraceMs = ms;
+}
+
+int CGivenUpThreads::endGrace()
+{
+    QMutexLocker locker(&registry().mutex);
+    return registry().endGraceMs;
 }

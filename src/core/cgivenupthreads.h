@@ -32,7 +32,7 @@ class QThread;
 // all as they were until the process is gone; as the application object goes
 // that happens here, with the code given to beginEnd(). What our code does
 // not wait for, the toolkit's own waits as the application object goes (its
-// host lookups), enforceEnd() ends a moment (EndGraceMs) past the bound:
+// host lookups), enforceEnd() ends a moment (endGrace()) past the bound:
 // never before our own end at the bound. Post routines that stop threads of
 // their own hand them over with giveUp() instead of waiting: the end waits
 // for them here. On its way out a given-up thread touches only the registry,
@@ -44,7 +44,11 @@ public:
     static const int DefaultEndBoundMs = 10000;
     // How long past the end's bound, or past enforceEnd() when that comes
     // later, the last guard lets the end run.
-    static constexpr int EndGraceMs = 500;
+    static constexpr int DefaultEndGraceMs = 500;
+    // How long the application's thread waits, as a given-up thread ends, for
+    // that thread to leave its own finish: a moment, never the thread's whole
+    // time, and never for another one held in its finish.
+    static constexpr int PostedDeleteWaitMs = 100;
 
     // Takes thread (told to stop already, or running until stop is called):
     // no parent, deleted in the application's thread once it ended. A
@@ -77,7 +81,7 @@ public:
     // streams: for an end that awaitEnd() could not bring about.
     [[noreturn]] static void endNow(int exitCode);
     // Our own end is done, only the application object's going is left: from
-    // now until endOver(), should the process outlast EndGraceMs past the
+    // now until endOver(), should the process outlast endGrace() past the
     // end's bound (or past now, when the bound is spent), whatever holds it
     // (a wait of the toolkit's as the application object goes) it ends with
     // the exit code given to beginEnd(). Our own end at the bound (its line
@@ -94,6 +98,11 @@ public:
     // also forgets an end already begun, and stands an enforced one down.
     static void setEndBound(int ms);
     static int endBound();
+    // The last guard's grace (DefaultEndGraceMs), read as enforceEnd() arms
+    // it; tests that look at our own end make it long, so that a slow moment
+    // of theirs never lets the guard come first.
+    static void setEndGrace(int ms);
+    static int endGrace();
 };
 
 #endif // CGIVENUPTHREADS_H

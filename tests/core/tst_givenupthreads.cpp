@@ -13,6 +13,7 @@
 #include <QThreadPool>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -67,6 +68,7 @@ protected:
 QCoreApplication *makeApplication()
 {
     CGivenUpThreads::setEndBound(CGivenUpThreads::DefaultEndBoundMs);
+    CGivenUpThreads::setEndGrace(CGivenUpThreads::DefaultEndGraceMs);
     static int argc = 1;
     static char name[] = "tst_givenupthreads";
     static char *argv[] = {name, nullptr};
@@ -147,25 +149,101 @@ struct HeldThread
     }
 };
 
-// Ends once only: its destructor tells whether it had ended by then.
+// How a thread went: how often it was deleted, whether it had ended by then
+// and in which thread.
+struct Deletion
+{
+    std::atomic_int count{0};
+    std::atomic_bool afterItEnded{false};
+    std::atomic<QThread *> in{nullptr};
+
+    bool onceAfterItEndedIn(QThread *thread) const { return count == 1 && afterItEnded && in == thread; }
+};
+
+// Runs until its gate opens; its destructor says how it went.
 class CountedThread : public QThread
 {
 public:
     QSemaphore gate;
-    static std::atomic_int s_deleted;
-    static std::atomic_bool s_endedWhenDeleted;
+    Deletion &deletion;
 
+    explicit CountedThread(Deletion &d)
+        : deletion(d)
+    {
+    }
     ~CountedThread() override
     {
-        ++s_deleted;
-        s_endedWhenDeleted = isFinished();
+        ++deletion.count;
+        deletion.afterItEnded = isFinished();
+        deletion.in = QThread::currentThread();
     }
 
 protected:
     void run() override { gate.acquire(); }
 };
-std::atomic_int CountedThread::s_deleted{0};
-std::atomic_bool CountedThread::s_endedWhenDeleted{false};
+
+// A given-up thread that ends but is held in its finish, in a slot of its
+// finished() that blocks, connected after the registry's own, which posts
+// its deletion.
+struct HeldInFinish
+{
+    Deletion deletion;
+    CountedThread *thread = new CountedThread(deletion);
+    QPointer<QThread> guard{thread};
+    QSemaphore inFinish;
+    QSemaphore finishGate;
+    std::atomic_bool released{false};
+
+    // False when it did not reach its finish.
+    bool start()
+    {
+        thread->start();
+        CGivenUpThreads::giveUp(thread);
+        QObject::connect(
+            thread, &QThread::finished, thread,
+            [this] {
+                inFinish.release();
+                finishGate.acquire();
+            },
+            Qt::DirectConnection);
+        thread->gate.release();
+        return inFinish.tryAcquire(1, 30000);
+    }
+    // Any thread, once.
+    void release()
+    {
+        if (!released.exchange(true))
+            finishGate.release();
+    }
+    // Lets it go and runs the application's loop until it is deleted: true
+    // when that came, once, after it ended, in the application's thread.
+    bool releaseUntilDeleted()
+    {
+        release();
+        QElapsedTimer clock;
+        clock.start();
+        while (guard && clock.elapsed() < 30000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        return !guard && deletion.onceAfterItEndedIn(QCoreApplication::instance()->thread());
+    }
+};
+
+// Runs the application's loop until what was posted to it so far is handled.
+bool handlePosted()
+{
+    bool came = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&came] { came = true; }, Qt::QueuedConnection);
+    QElapsedTimer clock;
+    clock.start();
+    while (!came && clock.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    return came;
+}
+
 
 // A child's log, the guard's bare line included, goes to path: a child ended
 // at once leaves it behind for the test to read.
@@ -428,7 +506,7 @@ private slots:
         QFETCH(int, armAfterMs);
         QFETCH(bool, standDown);
         const int bound = 2000;
-        const int grace = CGivenUpThreads::EndGraceMs;
+        const int grace = CGivenUpThreads::endGrace();
         const ChildEnd end = runChild([=] {
             QCoreApplication *app = makeApplication();
             CGivenUpThreads::setEndBound(bound);
@@ -461,27 +539,37 @@ private slots:
 
     // Our own end keeps its order within its bound, even with the guard armed
     // as it begins: a window's wait for a thread that does not stop takes the
-    // whole bound, the destructors after it still run, and the end's wait
-    // names the thread before the program ends with its code.
+    // whole bound and no more, the destructors after it still run, and the
+    // end's wait names the thread before the program ends with its code. The
+    // guard's grace is long here, so that a slow moment of the child's own
+    // end never lets the guard come first; the window's wait is timed on its
+    // own.
     void theEndKeepsItsOrderWithinTheBound()
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString log = folder.filePath(QStringLiteral("log"));
         const QString marker = folder.filePath(QStringLiteral("marker"));
+        // As in the end's other tests: long beside what a stall of the
+        // child's takes, short beside what an unbounded wait would.
+        const int bound = 2000;
         const ChildEnd end = runChild([=] {
             QCoreApplication *app = makeApplication();
-            CGivenUpThreads::setEndBound(1000);
+            CGivenUpThreads::setEndBound(bound);
+            CGivenUpThreads::setEndGrace(20000);
             logTo(log);
             auto *stuck = new GatedWorker;
             stuck->setObjectName(QStringLiteral("stuck lookup"));
             stuck->start();
+            QElapsedTimer clock;
+            clock.start();
             CGivenUpThreads::beginEnd(4);
             CGivenUpThreads::enforceEnd();
             if (CGivenUpThreads::waitOrGiveUp(stuck, 60000))
                 return 2;
+            const QByteArray waited = QByteArray::number(clock.elapsed());
             QFile file(marker);
-            if (!file.open(QIODevice::WriteOnly))
+            if (!file.open(QIODevice::WriteOnly) || file.write(waited) != waited.size())
                 return 3;
             file.close();
             QThread::msleep(100);
@@ -493,7 +581,10 @@ private slots:
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString lines = QString::fromLocal8Bit(file.readAll());
-        QVERIFY2(QFileInfo::exists(marker), qPrintable(lines));
+        QFile written(marker);
+        QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(lines));
+        const qint64 waited = written.readAll().toLongLong();
+        QVERIFY2(waited >= bound - 5 && waited < bound * 3 / 2, qPrintable(QString::number(waited)));
         const QRegularExpression held(QStringLiteral("still running at the end of the program\\W*stuck lookup"));
         QVERIFY2(lines.contains(held), qPrintable(lines));
         QVERIFY2(lines.contains(QLatin1String("the program ends now, with 4")), qPrintable(lines));
@@ -521,7 +612,7 @@ private slots:
             pthread_setattr_default_np(&usual);
             pthread_attr_destroy(&huge);
             pthread_attr_destroy(&usual);
-            QThread::msleep(200 + CGivenUpThreads::EndGraceMs + 300);
+            QThread::msleep(200 + CGivenUpThreads::endGrace() + 300);
             if (!trace.contains(QStringLiteral("the end goes on without it")))
                 return 2;
             delete app;
@@ -539,34 +630,15 @@ private slots:
     {
         const ChildEnd end = runChild([] {
             QCoreApplication *app = makeApplication();
-            auto *thread = new CountedThread;
-            QPointer<QThread> guard(thread);
-            QSemaphore inFinish;
-            QSemaphore finishGate;
-            std::atomic_bool released{false};
-            const auto release = [&] {
-                if (!released.exchange(true))
-                    finishGate.release();
-            };
-            thread->start();
-            CGivenUpThreads::giveUp(thread);
-            // After the registry's own slot, which posts the deletion.
-            QObject::connect(
-                thread, &QThread::finished, thread,
-                [&] {
-                    inFinish.release();
-                    finishGate.acquire();
-                },
-                Qt::DirectConnection);
-            thread->gate.release();
-            if (!inFinish.tryAcquire(1, 30000))
+            HeldInFinish held;
+            if (!held.start())
                 return 2;
             std::atomic_bool markerCame{false};
             bool markerBeforeRelease = false;
             QMetaObject::invokeMethod(
                 app,
                 [&] {
-                    markerBeforeRelease = !released;
+                    markerBeforeRelease = !held.released;
                     markerCame = true;
                 },
                 Qt::QueuedConnection);
@@ -574,7 +646,7 @@ private slots:
             QSemaphore markerSeen;
             QThread *watchdog = QThread::create([&] {
                 if (!markerSeen.tryAcquire(1, 10000))
-                    release();
+                    held.release();
             });
             watchdog->start();
             QElapsedTimer clock;
@@ -588,19 +660,103 @@ private slots:
             delete watchdog;
             if (!markerBeforeRelease)
                 return 3;
-            if (CountedThread::s_deleted != 0)
+            if (held.deletion.count != 0)
                 return 4;
-            release();
-            while (guard && clock.elapsed() < 60000) {
-                QCoreApplication::processEvents();
-                QThread::msleep(1);
-            }
-            if (guard)
+            if (!held.releaseUntilDeleted())
                 return 5;
-            if (CountedThread::s_deleted != 1 || !CountedThread::s_endedWhenDeleted)
-                return 6;
             delete app;
-            return CountedThread::s_deleted == 1 ? 0 : 7;
+            return 0;
+        });
+        QCOMPARE(end.status, 0);
+        QVERIFY(end.carriedOn);
+    }
+
+    // While one given-up thread is held in its finish, each further one that
+    // ends is deleted in a turn of the loop that does not wait for the held
+    // one: its posted deletion waits only for the thread that posted it. A
+    // turn that waited would take the whole moment; of a few, one at least
+    // comes in under it. Each is deleted once, after it ended, in the
+    // application's thread, and so is the held one once released.
+    void furtherEndsDoNotWaitForAThreadHeldInItsFinish()
+    {
+        const ChildEnd end = runChild([] {
+            QCoreApplication *app = makeApplication();
+            HeldInFinish held;
+            if (!held.start())
+                return 2;
+            // Its own deletion has waited for it and kept it.
+            if (!handlePosted())
+                return 3;
+            qint64 quickest = std::numeric_limits<qint64>::max();
+            for (int i = 0; i < 3; ++i) {
+                Deletion deletion;
+                auto *further = new CountedThread(deletion);
+                QPointer<QThread> guard(further);
+                further->start();
+                CGivenUpThreads::giveUp(further);
+                further->gate.release();
+                // Out of its finish, its deletion posted: the turn that
+                // deletes it waits for nothing of its own.
+                if (!further->wait(30000))
+                    return 4;
+                QElapsedTimer turn;
+                QElapsedTimer clock;
+                clock.start();
+                while (guard && clock.elapsed() < 30000) {
+                    turn.start();
+                    QCoreApplication::processEvents();
+                }
+                if (guard)
+                    return 5;
+                quickest = qMin(quickest, turn.elapsed());
+                if (!deletion.onceAfterItEndedIn(app->thread()))
+                    return 6;
+            }
+            if (quickest >= CGivenUpThreads::PostedDeleteWaitMs) {
+                std::fprintf(stderr, "quickest turn %lld ms\n", static_cast<long long>(quickest));
+                return 7;
+            }
+            if (held.deletion.count != 0)
+                return 8;
+            if (!held.releaseUntilDeleted())
+                return 9;
+            delete app;
+            return 0;
+        });
+        QCOMPARE(end.status, 0);
+        QVERIFY(end.carriedOn);
+    }
+
+    // The later look at a thread held in its finish goes with the application
+    // object: one made afterwards, as tests make them, looks again at its own
+    // held threads, and deletes them once they ended.
+    void theLaterLookGoesWithTheApplication()
+    {
+        const ChildEnd end = runChild([] {
+            QCoreApplication *app = makeApplication();
+            {
+                HeldInFinish held;
+                if (!held.start())
+                    return 2;
+                // Kept by its own deletion, a later look pending.
+                if (!handlePosted())
+                    return 3;
+                held.release();
+                // The end's wait, as the application goes, deletes it.
+                delete app;
+                if (held.guard || held.deletion.count != 1 || !held.deletion.afterItEnded)
+                    return 4;
+            }
+            app = makeApplication();
+            HeldInFinish held;
+            if (!held.start())
+                return 5;
+            if (!handlePosted())
+                return 6;
+            if (!held.releaseUntilDeleted())
+                return 7;
+            delete app;
+            return 0;
         });
         QCOMPARE(end.status, 0);
         QVERIFY(end.carriedOn);
