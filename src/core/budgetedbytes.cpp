@@ -2,6 +2,23 @@
 
 #include <time.h>
 
+namespace {
+// How often the thread's CPU clock is looked at, in wall time. That clock is
+// a system call, some hundred times the cost of the wall clock, and a
+// decoder may read in small pieces or again and again at the end (a JPEG's
+// decoder meets the end once for every block left): looked at on every
+// read, it took most of the decode. The thread's CPU time grows no faster
+// than wall time, so between looks the budget is overrun by at most this.
+const qint64 LookEveryNs = 1000 * 1000;
+
+qint64 wallNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 * 1000 * 1000 + now.tv_nsec;
+}
+} // namespace
+
 BudgetedBytes::BudgetedBytes(const QByteArray &bytes, qint64 budgetMs, QObject *parent)
     : QIODevice(parent)
     , m_bytes(bytes)
@@ -12,8 +29,13 @@ BudgetedBytes::BudgetedBytes(const QByteArray &bytes, qint64 budgetMs, QObject *
 
 bool BudgetedBytes::spent() const
 {
-    if (!m_spent && threadCpuNs() > m_deadlineNs)
-        m_spent = true;
+    if (m_spent)
+        return true;
+    const qint64 wall = wallNs();
+    if (wall < m_nextLookNs)
+        return false;
+    m_nextLookNs = wall + LookEveryNs;
+    m_spent = threadCpuNs() > m_deadlineNs;
     return m_spent;
 }
 

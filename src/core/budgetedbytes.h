@@ -8,7 +8,7 @@
 // CPU time than a budget since the device was opened: once it is spent the
 // device gives nothing more, as a file that ends there, and says so. The
 // decoder then stops at its next read, so what no check foresaw costs at
-// most the budget and one read's work. CPU time, not wall time: a loaded
+// most the budget, a millisecond and one read's work. CPU time, not wall time: a loaded
 // machine slows the decode, yet spends no more of the budget.
 //
 // Opened by its constructor, read-only, in the thread that is to decode.
@@ -37,6 +37,8 @@ private:
     const QByteArray m_bytes;
     const qint64 m_deadlineNs;
     mutable bool m_spent = false;
+    // When the thread's CPU clock is next looked at, in wall time.
+    mutable qint64 m_nextLookNs = 0;
 };
 
 #endif // BUDGETEDBYTES_H
