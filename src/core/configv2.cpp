@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <new>
 
 #include <fcntl.h>
@@ -137,10 +138,38 @@ bool dropRefusedLines(const QString &fileName, const QByteArray &content, int *d
     return true;
 }
 
+// Numbers, booleans and texts are stored as their text; other types in a
+// typed form of their own.
+bool storedAsText(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the file would hold the same for both: the number 2 is the text
+// "2" that a start reads back, while "02" or an enumeration's 2 is not.
+bool sameStoredValue(const QVariant &a, const QVariant &b)
+{
+    if (a.userType() == b.userType())
+        return a == b;
+    return storedAsText(a) && storedAsText(b) && a.toString() == b.toString();
+}
+
 } // namespace
 
 void ConfigV2Private::openLayer(Layer &layer, const QString &fileName, bool mask)
 {
+    layer.fileName = fileName;
     layer.mask = mask;
     int damagedLine = 0;
     QFileInfo info(fileName);
@@ -156,9 +185,8 @@ void ConfigV2Private::openLayer(Layer &layer, const QString &fileName, bool mask
             damagedLine = firstDamagedLine(content);
             tightenFile(fileName);
             if (!dropRefusedLines(fileName, content, &damagedLine)) {
-                layer.writable = false;
+                layer.writable = false; // and its values empty: the file is not read
                 layer.file.reset(new CStoreFile(fileName));
-                layer.cacheValid = true; // and empty: the file is not read
                 return;
             }
         }
@@ -168,14 +196,14 @@ void ConfigV2Private::openLayer(Layer &layer, const QString &fileName, bool mask
 
     layer.file.reset(new CStoreFile(fileName));
     try {
-        layer.cache = readAllFrom(*layer.file); // parses every section, so status() tells
-        layer.cacheValid = true;
+        layer.values = readAllFrom(*layer.file); // parses every section, so status() tells
+        layer.given = layer.values;
     } catch (const std::bad_alloc &) {
         // Nothing more is read from it, and nothing written over it.
         qWarning() << Z_FUNC << ": settings file" << fileName
                    << "is damaged: reading it ran out of memory - it is left as it is and settings are not saved to it";
-        layer.cache.clear();
-        layer.cacheValid = true;
+        layer.values.clear();
+        layer.given.clear();
         layer.writable = false;
         return;
     }
@@ -201,87 +229,157 @@ void ConfigV2Private::openLayer(Layer &layer, const QString &fileName, bool mask
     }
 }
 
-const ConfigV2::Values &ConfigV2Private::values(Layer &layer)
+bool ConfigV2Private::change(Layer &layer, const ConfigV2::Values &tree, const QSet<QString> &written,
+                             QVector<Note> *notes)
 {
-    if (!layer.cacheValid) {
-        layer.cache = readAllFrom(*layer.file);
-        layer.cacheValid = true;
-    }
-    return layer.cache;
-}
-
-void ConfigV2Private::writeLayer(Layer &layer, const ConfigV2::Values &tree, const QSet<QString> &written)
-{
-    const QString fileName = layer.file->fileName();
+    if (written.isEmpty())
+        return false;
     if (!layer.writable) {
-        if (!written.isEmpty()) {
-            qWarning() << Z_FUNC << ": changes not saved, the file could not be read:" << fileName;
-            layer.refused = batches > 0;
-        }
-        return;
+        notes->append({Note::NotSaved, layer.fileName, QVariant(), false});
+        layer.refused = batches > 0;
+        return false;
     }
-    while (!layer.file->group().isEmpty())
-        layer.file->endGroup();
-
+    // Only const look-ups until something changes: the values are shared
+    // with the views made from them.
+    ConfigV2::Values &values = layer.values;
     bool changed = false;
-    // Keys set or removed through the view.
+    // Removed through the view: with its sub-keys, as the file removes them.
     for (const QString &key : written) {
-        if (key.isEmpty())
-            continue; // would clear the whole file
-        const auto it = tree.constFind(key);
-        if (it == tree.constEnd()) {
-            qDebug() << Z_FUNC << ": key " << key << " removed";
-            layer.file->remove(key);
-        } else {
-            if (layer.mask || isSecretKey(key))
-                qDebug() << Z_FUNC << ": key " << key << " value " << QString(it.value().toString().size(), QLatin1Char('*'));
-            else
-                qDebug() << Z_FUNC << ": key " << key << " value " << it.value();
-            if (it.value() == defaults.value(key))
-                layer.file->remove(key);
-            else
-                layer.file->setValue(key, it.value());
+        if (key.isEmpty() || tree.contains(key))
+            continue; // an empty key would clear the whole file
+        const QString below = key + QLatin1Char('/');
+        QStringList gone;
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+            if (it.key() == key || it.key().startsWith(below))
+                gone.append(it.key());
         }
+        if (gone.isEmpty())
+            continue;
+        for (const QString &name : qAsConst(gone))
+            values.remove(name);
+        notes->append({Note::Removed, key, QVariant(), false});
         changed = true;
     }
+    // Set through the view; a value equal to its default is not stored.
+    for (const QString &key : written) {
+        const auto it = tree.constFind(key);
+        if (key.isEmpty() || it == tree.constEnd())
+            continue;
+        const bool secret = layer.mask || isSecretKey(key);
+        if (it.value() == defaults.value(key)) {
+            if (values.contains(key)) {
+                values.remove(key);
+                notes->append({Note::Set, key, it.value(), secret});
+                changed = true;
+            }
+            continue;
+        }
+        const auto stored = values.constFind(key);
+        if (stored != values.constEnd() && sameStoredValue(stored.value(), it.value()))
+            continue;
+        values.insert(key, it.value());
+        notes->append({Note::Set, key, it.value(), secret});
+        changed = true;
+    }
+    if (!changed)
+        return false;
     // Held but not set through this view: only a stored copy of the default
-    // goes, which changes no reading.
+    // goes, which changes no reading; it goes with a change, never alone.
     for (auto it = tree.constBegin(); it != tree.constEnd(); ++it) {
         const QString &key = it.key();
         if (key.isEmpty() || written.contains(key))
             continue;
-        if (layer.file->contains(key) && layer.file->value(key) == defaults.value(key)) {
-            qDebug() << Z_FUNC << ": key " << key << " equals its default, removed";
-            layer.file->remove(key);
-            changed = true;
+        const auto stored = values.constFind(key);
+        if (stored != values.constEnd() && stored.value() == defaults.value(key)) {
+            values.remove(key);
+            notes->append({Note::DefaultCopy, key, QVariant(), false});
         }
     }
-    if (!changed)
-        return;
-
-    layer.cacheValid = false;
-    if (batches > 0) {
-        layer.held = true;
-        return;
-    }
-    syncLayer(layer);
+    return true;
 }
 
-bool ConfigV2Private::syncLayer(Layer &layer)
+bool ConfigV2Private::write(Layer &layer, quint64 revision)
+{
+    QMutexLocker writing(&writeMutex);
+    if (layer.written >= revision)
+        return true; // a later write carried this one
+    ConfigV2::Values target;
+    quint64 latest;
+    {
+        QMutexLocker locker(&mutex);
+        target = layer.values;
+        latest = layer.changed;
+    }
+
+    // Only what differs from what the file object holds is handed to it, so
+    // keys another program wrote into the file stay.
+    CStoreFile &file = *layer.file;
+    while (!file.group().isEmpty())
+        file.endGroup();
+    QStringList removed;
+    for (auto it = layer.given.constBegin(); it != layer.given.constEnd(); ++it) {
+        if (!target.contains(it.key())) {
+            file.remove(it.key());
+            removed.append(it.key() + QLatin1Char('/'));
+        }
+    }
+    for (auto it = target.constBegin(); it != target.constEnd(); ++it) {
+        const auto was = layer.given.constFind(it.key());
+        const bool same = was != layer.given.constEnd() && was.value().userType() == it.value().userType()
+                          && was.value() == it.value();
+        // The file's remove() takes sub-keys with it.
+        const bool underRemoved = std::any_of(removed.cbegin(), removed.cend(), [&](const QString &prefix) {
+            return it.key().startsWith(prefix);
+        });
+        if (!same || underRemoved)
+            file.setValue(it.key(), it.value());
+    }
+    layer.given = target;
+    const bool synced = syncFile(layer);
+    if (synced)
+        layer.written = latest;
+    QMutexLocker locker(&mutex);
+    layer.behind = !synced;
+    return synced;
+}
+
+bool ConfigV2Private::syncFile(Layer &layer)
 {
     // The toolkit keeps one copy of a file's contents, pending changes
     // included, for all its settings objects of that file. A writer made
     // for this write tells whether this write worked: the store's own
     // object would go on reporting the first error it ever met.
-    const QString fileName = layer.file->fileName();
-    QSettings writer(fileName, QSettings::IniFormat);
+    QSettings writer(layer.fileName, QSettings::IniFormat);
     writer.sync();
-    layer.cacheValid = false;
-    tightenFile(fileName);
+    tightenFile(layer.fileName);
     if (writer.status() == QSettings::NoError)
         return true;
-    qWarning() << Z_FUNC << ": unable to write" << fileName << "status" << writer.status();
+    qWarning() << Z_FUNC << ": unable to write" << layer.fileName << "status" << writer.status();
     return false;
+}
+
+void ConfigV2Private::trace(const QVector<Note> &notes)
+{
+    for (const Note &note : notes) {
+        switch (note.kind) {
+        case Note::Set:
+            if (note.secret)
+                qDebug() << Z_FUNC << ": key " << note.key << " value "
+                         << QString(note.value.toString().size(), QLatin1Char('*'));
+            else
+                qDebug() << Z_FUNC << ": key " << note.key << " value " << note.value;
+            break;
+        case Note::Removed:
+            qDebug() << Z_FUNC << ": key " << note.key << " removed";
+            break;
+        case Note::DefaultCopy:
+            qDebug() << Z_FUNC << ": key " << note.key << " equals its default, removed";
+            break;
+        case Note::NotSaved:
+            qWarning() << Z_FUNC << ": changes not saved, the file could not be read:" << note.key;
+            break;
+        }
+    }
 }
 
 ConfigV2::ConfigV2()
@@ -375,8 +473,8 @@ void ConfigV2::snapshot(Values *user, Values *passwords, Values *defaults)
 {
     Q_D(ConfigV2);
     QMutexLocker locker(&d->mutex);
-    *user = d->values(d->user);
-    *passwords = d->values(d->passwords);
+    *user = d->user.values;
+    *passwords = d->passwords.values;
     *defaults = d->defaults;
 }
 
@@ -384,10 +482,31 @@ void ConfigV2::writeBack(const Values &user, const QSet<QString> &userWritten,
                          const Values &passwords, const QSet<QString> &passwordsWritten)
 {
     Q_D(ConfigV2);
-    QMutexLocker locker(&d->mutex);
-    d->writeLayer(d->user, user, userWritten);
-    d->writeLayer(d->passwords, passwords, passwordsWritten);
-    d->revision.fetchAndAddRelease(1);
+    QVector<ConfigV2Private::Note> notes;
+    quint64 toWrite[2] = {0, 0}; // by layer, the revision to write; 0: none
+    {
+        QMutexLocker locker(&d->mutex);
+        const bool changed[2] = {d->change(d->user, user, userWritten, &notes),
+                                 d->change(d->passwords, passwords, passwordsWritten, &notes)};
+        quint64 revision = 0;
+        if (changed[0] || changed[1]) // readers that see it see the new values
+            revision = d->revision.fetchAndAddRelease(1) + 1;
+        ConfigV2Private::Layer *const layers[2] = {&d->user, &d->passwords};
+        for (int i = 0; i < 2; ++i) {
+            if (changed[i])
+                layers[i]->changed = revision;
+            if (d->batches > 0)
+                layers[i]->held = layers[i]->held || changed[i];
+            else if (changed[i] || layers[i]->behind)
+                toWrite[i] = layers[i]->changed;
+        }
+    }
+    d->trace(notes);
+    // Values that are unchanged touch no file, unless an earlier write failed.
+    if (toWrite[0] > 0)
+        d->write(d->user, toWrite[0]);
+    if (toWrite[1] > 0)
+        d->write(d->passwords, toWrite[1]);
 }
 
 quint64 ConfigV2::revision()
@@ -405,16 +524,30 @@ void ConfigV2::beginBatch()
 QStringList ConfigV2::endBatch()
 {
     Q_D(ConfigV2);
-    QMutexLocker locker(&d->mutex);
-    if (d->batches == 0 || --d->batches > 0)
-        return QStringList();
+    struct Pending
+    {
+        ConfigV2Private::Layer *layer;
+        bool refused;
+        bool held;
+        quint64 revision;
+    };
+    QVector<Pending> pending;
+    {
+        QMutexLocker locker(&d->mutex);
+        if (d->batches == 0 || --d->batches > 0)
+            return QStringList();
+        for (ConfigV2Private::Layer *layer : {&d->user, &d->passwords}) {
+            // A file that an earlier write left behind is written too.
+            pending.append({layer, layer->refused, layer->held || layer->behind, layer->changed});
+            layer->held = false;
+            layer->refused = false;
+        }
+    }
     QStringList failed;
-    for (ConfigV2Private::Layer *layer : {&d->user, &d->passwords}) {
-        const bool written = !layer->refused && (!layer->held || d->syncLayer(*layer));
+    for (const Pending &p : qAsConst(pending)) {
+        const bool written = !p.refused && (!p.held || d->write(*p.layer, p.revision));
         if (!written)
-            failed << layer->file->fileName();
-        layer->held = false;
-        layer->refused = false;
+            failed << p.layer->fileName;
     }
     return failed;
 }

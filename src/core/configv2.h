@@ -14,7 +14,10 @@ class ConfigV2Private;
 // password file "KVX_passwords.conf" (every key containing "passw" in any
 // letter case) and the embedded defaults. Nothing reads or writes it
 // directly: components make short-lived views (CSettingsV2RO, CSettingsV2RW),
-// which copy the layers under the store's mutex and write back through it.
+// which copy the values the store holds in memory and write back through it.
+// Readers never wait for the disk: a write-back changes the values in memory
+// first and writes the file after, whole, outside the readers' lock; a
+// write-back that changes no value touches no file.
 //
 // The folder is chosen once, before the first view: set_path2files() from
 // the command line, else $HOME/.config/Zirko. The folder is kept 0700 and
@@ -40,8 +43,8 @@ public:
     // Whether a key, as passed (not its group), belongs in the password file.
     static bool isPasswordKey(const QString &key);
 
-    // Grows with every write-back, so a reader can keep a value until the
-    // settings change. Any thread.
+    // Grows with every write-back that changes a value, so a reader can keep
+    // a value until the settings change. Any thread.
     static quint64 revision();
 
     // Every key of an INI settings object with its value, by full key.
@@ -54,11 +57,13 @@ private:
 
     ConfigV2();
 
-    // The three layers as they are now (cheap: shared copies).
+    // The three layers as they are now (cheap: shared copies, no disk).
     void snapshot(Values *user, Values *passwords, Values *defaults);
-    // Writes the keys a view set or removed (a written key missing from the
-    // tree is removed from the file), and drops held keys whose stored value
-    // equals the default; nothing else in the files is touched.
+    // Stores the keys a view set or removed (a written key missing from the
+    // tree is removed) and, along with such a change, drops held keys whose
+    // stored value equals the default; nothing else is touched. Then writes
+    // each changed file with the values as they are by then, unless a later
+    // write-back already did.
     void writeBack(const Values &user, const QSet<QString> &userWritten,
                    const Values &passwords, const QSet<QString> &passwordsWritten);
     // While a batch is open, write-backs change the files' contents in

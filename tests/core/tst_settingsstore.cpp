@@ -6,12 +6,17 @@
 
 #include <QColor>
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +53,50 @@ QVariant typedValue(const QString &text)
     stream >> value;
     return value;
 }
+
+// The names of the files changed in a folder (made, written, renamed,
+// removed, their modes set) since it was watched or last asked. The kernel
+// queues each change before the call that makes it returns, so asking after
+// a write misses none.
+class FolderChanges
+{
+public:
+    explicit FolderChanges(const QString &folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        const uint32_t changes = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE
+                                 | IN_MOVED_FROM | IN_MOVED_TO;
+        m_watching = m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), changes) >= 0;
+    }
+    ~FolderChanges()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool watching() const { return m_watching; }
+
+    QStringList take()
+    {
+        QStringList names;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t size;
+        while ((size = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < size;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                const QString name = event->len ? QFile::decodeName(event->name) : QString();
+                if (!names.contains(name))
+                    names.append(name);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return names;
+    }
+
+private:
+    int m_fd;
+    bool m_watching = false;
+    Q_DISABLE_COPY(FolderChanges)
+};
 
 } // namespace
 
@@ -89,6 +138,9 @@ private slots:
     void batchWritesOnce();
     void batchReportsUnwritableFile_data();
     void batchReportsUnwritableFile();
+    void readersNotHeldByAWrite();
+    void unchangedWritesTouchNoFile_data();
+    void unchangedWritesTouchNoFile();
 };
 
 void tst_SettingsStore::initTestCase()
@@ -105,7 +157,8 @@ void tst_SettingsStore::initTestCase()
               "[LoginDialog]\nsavePassword=false\n"
               "[Password]\nx=user x\n"
               "[Twice]\nmyPassword=in user file\n"
-              "[Snapshots]\nimageFormat=jpeg\n");
+              "[Snapshots]\nimageFormat=jpeg\n"
+              "[Advanced]\nConnection\\persistentProxyAddress=127.0.0.1\n");
     writeFile(m_folder + "/KVX_passwords.conf",
               "[Advanced]\nConnection\\httpsProxyPassword=pw1\n"
               "[Routing]\nuserPASSWORD=pw2\n"
@@ -613,6 +666,117 @@ void tst_SettingsStore::batchReportsUnwritableFile()
     QCOMPARE(userFile().value("Locked/other"), QString("x"));
 }
 
+// A write-back that waits for the disk (here another program holds the
+// file's lock) holds back no reader on another thread: the values are read
+// in memory, the new one included, while the write still waits. A later
+// write-back made meanwhile is read at once too, and its value is the one
+// the file keeps once the lock goes.
+void tst_SettingsStore::readersNotHeldByAWrite()
+{
+    const QString fileName = ConfigV2::instance()->userFileName();
+    QLockFile lock(fileName + ".lock");
+    QVERIFY(lock.tryLock(0));
+
+    auto writing = [](const char *value) {
+        return QThread::create([value] {
+            CSettingsV2RW view;
+            view.setValue("Held/value", value);
+        });
+    };
+    QScopedPointer<QThread> writer(writing("new"));
+    QScopedPointer<QThread> later(writing("newer"));
+    QString seen;
+    QString proxy;
+    QScopedPointer<QThread> reader(QThread::create([&seen, &proxy] {
+        // Until the writer has stored it; the bound only limits a failure.
+        const QDeadlineTimer limit(20000);
+        while (seen != "new" && !limit.hasExpired()) {
+            CSettingsV2RO view;
+            seen = view.value("Held/value").toString();
+            proxy = view.value("Advanced/Connection/persistentProxyAddress").toString();
+            QThread::yieldCurrentThread();
+        }
+    }));
+    auto join = qScopeGuard([&] {
+        lock.unlock();
+        for (QThread *thread : {writer.data(), later.data(), reader.data()})
+            thread->wait();
+    });
+    writer->start();
+    reader->start();
+
+    // Well inside the lock's 30 s, after which a waiting write takes it as stale.
+    QVERIFY2(reader->wait(20000), "the reader waited for the write");
+    QVERIFY2(writer->isRunning(), "the write did not wait for the lock");
+    QCOMPARE(seen, QString("new"));
+    QCOMPARE(proxy, QString("127.0.0.1"));
+    QVERIFY(!userFile().contains("Held/value"));
+
+    later->start();
+    QTRY_COMPARE_WITH_TIMEOUT(CSettingsV2RO().value("Held/value").toString(), QString("newer"), 20000);
+    lock.unlock();
+    QVERIFY(writer->wait(60000));
+    QVERIFY(later->wait(60000));
+    QCOMPARE(userFile().value("Held/value"), QString("newer"));
+    QCOMPARE(CSettingsV2RO().value("Held/value").toString(), QString("newer"));
+}
+
+void tst_SettingsStore::unchangedWritesTouchNoFile_data()
+{
+    // A null value removes the key; text is what the user file holds after
+    // a write that touches it (empty: not the key).
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("touches");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("same text") << "UserSettings/userName" << QVariant("Ann") << QVariant("Ann") << false << "";
+    // As a start reads it from the file.
+    QTest::newRow("number stored as text") << "TeamRoom/chatStatus" << QVariant("2") << QVariant(2) << false << "";
+    QTest::newRow("number as its text") << "TeamRoom/chatStatus" << QVariant(3) << QVariant("3") << false << "";
+    QTest::newRow("default of a key not stored") << "Zirko/style" << QVariant() << QVariant("plastique") << false << "";
+    QTest::newRow("removed, not stored") << "Unchanged/absent" << QVariant() << QVariant() << false << "";
+    QTest::newRow("password file, same") << "Unchanged/myPassword" << QVariant("pw") << QVariant("pw") << false << "";
+    QTest::newRow("changed") << "UserSettings/userName" << QVariant("Ann") << QVariant("Bob") << true << "Bob";
+    // Each reads as the stored value, but is not stored as it.
+    QTest::newRow("number as other text") << "TeamRoom/chatStatus" << QVariant(3) << QVariant("03") << true << "03";
+    QTest::newRow("text as bytes")
+        << "Unchanged/bytes" << QVariant("2") << QVariant(QByteArray("2")) << true << "@ByteArray(2)";
+    QTest::newRow("removed") << "UserSettings/userName" << QVariant("Ann") << QVariant() << true << "";
+    QTest::newRow("default of a stored key") << "Zirko/style" << QVariant("fusion") << QVariant("plastique") << true << "";
+}
+
+void tst_SettingsStore::unchangedWritesTouchNoFile()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, value);
+    QFETCH(bool, touches);
+    QFETCH(QString, text);
+
+    auto write = [&key](const QVariant &value) {
+        CSettingsV2RW view;
+        if (value.isNull())
+            view.remove(key);
+        else
+            view.setValue(key, value);
+    };
+    write(stored);
+    const QVariant before = CSettingsV2RO().value(key);
+    FolderChanges changes(m_folder);
+    QVERIFY(changes.watching());
+    write(value);
+    const QStringList changed = changes.take();
+    if (touches) {
+        QVERIFY2(changed.contains("KVX.conf"), qPrintable(changed.join(", ")));
+        QCOMPARE(userFile().value(key), text);
+        QCOMPARE(userFile().contains(key), !text.isEmpty());
+    } else {
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(", ")));
+        QCOMPARE(CSettingsV2RO().value(key), before);
+    }
+}
 
 QTEST_GUILESS_MAIN(tst_SettingsStore)
 #include "tst_settingsstore.moc"
