@@ -10,7 +10,7 @@ namespace {
 // The most a stored block holds.
 const int BlockBytes = 65535;
 // Room for the chunks the PNG has after its pixel data, and its end.
-const int AfterBytes = 64 * 1024;
+const int AfterBytes = 1024;
 
 // Bytes of a row of width pixels of bits each, with its filter byte.
 qint64 rowBytesOf(qint64 width, int bits)
