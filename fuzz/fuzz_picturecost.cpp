@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,7 @@ namespace {
 const QSize Bound(512, 512);
 const int MallocLimitMb = 64;
 // Per pixel of each pass, per byte, and once per decode (the decoder's
-// set-up, a first decode loading its plugin), in a sanitized build at -O1:
+// set-up), in a sanitized build at -O1 on a busy machine:
 // a decode of valid pictures in that build takes a tenth of this or less
 // (the seeds, the real encoders' pictures), so only work that grows with
 // something else gets near it.
@@ -33,6 +34,22 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzSupport::init(argc, argv, MallocLimitMb);
     PictureCheck::setDecodeBudgetMs(120 * 1000);
+    // Each format's decoder is loaded here, not in the first decode timed.
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::red);
+    QList<QByteArray> pictures{QByteArray("GIF89a\1\0\1\0\x80\0\0\0\0\0\xff\xff\xff,\0\0\0\0\1\0\1\0\0\2\2D\1\0;", 35)};
+    for (const char *format : {"png", "jpeg", "bmp"}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        pixel.save(&buffer, format);
+        pictures.append(buffer.data());
+    }
+    for (QByteArray &picture : pictures) {
+        QBuffer buffer(&picture);
+        buffer.open(QIODevice::ReadOnly);
+        if (QImageReader(&buffer).read().isNull())
+            qFatal("a decoder is missing");
+    }
     return 0;
 }
 
