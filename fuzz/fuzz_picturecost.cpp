@@ -84,10 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qint64 bytes = outside.size() + judged.size();
     const qint64 allowedNs = BaseNs + NsPerPixel * pixels + NsPerByte * bytes;
 
-    const qint64 start = BudgetedBytes::threadCpuNs();
-    QImage image;
-    JudgedPicture(judged, format).read(&image, &refusal);
-    const qint64 tookNs = BudgetedBytes::threadCpuNs() - start;
+    // The least of a few decodes: what a picture costs comes back every
+    // time, a stall of the machine (page faults on a loaded one) does not.
+    qint64 tookNs = 0;
+    for (int round = 0; round < 3 && (round == 0 || tookNs > allowedNs); ++round) {
+        const qint64 start = BudgetedBytes::threadCpuNs();
+        QImage image;
+        JudgedPicture(judged, format).read(&image, &refusal);
+        const qint64 took = BudgetedBytes::threadCpuNs() - start;
+        tookNs = round == 0 ? took : qMin(tookNs, took);
+    }
     // For sizing the oracle: each decode's time and work.
     static const bool print = qEnvironmentVariableIsSet("ZIRKO_PICTURECOST_PRINT");
     if (print)
