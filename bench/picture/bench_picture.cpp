@@ -36,7 +36,6 @@
 #include "core/picturecheck.h"
 #include "core/cstoredvariant.h"
 #include "core/jpegscans.h"
-#include "screensnap/crecentscreensnapsmodel.h"
 #include "shared/cpicturereader.h"
 #include "support/benchutil.h"
 #include "support/craftedgif.h"
@@ -178,18 +177,41 @@ QByteArray pngWritten(const QSize &size, int depth, bool interlaced)
     return out;
 }
 
-// The CPU time this thread spends in read(), the least of runs, in ms.
-template<typename Read>
-double cpuMs(int runs, Read &&read)
+// A picture judged within a bound, then decoded as every reader decodes
+// it: the CPU time of each in this thread, the least of runs, in ms. The
+// decode is what the budget holds.
+struct Cost
 {
-    double least = 0;
+    double checkMs = 0;
+    double decodeMs = 0;
+};
+
+Cost cost(const QByteArray &bytes, const QByteArray &format, const QSize &bound, int runs)
+{
+    Cost least;
     for (int round = 0; round < runs; ++round) {
-        const qint64 start = BudgetedBytes::threadCpuNs();
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
         QString refusal;
-        if (!read(&refusal))
+        qint64 start = BudgetedBytes::threadCpuNs();
+        const QByteArray judged = PictureCheck::judge(
+            &buffer, format,
+            [&bound](const QSize &size) {
+                return size.width() > bound.width() || size.height() > bound.height() ? QStringLiteral("too large")
+                                                                                      : QString();
+            },
+            &refusal);
+        const double checkMs = (BudgetedBytes::threadCpuNs() - start) / 1e6;
+        if (judged.isEmpty())
             qFatal("refused: %s", qPrintable(refusal));
-        const double took = (BudgetedBytes::threadCpuNs() - start) / 1e6;
-        least = round == 0 ? took : qMin(least, took);
+        start = BudgetedBytes::threadCpuNs();
+        QImage image;
+        if (!JudgedPicture(judged, format).read(&image, &refusal))
+            qFatal("not decoded: %s", qPrintable(refusal));
+        const double decodeMs = (BudgetedBytes::threadCpuNs() - start) / 1e6;
+        if (round == 0 || decodeMs < least.decodeMs)
+            least = Cost{checkMs, decodeMs};
     }
     return least;
 }
@@ -198,40 +220,22 @@ int slowest()
 {
     const int runs = 2;
     double most = 0;
-    const auto report = [&most](const char *name, const QByteArray &bytes, double took) {
-        printf("%-66s %10d bytes  %8.0f ms CPU\n", name, bytes.size(), took);
+    const auto report = [&most, runs](const char *name, const QByteArray &bytes, const QByteArray &format,
+                                      const QSize &bound) {
+        const Cost took = cost(bytes, format, bound, runs);
+        printf("%-70s %10d bytes  check %7.0f ms  decode %7.0f ms CPU\n", name, bytes.size(), took.checkMs,
+               took.decodeMs);
         fflush(stdout);
-        most = qMax(most, took);
-    };
-    QTemporaryDir dir;
-    const auto file = [&dir](const QByteArray &bytes) {
-        const QString path = dir.filePath(QStringLiteral("picture"));
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-            qFatal("can't write the picture");
-        return path;
+        most = qMax(most, took.decodeMs);
     };
 
     // Recent screensnaps and stored pictures: PNGs of up to 8192 x 8192.
+    const QSize screen(8192, 8192);
     for (const bool interlaced : {false, true}) {
         for (const int depth : {8, 16}) {
-            const QByteArray png = pngWritten(QSize(8192, 8192), depth, interlaced);
-            const QString path = file(png);
-            const QByteArray name = QByteArray("recent screensnap: 8192 x 8192 PNG, RGBA ") + QByteArray::number(depth)
-                + " bits" + (interlaced ? ", interlaced" : "");
-            report(name.constData(), png, cpuMs(runs, [&](QString *refusal) {
-                       return !CPictureFile::read(path, "png", CRecentScreensnapsModel::pictureLimits(), refusal).isNull();
-                   }));
-            QByteArray record;
-            QDataStream(&record, QIODevice::WriteOnly) << quint32(QMetaType::QImage) << quint8(0) << qint32(1);
-            record += png;
-            const QByteArray stored = QByteArray(name).replace("recent screensnap", "stored picture");
-            report(stored.constData(), png,
-                   cpuMs(runs, [&](QString *refusal) {
-                       QDataStream in(&record, QIODevice::ReadOnly);
-                       QVariant value;
-                       return CStoredVariant::read(in, &value, CStoredVariant::Pictures, refusal);
-                   }));
+            const QByteArray name = QByteArray("recent screensnap or stored picture: 8192 x 8192 PNG, RGBA ")
+                + QByteArray::number(depth) + " bits" + (interlaced ? ", interlaced" : "");
+            report(name.constData(), pngWritten(screen, depth, interlaced), "png", screen);
         }
     }
 
@@ -246,21 +250,17 @@ int slowest()
     QRandomGenerator random(3);
     for (char &index : indices)
         index = char(random.bounded(4));
-    const QList<QPair<const char *, QByteArray>> portraits = {
-        {"portrait: progressive JPEG, busy, at the bound", CraftedJpeg::written(busy, true)},
-        {"portrait: progressive JPEG, blank, at the bound, most scans allowed",
-         CraftedJpeg::progressive(bound, JpegScans::MaxScans)},
-        {"portrait: PNG at the bound, RGBA 16 bits, interlaced", pngWritten(bound, 16, true)},
-        {"portrait: GIF at the bound, noise", CraftedGif::encoded(bound, QRect(QPoint(), bound), indices)},
-        {"portrait: BMP at the bound, 32 bits", bmp},
-    };
-    for (const auto &portrait : portraits)
-        report(portrait.first, portrait.second, cpuMs(runs, [&](QString *refusal) {
-                   return !CPictureReader::read(portrait.second, refusal).isNull();
-               }));
+    report("portrait: progressive JPEG, busy, at the bound", CraftedJpeg::written(busy, true), "jpeg", bound);
+    report("portrait: progressive JPEG, blank, at the bound, most scans allowed",
+           CraftedJpeg::progressive(bound, JpegScans::MaxScans), "jpeg", bound);
+    report("portrait: PNG at the bound, RGBA 16 bits, interlaced", pngWritten(bound, 16, true), "png", bound);
+    report("portrait: GIF at the bound, noise", CraftedGif::encoded(bound, QRect(QPoint(), bound), indices), "gif",
+           bound);
+    report("portrait: BMP at the bound, 32 bits", bmp, "bmp", bound);
 
     const double budget = PictureCheck::decodeBudgetMs();
-    printf("slowest %.0f ms CPU; decode budget %.0f ms, %.1f times the slowest\n", most, budget, budget / most);
+    printf("slowest decode %.0f ms CPU; decode budget %.0f ms, %.1f times the slowest\n", most, budget,
+           budget / most);
     return budget >= 3 * most ? 0 : 1;
 }
 

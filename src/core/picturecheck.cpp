@@ -18,9 +18,11 @@
 namespace {
 const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
 
-// The slowest picture within the program's bounds (an 8192 x 8192
-// screensnap) decodes in well under a third of this on a slow machine.
-const qint64 DefaultBudgetMs = 10000;
+// The slowest picture within the program's bounds, an 8192 x 8192 PNG of
+// 16-bit RGBA, interlaced, decodes in 3.4 s of CPU time in the sanitized
+// build (bench/picture.sh): this is over four times that, so a slower
+// machine refuses no valid picture.
+const qint64 DefaultBudgetMs = 15000;
 std::atomic<qint64> budgetForTests{0};
 
 bool isJpeg(const QByteArray &format)
