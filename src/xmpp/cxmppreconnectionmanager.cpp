@@ -240,6 +240,12 @@ void CXmppReconnectionManager::dropBackoffTimer()
 
 void CXmppReconnectionManager::connectClientToServer()
 {
+    // The wait that ended, as the timer's last start drew it.
+    if (mspBackoffTimer) {
+        const int attempt = mspBackoffTimer->attempts();
+        qDebug() << Z_FUNC << ": at [1] attempt =" << attempt << "delay =" << mspBackoffTimer->interval()
+                 << "bound =" << CExponentialBackoffTimer::bound(attempt - 1, mspBackoffTimer->baseDelay());
+    }
     postChatStatus(Zirko::Connecting);
     if (!mspClient) {
         qDebug() << Z_FUNC << ": client is null";

@@ -1,14 +1,11 @@
 #include "cameraprogram.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSettings>
 #include <QTest>
 
 #include "camera/cffmpegvideowidget.h"
 #include "support/clientprocess.h"
 #include "support/clientsandbox.h"
-#include "testpaths.h"
 
 namespace {
 const char *const MainTitle = "Zirko Team";
@@ -95,14 +92,7 @@ QString CameraProgram::trail() const
 
 void CameraProgram::keepLog(const QString &prefix) const
 {
-    const QString folder = TestPaths::artefacts();
-    QDir().mkpath(folder);
-    QString name = QString::fromLatin1(QTest::currentTestFunction());
-    if (QTest::currentDataTag())
-        name += QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-').replace('/', '-');
-    const QString copy = folder + QLatin1Char('/') + prefix + name + QStringLiteral(".log");
-    QFile::remove(copy);
-    QFile::copy(m_sandbox.logFile(), copy);
+    m_sandbox.keepLog(prefix);
 }
 
 QVariant CameraProgram::stored(const QString &key) const

@@ -1,5 +1,6 @@
 #include "clientprocess.h"
 #include "testsupport.h"
+#include "x11peer.h"
 
 #include <QElapsedTimer>
 #include <QDir>
@@ -213,22 +214,90 @@ bool ClientProcess::waitUntilStill(qulonglong window, int timeoutMs)
         timeoutMs);
 }
 
+// A menu of the toolkit: a pop-up window typed as one for the window
+// manager (a context menu or one dropped from a menu bar).
+static bool isMenu(qulonglong window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {"-id", QString::number(window), "_NET_WM_WINDOW_TYPE"});
+    xprop.waitForFinished(5000);
+    const QByteArray type = xprop.readAllStandardOutput();
+    return type.contains("_NET_WM_WINDOW_TYPE_POPUP_MENU") || type.contains("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU");
+}
+
+// A mapped menu of the process that is not among known; 0 when none came
+// within the time-out. Windows looked at go to known.
+static qulonglong mappedMenu(qint64 pid, QList<qulonglong> &known, int timeoutMs)
+{
+    qulonglong menu = 0;
+    QTest::qWaitFor(
+        [&] {
+            for (qulonglong window : ClientProcess::windowsOf(pid, true)) {
+                if (known.contains(window))
+                    continue;
+                known << window;
+                if (isMenu(window))
+                    menu = window;
+            }
+            return menu != 0;
+        },
+        timeoutMs);
+    return menu;
+}
+
 bool ClientProcess::chooseFromMenu(qint64 pid, qulonglong window, const QPoint &at, const QString &keys, int button)
 {
-    // The menu is a window that was not there before (other windows of the
-    // program may close meanwhile). On a loaded machine a click is now and
-    // then lost: it is made again while no menu has come.
-    const QList<qulonglong> before = windowsOf(pid, true);
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // A loaded client maps a menu a while before it holds the keyboard (the
+    // toolkit grabs it as its first menu opens and keeps it while any is
+    // open), and keys typed meanwhile go elsewhere: each menu's keys wait
+    // until it is mapped and the keyboard held. The bounds only limit a
+    // failure.
+    const int timeoutMs = 30000;
+    X11Peer probe;
+    if (!probe.isValid())
+        return false;
+    const auto held = [&] { return QTest::qWaitFor([&] { return probe.keyboardGrabbed(); }, timeoutMs); };
+    // Other windows of the program may close meanwhile; the menu is one
+    // that was not there. On a loaded machine a click is now and then lost:
+    // it is made again while no menu has come.
+    QList<qulonglong> known = windowsOf(pid, true);
+    qulonglong menu = 0;
+    for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
         click(window, at, button);
-        if (newWindow(pid, before)) {
-            QTest::qWait(200);
-            xdotool(QStringList{"key"} + keys.split(QLatin1Char(' ')));
-            QTest::qWait(300);
-            return true;
+        menu = mappedMenu(pid, known, 10000);
+    }
+    if (!menu || !held())
+        return false;
+    QList<qulonglong> menus{menu};
+    // Right and Left open another menu (a submenu, the menu bar's next
+    // one): the keys after them are that menu's.
+    QStringList step;
+    const QStringList all = keys.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < all.size(); ++i) {
+        step << all.at(i);
+        const bool opens = all.at(i) == QLatin1String("Right") || all.at(i) == QLatin1String("Left");
+        if (!opens && i + 1 < all.size())
+            continue;
+        xdotool(QStringList{"key"} + step);
+        step.clear();
+        if (opens) {
+            menu = mappedMenu(pid, known, timeoutMs);
+            if (!menu || !held())
+                return false;
+            menus << menu;
         }
     }
-    return false;
+    // The choice made, the menus close.
+    return QTest::qWaitFor(
+        [&] {
+            const QList<qulonglong> mapped = windowsOf(pid, true);
+            for (qulonglong shown : menus) {
+                if (mapped.contains(shown))
+                    return false;
+            }
+            return true;
+        },
+        timeoutMs);
 }
 
 qulonglong ClientProcess::desktopPixmap(qint64 pid)

@@ -59,8 +59,13 @@ public:
     // rests): the same place in three readings 200 ms apart. False when it
     // still moved after the time-out.
     static bool waitUntilStill(qulonglong window, int timeoutMs = 10000);
-    // A right press at a point of the window opens its menu; keys (blank
-    // separated xdotool key names) choose in it. False when no menu came up.
+    // A press of the button (the right one unless given) at a point of the
+    // window opens its menu; keys (blank separated xdotool key names)
+    // choose in it. Each menu's keys wait until it is mapped and the client
+    // holds the keyboard: Right and Left open another menu (a submenu, the
+    // menu bar's next one), and the keys after them are that menu's. True
+    // once the menus closed after the last key; false when a menu did not
+    // come, the keyboard was not held or a menu stayed.
     static bool chooseFromMenu(qint64 pid, qulonglong window, const QPoint &at, const QString &keys, int button = 3);
     // The desktop pixmap that stands in for a missing tray: the process's
     // only mapped 16 x 16 window; 0 when none came within 10 s.

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "testpaths.h"
+
 QStringList ClientSandbox::plainStart() const
 {
     return {"--gdb", "--disable-singleton", "--config", configDir(), "--log", logFile()};
@@ -71,6 +73,19 @@ void ClientSandbox::presetStandIn(const QUrl &snapshots, const QUrl &sessionId) 
     ClientProcess::presetSetting(dir, "Snapshots/enableSnapshotNotification", false);
     ClientProcess::presetSetting(dir, "ZirkoServerTemplates/SnapshotPath", snapshots.toString());
     ClientProcess::presetSetting(dir, "ZirkoServerTemplates/SessionIdPath", sessionId.toString());
+}
+
+void ClientSandbox::keepLog(const QString &prefix) const
+{
+    const QString folder = TestPaths::artefacts();
+    QDir().mkpath(folder);
+    QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag())
+        name += QLatin1Char('-') + QString::fromUtf8(QTest::currentDataTag());
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("-"));
+    const QString copy = folder + QLatin1Char('/') + prefix + name + QStringLiteral(".log");
+    QFile::remove(copy);
+    QFile::copy(logFile(), copy);
 }
 
 QString ClientSandbox::readText(const QString &fileName)

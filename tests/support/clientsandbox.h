@@ -27,6 +27,9 @@ public:
     QString logFile() const { return m_dir.path() + QStringLiteral("/zirko.log"); }
     QStringList plainStart() const;
     QString log() const { return readText(logFile()); }
+    // Copies the log to the build's test artefacts as <prefix><test
+    // function>[-<data tag>].log.
+    void keepLog(const QString &prefix) const;
 
     // Writes an automation script ("--automated-test") into the folder;
     // returns its file name.

@@ -76,3 +76,27 @@ void X11Peer::sync()
 {
     XSync(m_display, False);
 }
+
+unsigned long X11Peer::serverTime()
+{
+    if (!m_clock) {
+        m_clock = XCreateSimpleWindow(m_display, root(), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(m_display, m_clock, PropertyChangeMask);
+    }
+    XChangeProperty(m_display, m_clock, XInternAtom(m_display, "ZIRKO_TEST_CLOCK", False), XA_STRING, 8,
+                    PropModeReplace, nullptr, 0);
+    XEvent event;
+    XWindowEvent(m_display, m_clock, PropertyChangeMask, &event);
+    return event.xproperty.time;
+}
+
+bool X11Peer::keyboardGrabbed()
+{
+    // A grab asked for a time ahead of the server's is refused as such
+    // (GrabInvalidTime), but the server answers AlreadyGrabbed before it
+    // looks at the time.
+    const int status = XGrabKeyboard(m_display, root(), False, GrabModeAsync, GrabModeAsync, serverTime() + 60000);
+    if (status == GrabSuccess)
+        XUngrabKeyboard(m_display, CurrentTime);
+    return status == AlreadyGrabbed;
+}

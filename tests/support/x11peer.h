@@ -33,9 +33,16 @@ public:
     void setActive(Window window);
     void removeActive();
     void sync();
+    // The server's time now, from a property change on a window of ours.
+    unsigned long serverTime();
+    // Whether another client holds the keyboard grabbed, as an open menu
+    // does. The probe never takes the keyboard itself, so a client grabbing
+    // it meanwhile still gets it.
+    bool keyboardGrabbed();
 
 private:
     Display *m_display = nullptr;
+    Window m_clock = 0;
 };
 
 #endif // X11PEER_H

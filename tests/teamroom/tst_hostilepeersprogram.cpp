@@ -14,38 +14,21 @@
 
 namespace {
 // The chat back-off runs 50 times faster than in production: its first
-// bound is 10 ms instead of 500 ms. Ten minutes of the schedule are then 12
-// seconds. The time a session must last before the back-off starts over
-// stays 30 s: a sanitized client on busy cores takes seconds to read and
-// trace the stanza over the bound, and at 600 ms its session proved itself.
-const int Speed = 50;
-const int BackoffBaseMs = 500 / Speed;
+// bound is 10 ms instead of 500 ms, its top one 10.24 s. The time a session
+// must last before the back-off starts over stays 30 s: a sanitized client
+// on busy cores takes seconds to read and trace the stanza over the bound,
+// and at 600 ms its session proved itself.
+const int BackoffBaseMs = 10;
 const char *const ChatTimes = "backoffBaseMs=10";
-const int ScheduleMs = 10 * 60 * 1000 / Speed;
-// What a pause may take beyond the back-off's draw: the client seeing its
-// connection end, looking the host up and connecting, the peer logging it,
-// a sanitized client on two busy cores included. Each delay is drawn below
-// its bound, so a back-off far too slow (its bounds 50 times the schedule's)
-// shows within the first ten pauses, where 5 s go past the margin.
-const int PauseMarginMs = 1000;
-// The n-th pause (from 0) is drawn below the schedule's n-th bound; only
-// the margin may take it further.
-constexpr int pauseBoundMs(int n)
+// The eleventh start of the back-off reaches its top bound; the twelfth
+// shows that it stays there.
+const int TopStart = 12;
+// A wait may end early by what the toolkit's coarse timers allow (5 % of
+// it, a few milliseconds for short ones) and the milliseconds cut off.
+constexpr double earliestEndMs(int delayMs)
 {
-    return (BackoffBaseMs << qMin(n, 10)) + PauseMarginMs;
+    return delayMs - delayMs / 20.0 - 4;
 }
-// A draw may be anything from 0 up to its bound, so no pause has a floor,
-// and the margin outlasts the first seven bounds: the bounds alone let a
-// back-off that does not grow through. Growing shows as a pause longer than
-// any of the first nine may be (3.56 s with the margin): each pause from the
-// eleventh on is one with a chance near two in three, the tenth near one in
-// four (a timer may fire a little early), and the first GrowthPauses all
-// fall short with a chance below 1e-6. A back-off that stops growing at any
-// of the first nine bounds, or one short enough for the first pause's
-// bound, falls short every time unless a hitch takes a pause further past
-// its draw than the margin.
-const int GrowthPauses = 25;
-constexpr int LongPauseMs = pauseBoundMs(8);
 
 const QString ServicePassword = QStringLiteral("servicepw");
 
@@ -67,43 +50,47 @@ class HostilePeersProgramTest : public QObject, protected RoomProgram
     Q_OBJECT
     PictureHost m_pictures;
 
-    // The seconds of each connection the peer took, from its log.
-    static QList<double> connectTimes(const ScriptedXmppPeer &peer)
+    // A line of the client's back-off: a start of its timer with the wait
+    // drawn, or the attempt made when that wait ended.
+    struct BackoffLine
     {
-        QList<double> times;
+        bool attempt;
+        int number;
+        int delay;
+        int bound;
+        QString text() const
+        {
+            return QStringLiteral("%1 %2: delay %3 ms, bound %4 ms")
+                .arg(attempt ? "attempt" : "start")
+                .arg(number)
+                .arg(delay)
+                .arg(bound);
+        }
+    };
+    static QList<BackoffLine> backoffLines(const QString &log)
+    {
+        static const QRegularExpression line(
+            QStringLiteral("(CExponentialBackoffTimer::start : at \\[1\\] name = \"xmpp\"|"
+                           "CXmppReconnectionManager::connectClientToServer : at \\[1\\]) "
+                           "attempt = (\\d+) delay = (-?\\d+) bound = (\\d+)"));
+        QList<BackoffLine> lines;
+        QRegularExpressionMatchIterator it = line.globalMatch(log);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            lines << BackoffLine{match.captured(1).startsWith(QLatin1String("CXmpp")), match.captured(2).toInt(),
+                                 match.captured(3).toInt(), match.captured(4).toInt()};
+        }
+        return lines;
+    }
+    // The peer's time of the last event of that name on each connection.
+    static QMap<int, double> eventTimes(const ScriptedXmppPeer &peer, const QString &name)
+    {
+        QMap<int, double> times;
         for (const QJsonObject &event : peer.events()) {
-            if (event.value("event").toString() == QLatin1String("connect"))
-                times << event.value("t").toDouble();
+            if (event.value("event").toString() == name)
+                times.insert(event.value("connection").toInt(), event.value("t").toDouble());
         }
         return times;
-    }
-    // The pause before each new attempt, in seconds: from the peer seeing
-    // the client close a connection to the client's next connection. A
-    // connection's own length (the first one waits for the certificate's
-    // "Proceed anyway") is no part of it.
-    static QList<double> pauses(const ScriptedXmppPeer &peer)
-    {
-        QMap<int, double> connected;
-        QMap<int, double> ended;
-        for (const QJsonObject &event : peer.events()) {
-            const int connection = event.value("connection").toInt();
-            const QString name = event.value("event").toString();
-            if (name == QLatin1String("connect"))
-                connected.insert(connection, event.value("t").toDouble());
-            else if (name == QLatin1String("closed"))
-                ended.insert(connection, event.value("t").toDouble());
-        }
-        QList<double> list;
-        for (int connection = 1; ended.contains(connection) && connected.contains(connection + 1); ++connection)
-            list << connected.value(connection + 1) - ended.value(connection);
-        return list;
-    }
-    static QString secondsText(const QList<double> &seconds)
-    {
-        QStringList texts;
-        for (double s : seconds)
-            texts << QString::number(s, 'f', 3);
-        return texts.join(' ');
     }
 
 private slots:
@@ -115,13 +102,19 @@ private slots:
         QVERIFY2(m_pictures.start(), qPrintable(m_pictures.errorString()));
     }
     void init() { presetRoom(); }
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            m_sandbox.keepLog(QStringLiteral("teamroom-hostilepeers-"));
+    }
 
-    // Each of the four ways: the attempts follow the back-off's own
-    // schedule (the pause after the n-th lost connection below 2^(n-1) times
-    // the first bound, the pauses growing until one is longer than the first
-    // nine may be, and at most 15 attempts in its first ten minutes, where
-    // reconnecting at every connect makes hundreds), each ending is logged
-    // with its reason, and memory stays flat.
+    // Each of the four ways: the attempts follow the back-off's schedule
+    // as the client's own lines tell it (the starts counted one by one,
+    // each wait drawn below its bound, the bounds doubling from 10 ms up to
+    // 10.24 s and staying there, one attempt when a wait ends), the peer
+    // sees one connection for the sign-in and one for each attempt, none
+    // before its wait was over, each ending is logged with its reason, and
+    // memory stays flat.
     void chatServerEndingEveryStream_data()
     {
         QTest::addColumn<QString>("way");
@@ -140,7 +133,7 @@ private slots:
         preset("Jabber/port", int(peer.port()));
         // The traffic trace holds what each connection read, a megabyte for
         // the stanza over the bound: at the usual 4 MiB the log would rotate
-        // and take the earlier connections' reasons with it.
+        // and take the earlier connections' lines with it.
         preset("Advanced/General/limitSizeOfLog", true);
         preset("Advanced/General/logFileMaxSize", 1024 * 1024 * 1024);
         ClientProcess client;
@@ -153,65 +146,78 @@ private slots:
         // The first connection waits for the certificate's "Proceed anyway".
         QVERIFY2(waitFor(pid, [&] { return peer.count("connect") >= 2; }), qPrintable(trail()));
         const qint64 early = TestSupport::memoryKiB(pid, "VmRSS");
-        // Each pause within the bound the schedule gives it, and the pauses
-        // growing until one is long: the back-off counts every lost
-        // connection, none proves itself. The wait ends at the first pause
-        // over its bound, at the long one, or after GrowthPauses.
-        const auto longPause = [](const QList<double> &list) {
-            for (int n = 0; n < list.size() && n < GrowthPauses; ++n) {
-                if (list.at(n) * 1000 > LongPauseMs)
-                    return true;
-            }
-            return false;
-        };
-        const auto checked = [&] {
-            const QList<double> list = pauses(peer);
-            for (int n = 0; n < list.size(); ++n) {
-                if (list.at(n) * 1000 >= pauseBoundMs(n))
-                    return true;
-            }
-            return longPause(list) || list.size() >= GrowthPauses;
-        };
-        int waitMs = StepMs;
-        for (int n = 0; n < GrowthPauses; ++n)
-            waitMs += pauseBoundMs(n);
-        QVERIFY2(waitFor(pid, checked, waitMs), qPrintable(secondsText(pauses(peer)) + QLatin1Char('\n') + trail()));
-        const QList<double> waited = pauses(peer);
-        for (int n = 0; n < waited.size(); ++n) {
-            QVERIFY2(waited.at(n) * 1000 < pauseBoundMs(n),
-                     qPrintable(QStringLiteral("pause %1 took %2 s, its bound is %3 ms; the pauses: %4")
-                                    .arg(n + 1)
-                                    .arg(waited.at(n))
-                                    .arg(pauseBoundMs(n))
-                                    .arg(secondsText(waited))));
-        }
-        QVERIFY2(longPause(waited),
-                 qPrintable(QStringLiteral("none of the first %1 pauses took over %2 ms; the pauses: %3")
-                                .arg(GrowthPauses)
-                                .arg(LongPauseMs)
-                                .arg(secondsText(waited))
-                            + QLatin1Char('\n') + trail()));
-        // The schedule's ten minutes from the first lost connection, read off
-        // the peer's own clock.
-        const double first = connectTimes(peer).at(1) - waited.constFirst();
-        const double end = first + ScheduleMs / 1000.0;
-        const auto scheduleOver = [&] { return QDateTime::currentMSecsSinceEpoch() / 1000.0 > end + 1; };
-        QVERIFY(waitFor(pid, scheduleOver, ScheduleMs + StepMs));
-        int inSchedule = 0;
-        for (double t : connectTimes(peer))
-            inSchedule += t >= first && t - first <= ScheduleMs / 1000.0;
-        QVERIFY2(inSchedule <= 15, qPrintable(QStringLiteral("%1 connections in the schedule's ten minutes")
-                                                  .arg(inSchedule)));
-
-        // One line with the reason for each connection that ended.
-        const int connections = peer.count("connect");
-        const int reasons = log().count(reason);
-        QVERIFY2(reasons == connections || reasons == connections - 1,
-                 qPrintable(QStringLiteral("%1 reasons, %2 connections\n").arg(reasons).arg(connections) + trail()));
+        // No session proves itself, so one back-off counts every lost
+        // connection: it runs until it has started at its top bound twice.
+        const QString topStart = QStringLiteral("name = \"xmpp\" attempt = %1 ").arg(TopStart);
+        QVERIFY2(logHas(pid, topStart), qPrintable(trail()));
         const qint64 grown = TestSupport::memoryKiB(pid, "VmRSS") - early;
         QVERIFY2(grown < FlatKiB, qPrintable(QStringLiteral("%1 KiB more").arg(grown)));
         client.process().terminate();
         QVERIFY(client.waitForFinished());
+
+        // Stopped, the client has written all its lines and the peer has
+        // seen all its connections.
+        const QString text = log();
+        const QList<BackoffLine> lines = backoffLines(text);
+        QStringList seen;
+        for (const BackoffLine &line : lines)
+            seen << line.text();
+        const QString schedule = seen.join('\n');
+        QList<BackoffLine> attempts;
+        int starts = 0;
+        int lastDelay = -1;
+        bool waiting = false;
+        for (const BackoffLine &line : lines) {
+            if (line.attempt) {
+                // The wait of the last start ended: one attempt, after the
+                // delay that start drew (a start while a wait ran armed the
+                // timer anew).
+                QVERIFY2(waiting && line.number == starts && line.delay == lastDelay,
+                         qPrintable(line.text() + QStringLiteral(" after start %1\n").arg(starts) + schedule));
+                waiting = false;
+                attempts << line;
+                continue;
+            }
+            const int bound = BackoffBaseMs << qMin(line.number - 1, 10);
+            QVERIFY2(line.number == starts + 1 && line.bound == bound && line.delay >= 0 && line.delay < bound,
+                     qPrintable(line.text() + QStringLiteral(" after start %1, its bound is %2 ms\n")
+                                                  .arg(starts)
+                                                  .arg(bound)
+                                + schedule));
+            starts = line.number;
+            lastDelay = line.delay;
+            waiting = true;
+        }
+        QVERIFY2(starts >= TopStart, qPrintable(schedule));
+
+        // Connection 1 is the sign-in's, connection n + 1 attempt n's; the
+        // stop may have come before the last attempt reached the peer. The
+        // outage before attempt n began no earlier than the peer's last
+        // step on connection n.
+        const QMap<int, double> connects = eventTimes(peer, QStringLiteral("connect"));
+        const QMap<int, double> lastSteps = eventTimes(peer, QStringLiteral("step"));
+        const int connections = connects.size();
+        QVERIFY2(connections == attempts.size() + 1 || connections == attempts.size(),
+                 qPrintable(QStringLiteral("%1 connections, %2 attempts\n").arg(connections).arg(attempts.size())
+                            + schedule));
+        for (int n = 1; n <= attempts.size() && connects.contains(n + 1); ++n) {
+            const int delay = attempts.at(n - 1).delay;
+            const double pauseMs = (connects.value(n + 1) - lastSteps.value(n)) * 1000;
+            QVERIFY2(lastSteps.contains(n) && pauseMs >= earliestEndMs(delay),
+                     qPrintable(QStringLiteral("connection %1 came %2 ms after the last step of the one before, "
+                                               "attempt %3 waited %4 ms\n")
+                                    .arg(n + 1)
+                                    .arg(pauseMs, 0, 'f', 1)
+                                    .arg(n)
+                                    .arg(delay)
+                                + schedule));
+        }
+
+        // One line with the reason for each connection that ended; the stop
+        // may have ended the last one first.
+        const int reasons = text.count(reason);
+        QVERIFY2(reasons == connections || reasons == connections - 1,
+                 qPrintable(QStringLiteral("%1 reasons, %2 connections\n").arg(reasons).arg(connections) + trail()));
     }
 
     // A member's picture from a hostile host: the program logs the drop,

@@ -61,11 +61,8 @@ private slots:
 
         // The menu bar's first menu, Left to the last one (Help), then its
         // second entry.
-        qulonglong form = 0;
-        for (int attempt = 0; attempt < 10 && !form; ++attempt) {
-            ClientProcess::chooseFromMenu(client.pid(), window, QPoint(20, 10), "Left Down Return", 1);
-            form = ClientProcess::findWindow("Zirko - Submit a support ticket", client.pid(), 1500);
-        }
+        QVERIFY(ClientProcess::chooseFromMenu(client.pid(), window, QPoint(20, 10), "Left Down Return", 1));
+        const qulonglong form = ClientProcess::findWindow("Zirko - Submit a support ticket", client.pid(), 60000);
         QVERIFY(form);
 
         // The comment has the focus for a known user with a contract; from
