@@ -166,6 +166,20 @@ private slots:
         QTest::newRow("1 x 1 png whose header comes again declaring 1000000 x 1000000, 4 MiB of compressed zeros")
             << Bytes << CraftedPng::withHeaderAgain(1000000, 1000000, CraftedPng::compressedZeros(4 * 1024 * 1024 - 256))
             << QByteArray("png") << QSize() << "its header comes again";
+        // The decoder refuses a critical chunk it does not know, and pixel
+        // data whose checksum fails: the check refuses them as it does,
+        // since what it writes for the decoder would hide both.
+        const QByteArray rows = qCompress(QByteArray(8 * 2, '\0'), 9).mid(4);
+        QTest::newRow("png with a critical chunk the decoder does not know")
+            << Bytes
+            << CraftedPng::signature() + CraftedPng::header(8, 8) + CraftedPng::chunk("ZrKo", "a")
+                + CraftedPng::chunk("IDAT", rows) + CraftedPng::chunk("IEND", "")
+            << QByteArray("png") << QSize() << "its ZrKo chunk is one the decoder must know and does not";
+        QTest::newRow("png whose pixel data fail their checksum") << Bytes << [&rows] {
+            QByteArray idat = CraftedPng::chunk("IDAT", rows);
+            idat[idat.size() - 1] = char(idat.at(idat.size() - 1) ^ 1);
+            return CraftedPng::signature() + CraftedPng::header(8, 8) + idat + CraftedPng::chunk("IEND", "");
+        }() << QByteArray("png") << QSize() << "its IDAT chunk fails its checksum";
         QTest::newRow("png whose pixel data resume after another chunk") << Bytes << [] {
             const QByteArray stream = qCompress(QByteArray(8 * 2, '\0'), 9).mid(4);
             return CraftedPng::signature() + CraftedPng::header(8, 8) + CraftedPng::chunk("IDAT", stream.left(4))
