@@ -25,9 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ConfigV2Private store;
     store.defaults = ConfigV2::readAll(ConfigV2::defaultsFileName());
     store.openLayer(store.user, file, false);
-    ConfigV2::Values values = store.values(store.user);
+    ConfigV2::Values values = store.user.values;
     values.insert(QStringLiteral("Jabber/server"), QStringLiteral("fuzz.example.com"));
-    store.writeLayer(store.user, values, {QStringLiteral("Jabber/server")});
+    QVector<ConfigV2Private::Note> notes;
+    if (store.change(store.user, values, {QStringLiteral("Jabber/server")}, &notes))
+        store.write(store.user, store.user.changed = 1);
     store.user.file.reset();
     return 0;
 }

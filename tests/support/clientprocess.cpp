@@ -230,7 +230,8 @@ static bool isMenu(qulonglong window)
 static qulonglong mappedMenu(qint64 pid, QList<qulonglong> &known, int timeoutMs)
 {
     qulonglong menu = 0;
-    QTest::qWaitFor(
+    // The answer is menu itself, 0 when the wait ran out.
+    (void)QTest::qWaitFor(
         [&] {
             for (qulonglong window : ClientProcess::windowsOf(pid, true)) {
                 if (known.contains(window))
