@@ -265,11 +265,13 @@ bool ConfigV2Private::change(Layer &layer, const ConfigV2::Values &tree, const Q
         const auto it = tree.constFind(key);
         if (key.isEmpty() || it == tree.constEnd())
             continue;
+        // Every key written back is traced, changed or not: the trace says
+        // what was set, the file only what changed.
         const bool secret = layer.mask || isSecretKey(key);
+        notes->append({Note::Set, key, it.value(), secret});
         if (it.value() == defaults.value(key)) {
             if (values.contains(key)) {
                 values.remove(key);
-                notes->append({Note::Set, key, it.value(), secret});
                 changed = true;
             }
             continue;
@@ -278,7 +280,6 @@ bool ConfigV2Private::change(Layer &layer, const ConfigV2::Values &tree, const Q
         if (stored != values.constEnd() && sameStoredValue(stored.value(), it.value()))
             continue;
         values.insert(key, it.value());
-        notes->append({Note::Set, key, it.value(), secret});
         changed = true;
     }
     if (!changed)
