@@ -96,8 +96,8 @@ function(zirko_finish_areas)
 endfunction()
 
 # zirko_test(<name> SOURCES ... [LIBS ...] [WRAP ...] [LABELS ...] [TIMEOUT s]):
-# a QtTest executable run by tests/support/run-test.sh with its own HOME and
-# config folder, linked with the embedded resources and LIBS (the areas it
+# a QtTest executable run by zirko_run_test (its own HOME, config folder and
+# resolver), linked with the embedded resources and LIBS (the areas it
 # tests, zirko_testsupport). WRAP names a launcher (for example the D-Bus
 # session wrapper). It finds its folders at run time (tests/common/testpaths.h):
 # no path of the checkout or the build tree is compiled into it.
@@ -106,14 +106,25 @@ function(zirko_test name)
   add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/withoutopengl.cpp)
   target_link_libraries(${name} PRIVATE zirko_embedded zirko_testpaths Qt5::Test ${T_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh ${T_WRAP} $<TARGET_FILE:${name}>)
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+  add_dependencies(${name} testresolver)
+  zirko_run_test(${name} ${T_WRAP} $<TARGET_FILE:${name}>)
+  if(T_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
+endfunction()
+
+# zirko_run_test(<name> <command>...): the test <name> runs the command (a
+# test program of the build, with launchers before it) through
+# tests/support/run-test.sh: in a sandbox of its own, with the tests' own
+# resolver preloaded, within 300 s. Other variables join its ENVIRONMENT
+# with set_property(... APPEND ...), which keeps the resolver's.
+function(zirko_run_test name)
+  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh ${ARGN})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "ZIRKO_TEST_RESOLVER=$<TARGET_FILE:testresolver>")
 endfunction()
 
 # zirko_auto_tests(<area> ...): every tst_<x>.cpp of the calling folder

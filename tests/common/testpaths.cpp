@@ -96,9 +96,9 @@ QString fakeCamera()
     return paths().binary + QStringLiteral("/tests/libfakecamera.so");
 }
 
-QString heldLookup()
+QString testResolver()
 {
-    return paths().binary + QStringLiteral("/tests/libheldlookup.so");
+    return paths().binary + QStringLiteral("/tests/libtestresolver.so");
 }
 
 QString artefacts()

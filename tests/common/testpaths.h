@@ -16,7 +16,7 @@ QString testData();      // the source folder of this test: tests/<area>
 QString supportDir();    // tests/support
 QString clientBinary();  // the zirko-team program of this build
 QString fakeCamera();    // the preloaded camera library of this build
-QString heldLookup();    // the preloaded resolver that holds lookups
+QString testResolver();  // the tests' own resolver, preloaded into every test (support/testresolver.c)
 QString artefacts();     // build tree's test-artefacts/ (screenshots, logs of failed runs)
 QString programDir();    // the folder of the running program (its fixtures are built beside it)
 } // namespace TestPaths

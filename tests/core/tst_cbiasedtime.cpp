@@ -106,15 +106,13 @@ private slots:
 
         QProcess fixture;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_PRELOAD"),
-                   QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"));
         env.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), stamp);
         env.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
         // Timers keep real time.
         env.insert(QStringLiteral("DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
         env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
         fixture.setProcessEnvironment(env);
-        TestSupport::addSanitizerOptions(fixture, QStringLiteral("verify_asan_link_order=0"));
+        TestSupport::preloadLibrary(fixture, QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"));
         fixture.start(TestPaths::programDir() + QStringLiteral("/clock_fixture"), QStringList());
         QVERIFY(fixture.waitForStarted());
 

@@ -72,17 +72,20 @@ private slots:
 
         ClientProcess client;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LD_PRELOAD"), TestPaths::heldLookup());
-        environment.insert(QStringLiteral("HELDLOOKUP_NAMES"), held);
-        const QString heldLog = folder.filePath(QStringLiteral("held.log"));
-        environment.insert(QStringLiteral("HELDLOOKUP_LOG"), heldLog);
+        environment.insert(QStringLiteral("TESTRESOLVER_HELD"), held);
+        const QString resolverLog = folder.filePath(QStringLiteral("resolver.log"));
+        environment.insert(QStringLiteral("TESTRESOLVER_LOG"), resolverLog);
         client.process().setProcessEnvironment(environment);
-        TestSupport::addSanitizerOptions(client.process(), QStringLiteral("verify_asan_link_order=0"));
+        TestSupport::preloadLibrary(client.process(), TestPaths::testResolver());
         client.start({"--gdb", "--config", config, "--disable-singleton"});
         const qint64 pid = client.pid();
         QVERIFY(ClientProcess::findWindow("Zirko Team", pid));
         // A lookup of the toolkit's is under way, and never ends.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(heldLog).size() > 0, 60000);
+        auto logged = [&resolverLog] {
+            QFile log(resolverLog);
+            return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(logged().contains("held " + held.toUtf8() + '\n'), 60000);
 
         QElapsedTimer clock;
         clock.start();

@@ -31,7 +31,6 @@ void FakeCameraNode::apply(QProcess &process) const
     if (environment.isEmpty())
         environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("ZIRKO_TEST_CAMERA"));
-    environment.insert(QStringLiteral("LD_PRELOAD"), TestPaths::fakeCamera());
     static const char *const kinds[] = {"camera", "einval", "null", "file"};
     environment.insert(QStringLiteral("FAKECAM_KIND"), QLatin1String(kinds[m_kind]));
     environment.insert(QStringLiteral("FAKECAM_FILE"), m_control.filePath(QStringLiteral("node")));
@@ -40,9 +39,7 @@ void FakeCameraNode::apply(QProcess &process) const
     environment.insert(QStringLiteral("FAKECAM_SHORT"), QString::number(m_cut));
     environment.insert(QStringLiteral("FAKECAM_CONTROL"), m_control.path());
     process.setProcessEnvironment(environment);
-    // A sanitized client: the preloaded library comes before the sanitizer's
-    // runtime, which it does not use.
-    TestSupport::addSanitizerOptions(process, QStringLiteral("verify_asan_link_order=0"));
+    TestSupport::preloadLibrary(process, TestPaths::fakeCamera());
 }
 
 void FakeCameraNode::setSwitch(const QString &name, bool on) const

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -185,6 +186,20 @@ void TestSupport::addSanitizerOptions(QProcess &process, const QString &options)
     const QString current = env.value(QStringLiteral("ASAN_OPTIONS"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), current.isEmpty() ? options : current + QLatin1Char(':') + options);
     process.setProcessEnvironment(env);
+}
+
+void TestSupport::preloadLibrary(QProcess &process, const QString &library)
+{
+    QProcessEnvironment env = process.processEnvironment();
+    if (env.isEmpty())
+        env = QProcessEnvironment::systemEnvironment();
+    QStringList preloaded = env.value(QStringLiteral("LD_PRELOAD")).split(QRegularExpression(QStringLiteral("[: ]")),
+                                                                          Qt::SkipEmptyParts);
+    preloaded.removeAll(library);
+    preloaded.prepend(library);
+    env.insert(QStringLiteral("LD_PRELOAD"), preloaded.join(QLatin1Char(':')));
+    process.setProcessEnvironment(env);
+    addSanitizerOptions(process, QStringLiteral("verify_asan_link_order=0"));
 }
 
 void TestSupport::runsUnderPtrace(QProcess &process)

@@ -63,6 +63,9 @@ void endPeerScript(QProcess &process);
 // Appends options ("handle_sigbus=0") to the sanitizer options of a program
 // the test starts, for one that faults on purpose.
 void addSanitizerOptions(QProcess &process, const QString &options);
+// Preloads a library into a program the test starts, ahead of those preloaded
+// already (the tests' own resolver stays), and of the sanitizer's runtime.
+void preloadLibrary(QProcess &process, const QString &library);
 
 // The first shown top-level window of class T, null when none is shown.
 template<typename T>

@@ -35,6 +35,10 @@ class Contact(slixmpp.ClientXMPP):
         super().__init__(jid, password)
         self.ssl_context.check_hostname = False
         self.ssl_context.verify_mode = ssl.CERT_NONE
+        # Names go through the C library, and so to the tests' own resolver:
+        # the DNS library slixmpp prefers asks the machine's name server
+        # itself (for the empty domain of a server given by its address).
+        self.use_aiodns = False
         self.add_event_handler("session_start", self.started)
         # Every message stanza, also those that carry only a chat state
         # (the "message" event leaves out messages without a body).

@@ -16,4 +16,5 @@ if [ ! -f build-tsan/build.ninja ]; then
 fi
 cmake --build build-tsan -j "${ZIRKO_JOBS:-4}" --target tst_teamroom_history_reader
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+export ZIRKO_TEST_RESOLVER="$PWD/build-tsan/tests/libtestresolver.so"
 TZ=UTC tests/support/run-test.sh build-tsan/tests/teamroom/history/tst_teamroom_history_reader "$@"
