@@ -99,35 +99,9 @@ QByteArray frameHeader(const QRect &frame)
 QByteArray CraftedGif::encoded(const QSize &screen, const QRect &frame, const QByteArray &pixels)
 {
     // Four colours (flags 0x81): black, white, red, blue.
-    QByteArray gif = "GIF89a" + littleEndian(screen.width()) + littleEndian(screen.height()) + QByteArray("\x81\0\0", 3)
+    const QByteArray gif = "GIF89a" + littleEndian(screen.width()) + littleEndian(screen.height()) + QByteArray("\x81\0\0", 3)
         + QByteArray("\0\0\0\xff\xff\xff\xff\0\0\0\0\xff", 12) + frameHeader(frame);
-    CodeWriter codes(2);
-    // The encoder's own table, an entry ahead of the decoder's.
-    QHash<quint32, int> table;
-    int next = codes.clear() + 2;
-    codes.put(codes.clear());
-    int prefix = pixels.isEmpty() ? -1 : quint8(pixels.at(0)) & 3;
-    for (int i = 1; i < pixels.size(); ++i) {
-        const int pixel = quint8(pixels.at(i)) & 3;
-        const quint32 key = quint32(prefix) << 8 | quint32(pixel);
-        const auto found = table.constFind(key);
-        if (found != table.constEnd()) {
-            prefix = found.value();
-            continue;
-        }
-        codes.put(prefix);
-        table.insert(key, next++);
-        if (next == CodeWriter::Most) {
-            codes.put(codes.clear());
-            table.clear();
-            next = codes.clear() + 2;
-        }
-        prefix = pixel;
-    }
-    if (prefix >= 0)
-        codes.put(prefix);
-    codes.put(codes.clear() + 1);
-    return gif + codes.data() + ';';
+    return gif + codes(pixels, 2) + ';';
 }
 
 QByteArray CraftedGif::longCodes(int bytes)
